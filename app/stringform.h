@@ -1,0 +1,41 @@
+// The main window: the character grid, the hidden clipboard buffer, the menu
+// and the two dialog fields, with the four command handlers. The window's
+// layout is applied in stringform.cpp; each handler is defined in the folder
+// of its subsystem (commands/, presentation/).
+#pragma once
+
+#include "toolkit/tform.h"
+
+class TStringGrid;
+class TMainMenu;
+class TMenuItem;
+class TRichEdit;
+class TOpenDialog;
+class TFontDialog;
+
+class TForm1 : public TForm {
+  Q_OBJECT
+
+ public:
+  TStringGrid* Grid = nullptr;
+  TMainMenu* MainMenu1 = nullptr;
+  TMenuItem* ReadFile1 = nullptr;
+  TMenuItem* CopySelection1 = nullptr;
+  TRichEdit* holdclip = nullptr;
+  TOpenDialog* OpenFileDialog = nullptr;
+  TMenuItem* CopySelection2 = nullptr;
+  TFontDialog* FontDialog = nullptr;
+  TMenuItem* Font1 = nullptr;
+  TMenuItem* PasteSelection1 = nullptr;
+
+  void ReadFile1Click(TObject* Sender);       // commands/readfile.cpp
+  void CopySelection2Click(TObject* Sender);  // commands/copyselection.cpp
+  void Font1Click(TObject* Sender);           // presentation/fontcommand.cpp
+  void PasteSelection1Click(TObject* Sender); // commands/pasteselection.cpp
+
+  void RefitGrid();  // presentation/refitgrid.cpp
+
+  explicit TForm1(QWidget* owner = nullptr);
+};
+
+extern TForm1* Form1;

@@ -1,0 +1,93 @@
+#include "tests/ui/support/uitest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "toolkit/tstringgrid.h"
+
+std::unique_ptr<TForm1> ShowNewForm() {
+  auto form = std::make_unique<TForm1>(nullptr);
+  Form1 = form.get();
+  form->show();
+  form->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  if (form->Grid) {
+    form->Grid->setFocus();
+    form->Grid->viewport()->repaint();
+  }
+  QCoreApplication::processEvents();
+  return form;
+}
+
+namespace {
+
+void Poll(std::shared_ptr<std::function<void(QWidget*)>> answer, QDeadlineTimer deadline,
+          QWidget* before) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && modal != before && modal->isVisible()) {
+    (*answer)(modal);
+    return;
+  }
+  if (deadline.hasExpired()) {
+    ADD_FAILURE() << "no modal dialog opened";
+    return;
+  }
+  QTimer::singleShot(10, [=] { Poll(answer, deadline, before); });
+}
+
+}  // namespace
+
+void WhenModalOpens(std::function<void(QWidget*)> answer, int timeoutMs) {
+  auto shared = std::make_shared<std::function<void(QWidget*)>>(std::move(answer));
+  QWidget* before = QApplication::activeModalWidget();
+  QDeadlineTimer deadline(timeoutMs);
+  QTimer::singleShot(0, [=] { Poll(shared, deadline, before); });
+}
+
+void RunWithModal(const std::function<void()>& command, std::function<void(QWidget*)> answer) {
+  bool answered = false;
+  WhenModalOpens([&answered, answer = std::move(answer)](QWidget* w) {
+    answered = true;
+    answer(w);
+  });
+  command();
+  EXPECT_TRUE(answered) << "the command opened no dialog";
+}
+
+std::function<void(QWidget*)> RecordBoxAndAccept(BoxSeen& seen) {
+  return [&seen](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) {
+      ADD_FAILURE() << "expected a message box, got " << w->metaObject()->className();
+      w->close();
+      return;
+    }
+    seen.shown = true;
+    seen.caption = box->windowTitle().toStdString();
+    seen.text = box->text().toStdString();
+    seen.icon = box->icon();
+    QAbstractButton* button = box->defaultButton();
+    if (!button && !box->buttons().isEmpty()) button = box->buttons().first();
+    if (button)
+      button->click();
+    else
+      box->close();
+  };
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(1);
+  }
+  return true;
+}

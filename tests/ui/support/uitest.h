@@ -1,0 +1,38 @@
+// Helpers for widget tests: a fresh main window, and a way to answer the
+// modal dialogs a command opens.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/stringform.h"
+
+// A new main window, shown and exposed so that the grid has painted once
+// (its canvas then holds the grid's font). Set as Form1 for its lifetime.
+std::unique_ptr<TForm1> ShowNewForm();
+
+// Queues `answer` to run on the next modal widget that opens (polling for
+// it), then returns. The callback gets the modal widget; it may fill it in
+// and must close it. After `timeoutMs` without a modal widget it records a
+// test failure.
+void WhenModalOpens(std::function<void(QWidget*)> answer, int timeoutMs = 5000);
+
+// Runs `command` (for example a menu handler) while `answer` handles the
+// dialog it opens. Fails the test if no dialog opened.
+void RunWithModal(const std::function<void()>& command, std::function<void(QWidget*)> answer);
+
+// Text and caption of a QMessageBox, for checking message boxes.
+struct BoxSeen {
+  bool shown = false;
+  std::string caption;
+  std::string text;
+  int icon = 0;  // QMessageBox::Icon
+};
+// An answer for WhenModalOpens that records a QMessageBox and presses its
+// default (or only) button.
+std::function<void(QWidget*)> RecordBoxAndAccept(BoxSeen& seen);
+
+// Processes events until `done` is true or `timeoutMs` passes.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);

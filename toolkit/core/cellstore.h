@@ -1,0 +1,93 @@
+// The cells of a grid: one byte string per (column, row), both from 0, kept
+// independently of any column or row count. A cell never given a string holds
+// the empty string.
+//
+// Cells cost about one byte each: a row keeps its one-byte cells side by side,
+// empty cells cost next to nothing, and the rare cell of more than one byte
+// lives in a side table. Readers that must see every cell of a large grid
+// (refit, block copy) walk only what is stored, through ForEachRun,
+// ForEachLongCell and ForEachUsedRow.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CellStore {
+ public:
+  CellStore();
+  ~CellStore();
+  CellStore(const CellStore&) = delete;
+  CellStore& operator=(const CellStore&) = delete;
+
+  // Columns and rows from 0 to MaxIndex are stored; negative indices are an
+  // error of the caller (std::out_of_range).
+  static constexpr int MaxIndex = 134217724;
+
+  std::string Get(int col, int row) const;
+  bool IsEmpty(int col, int row) const;
+  void Set(int col, int row, std::string_view s);
+
+  // Empties every cell of the inclusive rectangle, in time that grows with
+  // the rows it spans and what is stored there, not with its area.
+  void ClearRect(int col0, int row0, int col1, int row1);
+
+  // f(int col, std::string_view bytes) for each maximal run of adjacent
+  // one-byte cells of `row`, in ascending column order; bytes[i] is the cell
+  // at col + i.
+  template <class F>
+  void ForEachRun(int row, F&& f) const;
+
+  // f(int col, int row, std::string_view s) for each cell holding more than
+  // one byte, in no particular order.
+  template <class F>
+  void ForEachLongCell(F&& f) const;
+
+  // f(int row) for each row in [row0, row1] that holds a non-empty cell of
+  // one byte, in ascending order. (Long cells are visited by ForEachLongCell.)
+  template <class F>
+  void ForEachUsedRow(int row0, int row1, F&& f) const;
+
+  std::size_t LongCellCount() const;
+
+  // Bytes of heap memory the store holds, for benchmarks and tests of scale.
+  std::size_t MemoryUsage() const;
+
+ private:
+  struct Impl;
+  Impl* impl_;
+  // Non-template hooks for the templates above.
+  struct RunSink {
+    void* context;
+    void (*call)(void* context, int col, std::string_view bytes);
+  };
+  struct LongSink {
+    void* context;
+    void (*call)(void* context, int col, int row, std::string_view s);
+  };
+  struct RowSink {
+    void* context;
+    void (*call)(void* context, int row);
+  };
+  void VisitRuns(int row, RunSink sink) const;
+  void VisitLongCells(LongSink sink) const;
+  void VisitUsedRows(int row0, int row1, RowSink sink) const;
+};
+
+template <class F>
+void CellStore::ForEachRun(int row, F&& f) const {
+  VisitRuns(row, RunSink{&f, [](void* c, int col, std::string_view b) { (*static_cast<F*>(c))(col, b); }});
+}
+
+template <class F>
+void CellStore::ForEachLongCell(F&& f) const {
+  VisitLongCells(LongSink{&f, [](void* c, int col, int row, std::string_view s) {
+                            (*static_cast<F*>(c))(col, row, s);
+                          }});
+}
+
+template <class F>
+void CellStore::ForEachUsedRow(int row0, int row1, F&& f) const {
+  VisitUsedRows(row0, row1, RowSink{&f, [](void* c, int row) { (*static_cast<F*>(c))(row); }});
+}

@@ -1,0 +1,67 @@
+#include "toolkit/core/tfont.h"
+
+#include "toolkit/core/muldiv.h"
+
+TFont::TFont(int pixelsPerInch) : ppi_(pixelsPerInch > 0 ? pixelsPerInch : 96) {}
+
+void TFont::Changed() {
+  if (OnChange) OnChange();
+}
+
+void TFont::SetCharset(int charset) {
+  charset &= 0xFF;
+  if (charset == charset_) return;
+  charset_ = charset;
+  Changed();
+}
+
+void TFont::SetColor(TColor color) {
+  if (color == color_) return;
+  color_ = color;
+  Changed();
+}
+
+void TFont::SetHeight(int height) {
+  if (height == height_) return;
+  height_ = height;
+  Changed();
+}
+
+void TFont::SetName(const std::string& name) {
+  std::string cut = name.substr(0, MaxNameLength);
+  if (cut == name_) return;
+  name_ = cut;
+  Changed();
+}
+
+void TFont::SetPitch(TFontPitch pitch) {
+  if (pitch == pitch_) return;
+  pitch_ = pitch;
+  Changed();
+}
+
+int TFont::Size() const { return -MulDiv(height_, 72, ppi_); }
+
+void TFont::SetSize(int points) { SetHeight(-MulDiv(points, ppi_, 72)); }
+
+void TFont::SetStyle(TFontStyles style) {
+  style &= fsBold | fsItalic | fsUnderline | fsStrikeOut;
+  if (style == style_) return;
+  style_ = style;
+  Changed();
+}
+
+void TFont::Assign(const TFont& source) {
+  SetCharset(source.Charset());
+  SetColor(source.Color());
+  SetHeight(source.Height());
+  SetName(source.Name());
+  SetPitch(source.Pitch());
+  SetSize(source.Size());
+  SetStyle(source.Style());
+}
+
+bool TFont::SameAs(const TFont& other) const {
+  return charset_ == other.charset_ && color_ == other.color_ && height_ == other.height_ &&
+         name_ == other.name_ && pitch_ == other.pitch_ && style_ == other.style_;
+}

@@ -1,0 +1,15 @@
+// Turns a font description into the Qt font and colours that draw it.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+#include "toolkit/core/tcolor.h"
+#include "toolkit/core/tfont.h"
+
+// A negative Height is the character (em) height in pixels, a positive one
+// the cell height, ascent plus descent.
+QFont ToQFont(const TFont& font);
+
+// Plain colours as they are; system colours from the application's palette.
+QColor ToQColor(TColor color);

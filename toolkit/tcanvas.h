@@ -1,0 +1,53 @@
+// The grid's drawing surface as the commands see it: a font of its own and
+// text measurement in that font. Each byte of a string is measured as the
+// character it is drawn as (DisplayChar of toolkit/core/codepage.h). The
+// extents of the 256 one-byte strings are measured once per font and kept;
+// longer strings are measured whole.
+#pragma once
+
+#include <QFont>
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "toolkit/core/tfont.h"
+
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+};
+
+struct OneByteExtents {
+  TSize empty;                 // the empty string: 0 wide, the font's line height
+  std::array<TSize, 256> byte; // the string of exactly that one byte
+};
+
+class TCanvas {
+ public:
+  TCanvas();
+  ~TCanvas();
+
+  // The canvas font: a font object of its own, not the grid's.
+  TFont& Font() { return font_; }
+  const TFont& Font() const { return font_; }
+
+  // Width is the string's advance, height the font's line height (also for
+  // the empty string).
+  TSize TextExtent(std::string_view s) const;
+  int TextWidth(std::string_view s) const { return TextExtent(s).cx; }
+  int TextHeight(std::string_view s) const { return TextExtent(s).cy; }
+
+  // The table for the current font, measured on first use after a change.
+  const OneByteExtents& Extents() const;
+
+  // The Qt font that draws and measures the current font.
+  const QFont& QtFont() const;
+
+ private:
+  void Refresh() const;
+
+  TFont font_;
+  mutable bool stale_ = true;
+  mutable QFont qfont_;
+  mutable OneByteExtents extents_;
+};
