@@ -51,6 +51,8 @@ class TStringGrid : public QAbstractScrollArea {
 
   std::string Cells(int col, int row) const;
   void SetCells(int col, int row, std::string_view s);
+  // Sets bytes.size() adjacent cells of a row, one byte each, in one call.
+  void SetCellRun(int col, int row, std::string_view bytes);
   // Empties the inclusive rectangle without visiting its empty cells.
   void ClearCells(int col0, int row0, int col1, int row1);
   const CellStore& Store() const { return cells_; }

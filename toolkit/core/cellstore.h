@@ -28,6 +28,9 @@ class CellStore {
   std::string Get(int col, int row) const;
   bool IsEmpty(int col, int row) const;
   void Set(int col, int row, std::string_view s);
+  // Sets bytes.size() adjacent cells from (col, row) on, one byte each: the
+  // same as Set for each byte, in one call.
+  void SetRun(int col, int row, std::string_view bytes);
 
   // Empties every cell of the inclusive rectangle, in time that grows with
   // the rows it spans and what is stored there, not with its area.

@@ -61,6 +61,17 @@ void TFont::Assign(const TFont& source) {
   SetStyle(source.Style());
 }
 
+void TFont::CopyFrom(const TFont& source) {
+  if (SameAs(source)) return;
+  charset_ = source.charset_;
+  color_ = source.color_;
+  height_ = source.height_;
+  name_ = source.name_;
+  pitch_ = source.pitch_;
+  style_ = source.style_;
+  Changed();
+}
+
 bool TFont::SameAs(const TFont& other) const {
   return charset_ == other.charset_ && color_ == other.color_ && height_ == other.height_ &&
          name_ == other.name_ && pitch_ == other.pitch_ && style_ == other.style_;

@@ -48,6 +48,10 @@ class TFont {
   // ends on the height of a whole point size.
   void Assign(const TFont& source);
 
+  // Copies every property at once and exactly, without the rounding of
+  // Assign (as the grid hands its font to its canvas); OnChange runs once.
+  void CopyFrom(const TFont& source);
+
   // The seven properties equal (the pixels per inch are not compared).
   bool SameAs(const TFont& other) const;
 

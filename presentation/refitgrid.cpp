@@ -1,0 +1,3 @@
+#include "app/stringform.h"
+
+void TForm1::RefitGrid() {}
