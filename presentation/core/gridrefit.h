@@ -1,0 +1,40 @@
+// The sizes a refit gives a grid: every row its tallest cell text plus 2,
+// then every column its widest cell text plus 2, over all rows and columns
+// from 0, empty cells counting as the empty string's extent.
+//
+// The result is exactly that of measuring every cell of the R x C grid one by
+// one, but the work grows with what the cell store holds plus R + C, never
+// with R x C: one-byte cells come from a 256-entry extent table, cells of
+// more than one byte are measured whole (once each), and the empty cells of a
+// row or column count only through their one common extent. Measuring and
+// setting sizes are the caller's: this file knows no font and no widget.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "toolkit/core/cellstore.h"
+
+struct Extent {
+  int cx = 0;
+  int cy = 0;
+};
+
+struct ExtentTable {
+  Extent empty;                  // the empty string
+  std::array<Extent, 256> byte;  // the string of exactly that one byte
+};
+
+// Measures a string of more than one byte.
+using MeasureText = std::function<Extent(std::string_view)>;
+
+// Receives the size of the indices [from, to), in ascending order; adjacent
+// ranges have different sizes, and together they cover every index once.
+using SetSizeRange = std::function<void(int from, int to, int size)>;
+
+// All row heights first (through setRows), then all column widths (through
+// setCols). Counts below 1 count as 1; cells outside the counts play no part.
+void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const ExtentTable& table,
+                  const MeasureText& measure, const SetSizeRange& setRows,
+                  const SetSizeRange& setCols);
