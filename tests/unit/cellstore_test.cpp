@@ -1,0 +1,315 @@
+#include "toolkit/core/cellstore.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+using Cells = std::map<std::pair<int, int>, std::string>;  // (row, col) -> string
+
+// Everything the store holds in [row0, row1], read back through its walkers only.
+Cells Walk(const CellStore& store, int row0 = 0, int row1 = CellStore::MaxIndex) {
+  Cells cells;
+  int lastRow = -1;
+  store.ForEachUsedRow(row0, row1, [&](int row) {
+    EXPECT_GT(row, lastRow) << "used rows must come in ascending order";
+    EXPECT_GE(row, row0);
+    EXPECT_LE(row, row1);
+    lastRow = row;
+    int lastEnd = -1;
+    store.ForEachRun(row, [&](int col, std::string_view bytes) {
+      EXPECT_FALSE(bytes.empty());
+      EXPECT_GT(col, lastEnd) << "runs must be ascending and maximal, row " << row;
+      lastEnd = col + static_cast<int>(bytes.size());
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        cells[{row, col + static_cast<int>(i)}] = std::string(1, bytes[i]);
+    });
+    EXPECT_GE(lastEnd, 0) << "a used row must have a run, row " << row;
+  });
+  store.ForEachLongCell([&](int col, int row, std::string_view s) {
+    EXPECT_GT(s.size(), 1u);
+    if (row >= row0 && row <= row1) {
+      auto [it, added] = cells.emplace(std::make_pair(row, col), std::string(s));
+      EXPECT_TRUE(added) << "a long cell also seen in a run: " << col << ", " << row;
+    }
+  });
+  return cells;
+}
+
+// Rows that have a one-byte cell, by walking runs of every row of the reference.
+std::vector<int> OneByteRows(const Cells& cells, int row0, int row1) {
+  std::vector<int> rows;
+  for (const auto& [key, s] : cells)
+    if (s.size() == 1 && key.first >= row0 && key.first <= row1 &&
+        (rows.empty() || rows.back() != key.first))
+      rows.push_back(key.first);
+  return rows;
+}
+
+TEST(CellStore, EveryByteValueAndTheEmptyString) {
+  CellStore store;
+  for (int b = 0; b < 256; ++b) store.Set(b, 3, std::string(1, static_cast<char>(b)));
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(store.Get(b, 3), std::string(1, static_cast<char>(b))) << b;
+    EXPECT_FALSE(store.IsEmpty(b, 3)) << b;
+  }
+  EXPECT_TRUE(store.IsEmpty(256, 3));
+  EXPECT_EQ(store.Get(256, 3), "");
+  EXPECT_TRUE(store.IsEmpty(0, 2));
+  EXPECT_TRUE(store.IsEmpty(0, 4));
+
+  std::vector<std::pair<int, std::string>> runs;
+  store.ForEachRun(3, [&](int col, std::string_view b) { runs.emplace_back(col, std::string(b)); });
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].first, 0);
+  ASSERT_EQ(runs[0].second.size(), 256u);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(static_cast<unsigned char>(runs[0].second[b]), b);
+
+  // The empty string empties a cell and splits the run around it.
+  store.Set(7, 3, "");
+  EXPECT_TRUE(store.IsEmpty(7, 3));
+  EXPECT_EQ(store.Get(7, 3), "");
+  runs.clear();
+  store.ForEachRun(3, [&](int col, std::string_view b) { runs.emplace_back(col, std::string(b)); });
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].first, 0);
+  EXPECT_EQ(runs[0].second.size(), 7u);
+  EXPECT_EQ(runs[1].first, 8);
+  EXPECT_EQ(runs[1].second.size(), 248u);
+}
+
+TEST(CellStore, OverwriteWithEmptyOneByteLongAndBack) {
+  CellStore store;
+  store.SetRun(0, 5, "abcde");
+  struct Step {
+    std::string value;
+    std::size_t longCells;
+  };
+  const Step steps[] = {{"", 0},      {"x", 0},    {std::string(300, '\xFF'), 1},
+                        {"yz", 1},    {"\xFF", 0}, {"", 0},
+                        {"\0\0"s, 1}, {"\0"s, 0},  {"q", 0}};
+  for (const Step& step : steps) {
+    store.Set(2, 5, step.value);
+    EXPECT_EQ(store.Get(2, 5), step.value);
+    EXPECT_EQ(store.IsEmpty(2, 5), step.value.empty());
+    EXPECT_EQ(store.LongCellCount(), step.longCells);
+    // The neighbours never change.
+    EXPECT_EQ(store.Get(1, 5), "b");
+    EXPECT_EQ(store.Get(3, 5), "d");
+    Cells expected = {{{5, 0}, "a"}, {{5, 1}, "b"}, {{5, 3}, "d"}, {{5, 4}, "e"}};
+    if (!step.value.empty()) expected[{5, 2}] = step.value;
+    EXPECT_EQ(Walk(store), expected);
+  }
+}
+
+TEST(CellStore, HolesInARow) {
+  CellStore store;
+  store.Set(10, 0, "a");
+  store.Set(12, 0, "b");
+  store.Set(13, 0, "c");
+  store.Set(11, 0, "long");
+  store.Set(1000000, 0, "z");
+  std::vector<std::pair<int, std::string>> runs;
+  store.ForEachRun(0, [&](int col, std::string_view b) { runs.emplace_back(col, std::string(b)); });
+  const std::vector<std::pair<int, std::string>> expected = {{10, "a"}, {12, "bc"}, {1000000, "z"}};
+  EXPECT_EQ(runs, expected);
+  for (int col : {0, 9, 14, 999999, 1000001}) EXPECT_TRUE(store.IsEmpty(col, 0)) << col;
+  EXPECT_EQ(store.Get(11, 0), "long");
+  // Filling the hole with one byte joins the runs.
+  store.Set(11, 0, "-");
+  runs.clear();
+  store.ForEachRun(0, [&](int col, std::string_view b) { runs.emplace_back(col, std::string(b)); });
+  const std::vector<std::pair<int, std::string>> joined = {{10, "a-bc"}, {1000000, "z"}};
+  EXPECT_EQ(runs, joined);
+  EXPECT_EQ(store.LongCellCount(), 0u);
+}
+
+TEST(CellStore, ClearRect) {
+  CellStore store;
+  for (int row = 0; row < 6; ++row) store.SetRun(0, row, "0123456789");
+  store.Set(4, 2, "long");
+  store.Set(9, 4, "long");
+  store.ClearRect(3, 1, 5, 2);    // inside runs of two rows, one long cell among them
+  store.ClearRect(8, 4, 20, 5);   // over the end of the runs
+  store.ClearRect(50, 0, 60, 5);  // beyond anything stored
+
+  Cells expected;
+  for (int row = 0; row < 6; ++row)
+    for (int col = 0; col < 10; ++col) {
+      bool cleared = (row >= 1 && row <= 2 && col >= 3 && col <= 5) || (row >= 4 && col >= 8);
+      if (!cleared) expected[{row, col}] = std::string(1, static_cast<char>('0' + col));
+    }
+  EXPECT_EQ(Walk(store), expected);
+  EXPECT_EQ(store.LongCellCount(), 0u);
+  EXPECT_EQ(store.Get(2, 1), "2");
+  EXPECT_EQ(store.Get(6, 2), "6");
+  EXPECT_TRUE(store.IsEmpty(4, 2));
+
+  // An inverted rectangle clears nothing.
+  store.ClearRect(5, 0, 0, 5);
+  EXPECT_EQ(Walk(store), expected);
+}
+
+TEST(CellStore, HugeClearRectOnASparseStore) {
+  CellStore store;
+  // A fresh store: nothing to clear, over the largest rectangle there is.
+  store.ClearRect(1, 1, CellStore::MaxIndex, CellStore::MaxIndex);
+  EXPECT_TRUE(Walk(store).empty());
+
+  store.Set(0, 0, "k");
+  store.Set(CellStore::MaxIndex, CellStore::MaxIndex, "m");
+  store.Set(5, 700000, "xy");
+  store.SetRun(1000, 1, std::string(1000, 'r'));
+  store.ClearRect(1, 1, CellStore::MaxIndex, CellStore::MaxIndex);
+  const Cells expected = {{{0, 0}, "k"}};
+  EXPECT_EQ(Walk(store), expected);
+  EXPECT_EQ(store.LongCellCount(), 0u);
+}
+
+TEST(CellStore, SetRunEqualsSetOfEachByte) {
+  std::string bytes;
+  for (int i = 0; i < 600; ++i) bytes += static_cast<char>((i * 37) & 0xFF);
+  CellStore byRun;
+  CellStore bySet;
+  for (CellStore* store : {&byRun, &bySet}) {
+    store->Set(3, 9, "old long");
+    store->Set(700, 9, "after");
+    store->Set(1, 9, "x");
+  }
+  byRun.SetRun(2, 9, bytes);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bySet.Set(2 + static_cast<int>(i), 9, bytes.substr(i, 1));
+  EXPECT_EQ(Walk(byRun), Walk(bySet));
+  EXPECT_EQ(byRun.LongCellCount(), 1u);
+  EXPECT_EQ(bySet.LongCellCount(), 1u);
+  EXPECT_EQ(byRun.Get(3, 9), bytes.substr(1, 1));
+  EXPECT_EQ(byRun.Get(700, 9), "after");
+  byRun.SetRun(0, 9, "");  // nothing
+  EXPECT_EQ(Walk(byRun), Walk(bySet));
+}
+
+TEST(CellStore, UsedRowsAndLongCells) {
+  CellStore store;
+  store.Set(0, 2, "a");
+  store.Set(0, 4, "long only");
+  store.Set(3, 8, "b");
+  store.Set(3, 9, "c");
+  store.Set(3, 9, "");
+  std::vector<int> rows;
+  store.ForEachUsedRow(0, 100, [&](int row) { rows.push_back(row); });
+  EXPECT_EQ(rows, (std::vector<int>{2, 8}));
+  rows.clear();
+  store.ForEachUsedRow(3, 8, [&](int row) { rows.push_back(row); });
+  EXPECT_EQ(rows, (std::vector<int>{8}));
+  rows.clear();
+  store.ForEachUsedRow(9, 100, [&](int row) { rows.push_back(row); });
+  EXPECT_TRUE(rows.empty());
+
+  std::vector<std::tuple<int, int, std::string>> longs;
+  store.ForEachLongCell(
+      [&](int col, int row, std::string_view s) { longs.emplace_back(col, row, std::string(s)); });
+  ASSERT_EQ(longs.size(), 1u);
+  EXPECT_EQ(longs[0], std::make_tuple(0, 4, "long only"s));
+}
+
+TEST(CellStore, IndexLimits) {
+  CellStore store;
+  const int max = CellStore::MaxIndex;
+  store.Set(max, 0, "a");
+  store.Set(0, max, "b");
+  store.Set(max, max, "cd");
+  store.SetRun(max - 2, 1, "xyz");
+  EXPECT_EQ(store.Get(max, 0), "a");
+  EXPECT_EQ(store.Get(0, max), "b");
+  EXPECT_EQ(store.Get(max, max), "cd");
+  EXPECT_EQ(store.Get(max, 1), "z");
+  EXPECT_TRUE(store.IsEmpty(max - 1, max));
+
+  EXPECT_THROW(store.Get(-1, 0), std::out_of_range);
+  EXPECT_THROW(store.Get(0, -1), std::out_of_range);
+  EXPECT_THROW(store.IsEmpty(-1, 0), std::out_of_range);
+  EXPECT_THROW(store.Set(-1, 0, "a"), std::out_of_range);
+  EXPECT_THROW(store.Set(0, -5, "a"), std::out_of_range);
+  EXPECT_THROW(store.Set(max + 1, 0, "a"), std::out_of_range);
+  EXPECT_THROW(store.SetRun(-1, 0, "ab"), std::out_of_range);
+  EXPECT_THROW(store.SetRun(max - 1, 0, "abc"), std::out_of_range);
+  EXPECT_THROW(store.ClearRect(-1, 0, 5, 5), std::out_of_range);
+  EXPECT_THROW(store.ClearRect(0, -1, 5, 5), std::out_of_range);
+  // A refused call changes nothing.
+  EXPECT_EQ(store.Get(max - 1, 0), "");
+  EXPECT_EQ(store.Get(max, 0), "a");
+}
+
+// Random operations against a plain map, with a fixed seed. Rows and columns
+// come from a small window so that operations meet each other, with now and
+// then a far index.
+TEST(CellStore, RandomOperationsMatchAPlainMap) {
+  std::mt19937 rng(20240611);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto index = [&](int window) { return pick(50) == 0 ? pick(5000000) : pick(window); };
+  auto randomString = [&]() -> std::string {
+    int kind = pick(10);
+    if (kind == 0) return "";
+    if (kind == 1)
+      return std::string(static_cast<std::size_t>(2 + pick(20)), static_cast<char>(pick(256)));
+    return std::string(1, static_cast<char>(pick(256)));
+  };
+
+  CellStore store;
+  Cells model;
+  auto setModel = [&](int col, int row, const std::string& s) {
+    if (s.empty())
+      model.erase({row, col});
+    else
+      model[{row, col}] = s;
+  };
+
+  for (int step = 0; step < 60000; ++step) {
+    int op = pick(100);
+    if (op < 45) {
+      int col = index(300), row = index(40);
+      std::string s = randomString();
+      store.Set(col, row, s);
+      setModel(col, row, s);
+    } else if (op < 60) {
+      int col = index(300), row = index(40);
+      std::string bytes;
+      int n = pick(4) == 0 ? pick(2000) : pick(30);
+      for (int i = 0; i < n; ++i) bytes += static_cast<char>(pick(256));
+      store.SetRun(col, row, bytes);
+      for (int i = 0; i < n; ++i)
+        setModel(col + i, row, bytes.substr(static_cast<std::size_t>(i), 1));
+    } else if (op < 63) {
+      int col0 = index(300), row0 = index(40);
+      int col1 = col0 + pick(pick(10) == 0 ? 100000 : 40), row1 = row0 + pick(10);
+      store.ClearRect(col0, row0, col1, row1);
+      for (int row = row0; row <= row1; ++row)
+        model.erase(model.lower_bound({row, col0}), model.upper_bound({row, col1}));
+    } else {
+      int col = index(300), row = index(40);
+      auto it = model.find({row, col});
+      std::string expected = it == model.end() ? "" : it->second;
+      ASSERT_EQ(store.Get(col, row), expected) << "step " << step;
+      ASSERT_EQ(store.IsEmpty(col, row), expected.empty()) << "step " << step;
+    }
+    if (step % 5000 == 4999) {
+      ASSERT_EQ(Walk(store), model) << "step " << step;
+      std::vector<int> rows;
+      store.ForEachUsedRow(5, 30, [&](int row) { rows.push_back(row); });
+      ASSERT_EQ(rows, OneByteRows(model, 5, 30));
+      std::size_t longCells = 0;
+      for (const auto& [key, s] : model) longCells += s.size() > 1;
+      ASSERT_EQ(store.LongCellCount(), longCells);
+    }
+  }
+}
+
+}  // namespace
