@@ -1,0 +1,32 @@
+// The text of a block of cells: for each row of an inclusive rectangle, the
+// strings of its cells joined from the left column to the right column. An
+// empty cell adds nothing, so the characters to its right close up.
+//
+// Only what the store holds is visited (its runs and its long cells), so a
+// block spanning millions of empty cells costs no more than what it holds.
+// What becomes of the lines (the clipboard buffer, a test) is the caller's.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "toolkit/core/cellstore.h"
+
+struct BlockRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+};
+
+// Calls addLine with the line of each row from Top to Bottom, in order. An
+// exception from addLine ends the walk. A line is cut once it is longer than
+// maxLineLength, which a caller whose sink refuses such lines anyway can use
+// to avoid building a huge line in vain.
+void ForEachBlockLine(const CellStore& cells, const BlockRect& rect,
+                      const std::function<void(std::string_view line)>& addLine,
+                      std::size_t maxLineLength = std::string::npos);
+
+// The lines joined, each followed by CR LF.
+std::string BlockText(const CellStore& cells, const BlockRect& rect);

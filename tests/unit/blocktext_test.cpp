@@ -1,0 +1,158 @@
+#include "commands/core/blocktext.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/core/exception.h"
+#include "toolkit/core/richeditbuffer.h"
+
+namespace {
+
+struct Cell {
+  int col, row;
+  std::string text;
+};
+
+struct BlockCase {
+  const char* name;
+  std::vector<Cell> cells;
+  BlockRect rect;
+  std::string text;
+};
+
+TEST(BlockText, JoinsTheCellsOfEachRowAndClosesUpEmptyOnes) {
+  const std::vector<BlockCase> cases = {
+      {"one row xyz", {{1, 1, "x"}, {2, 1, "y"}, {3, 1, "z"}}, {1, 1, 3, 1}, "xyz\r\n"},
+      {"one column", {{2, 0, "a"}, {2, 2, "c"}}, {2, 0, 2, 2}, "a\r\n\r\nc\r\n"},
+      {"a, empty, b close up", {{0, 0, "a"}, {2, 0, "b"}}, {0, 0, 2, 0}, "ab\r\n"},
+      {"a, space, b keep the space",
+       {{0, 0, "a"}, {1, 0, " "}, {2, 0, "b"}},
+       {0, 0, 2, 0},
+       "a b\r\n"},
+      {"empty rows first and last", {{1, 2, "m"}}, {0, 1, 3, 3}, "\r\nm\r\n\r\n"},
+      {"only empty cells", {}, {0, 0, 4, 2}, "\r\n\r\n\r\n"},
+      {"cells outside the block are left out",
+       {{0, 1, "L"}, {1, 1, "i"}, {2, 1, "n"}, {3, 1, "R"}, {1, 0, "T"}, {1, 2, "B"}},
+       {1, 1, 2, 1},
+       "in\r\n"},
+      {"long cells among one-byte cells, in column order",
+       {{1, 0, "ab"}, {2, 0, "c"}, {4, 0, "de"}, {5, 0, "f"}, {3, 1, "gh"}},
+       {1, 0, 5, 1},
+       "abcdef\r\ngh\r\n"},
+      {"long cells outside the block are left out",
+       {{0, 0, "no"}, {1, 0, "y"}, {9, 9, "zz"}},
+       {1, 0, 2, 0},
+       "y\r\n"},
+      {"bytes 0x80 to 0xFF pass as they are",
+       {{0, 0, "\x80"}, {1, 0, "\x9f"}, {2, 0, "\xff"}},
+       {0, 0, 2, 0},
+       "\x80\x9f\xff\r\n"},
+  };
+  for (const BlockCase& c : cases) {
+    CellStore store;
+    for (const Cell& cell : c.cells) store.Set(cell.col, cell.row, cell.text);
+    EXPECT_EQ(BlockText(store, c.rect), c.text) << c.name;
+  }
+}
+
+TEST(BlockText, WholeGridGivesOneLinePerRow) {
+  CellStore store;
+  // Runs cut by the block's edges, and rows with gaps.
+  store.SetRun(0, 0, "0123456789");
+  store.SetRun(3, 2, "abc");
+  store.SetRun(8, 2, "de");
+  store.Set(19, 19, "Z");
+  std::vector<std::string> lines;
+  ForEachBlockLine(store, {0, 0, 19, 19}, [&](std::string_view l) { lines.emplace_back(l); });
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines[0], "0123456789");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "abcde");
+  EXPECT_EQ(lines[19], "Z");
+
+  lines.clear();
+  ForEachBlockLine(store, {2, 0, 8, 2}, [&](std::string_view l) { lines.emplace_back(l); });
+  EXPECT_EQ(lines, (std::vector<std::string>{"2345678", "", "abcd"}));
+}
+
+TEST(BlockText, IntoTheBufferStopsAtTheRowThatDoesNotFit) {
+  // 16 rows of 4094 characters fill the buffer exactly; a 17th row fails.
+  CellStore store;
+  for (int row = 0; row < 17; ++row) store.SetRun(0, row, std::string(4094, char('a' + row)));
+  RichEditBuffer exact;
+  ForEachBlockLine(store, {0, 0, 4093, 15}, [&](std::string_view l) { exact.AddLine(l); });
+  EXPECT_EQ(exact.Size(), RichEditBuffer::Capacity);
+
+  RichEditBuffer buffer;
+  int rowsAdded = 0;
+  try {
+    ForEachBlockLine(store, {0, 0, 4093, 16}, [&](std::string_view l) {
+      buffer.AddLine(l);
+      ++rowsAdded;
+    });
+    ADD_FAILURE() << "a block of 17 * 4096 characters went into the buffer";
+  } catch (const EOutOfResources& e) {
+    EXPECT_STREQ(e.what(), "RichEdit line insertion error");
+  }
+  EXPECT_EQ(rowsAdded, 16);
+  EXPECT_EQ(buffer.Text(), exact.Text()) << "the rows before the failure stay";
+}
+
+TEST(BlockText, NulCellFailsItsRowAndKeepsTheRowsBefore) {
+  CellStore store;
+  store.SetRun(0, 0, "ok");
+  store.SetRun(0, 1, std::string("a\0b", 3));
+  store.SetRun(0, 2, "never");
+  RichEditBuffer buffer;
+  EXPECT_THROW(
+      ForEachBlockLine(store, {0, 0, 2, 2}, [&](std::string_view l) { buffer.AddLine(l); }),
+      EOutOfResources);
+  EXPECT_EQ(buffer.Text(), "ok\r\n");
+}
+
+TEST(BlockText, HugeSparseBlockWalksOnlyWhatIsStored) {
+  // The whole of a grid of the largest counts: walking its cells one by one
+  // would take hours; the buffer's capacity ends the walk after 32,768 rows.
+  CellStore store;
+  store.SetRun(0, 0, "top");
+  store.Set(CellStore::MaxIndex, 1, "r");
+  store.Set(5, 2, "long");
+  store.SetRun(1000000, 3, "far");
+  RichEditBuffer buffer;
+  int rows = 0;
+  EXPECT_THROW(ForEachBlockLine(
+                   store, {0, 0, CellStore::MaxIndex, CellStore::MaxIndex},
+                   [&](std::string_view l) {
+                     buffer.AddLine(l);
+                     ++rows;
+                   },
+                   RichEditBuffer::Capacity),
+               EOutOfResources);
+  ASSERT_GE(buffer.LineCount(), 4);
+  EXPECT_EQ(buffer.Line(0), "top");
+  EXPECT_EQ(buffer.Line(1), "r");
+  EXPECT_EQ(buffer.Line(2), "long");
+  EXPECT_EQ(buffer.Line(3), "far");
+  // 19 characters of text lines, then empty lines (CR LF) while they fit.
+  EXPECT_EQ(rows, 4 + (int(RichEditBuffer::Capacity) - 19) / 2);
+  EXPECT_EQ(buffer.Size(), RichEditBuffer::Capacity - 1);
+}
+
+TEST(BlockText, LineIsCutJustBeyondTheLimit) {
+  CellStore store;
+  store.SetRun(0, 0, std::string(100, 'x'));
+  store.Set(100, 0, "yy");
+  std::vector<std::string> lines;
+  ForEachBlockLine(
+      store, {0, 0, 200, 0}, [&](std::string_view l) { lines.emplace_back(l); }, 10);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], std::string(11, 'x'));
+  lines.clear();
+  ForEachBlockLine(
+      store, {0, 0, 200, 0}, [&](std::string_view l) { lines.emplace_back(l); }, 1000);
+  EXPECT_EQ(lines[0], std::string(100, 'x') + "yy");
+}
+
+}  // namespace
