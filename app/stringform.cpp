@@ -1,5 +1,107 @@
 #include "app/stringform.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPointer>
+#include <QScreen>
+
+#include "toolkit/core/screenscale.h"
+#include "toolkit/tapplication.h"
+#include "toolkit/tfontdialog.h"
+#include "toolkit/tmainmenu.h"
+#include "toolkit/topendialog.h"
+#include "toolkit/trichedit.h"
+#include "toolkit/tstringgrid.h"
+
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1(QWidget* owner) : TForm(owner) {}
+// The stored layout, applied in code: the values below are the window's.
+TForm1::TForm1(QWidget* owner) : TForm(owner) {
+  SetUpWindow();
+  SetUpGrid();
+  SetUpBuffer();
+  SetUpDialogs();
+  SetUpMenu();
+}
+
+void TForm1::SetUpWindow() {
+  setWindowTitle(QStringLiteral("Strandel Program"));
+  setWindowIcon(QIcon(QStringLiteral(":/strandel/icon.ico")));
+  SetBounds(243, 141, 696, 480);
+}
+
+void TForm1::SetUpGrid() {
+  Grid = new TStringGrid(this);
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->SetColCount(20);
+  Grid->SetRowCount(20);
+  TFont& font = Grid->Font();
+  font.SetName("Courier New");
+  font.SetHeight(-11);
+  font.SetCharset(ANSI_CHARSET);
+  font.SetColor(clWindowText);
+  font.SetStyle(0);
+  ApplyScreenScaling();
+  // Fills the client area below the menu bar and follows every resize.
+  setCentralWidget(Grid);
+  // The first control in tab order: it gets the focus when the window is
+  // activated.
+  Grid->setFocus();
+  if (Application) {
+    QPointer<TStringGrid> grid = Grid;
+    Application->OnCancelMode = [grid] {
+      if (grid) grid->CancelMode();
+    };
+  }
+}
+
+// On a screen of another pixels-per-inch setting than the layout's, the
+// controls and the grid's font are scaled. The grid fills the client area and
+// the buffer is never shown, so of those only the grid's font shows it.
+void TForm1::ApplyScreenScaling() {
+  int ppi = DesignPixelsPerInch;
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    ppi = qRound(screen->logicalDotsPerInchY());
+  ScreenScaling scaling = ScreenScalingFor(ppi);
+  if (!scaling.Scaled()) return;
+  Grid->Font().SetHeight(scaling.ScaleFontHeight(Grid->Font().Height()));
+}
+
+void TForm1::SetUpBuffer() {
+  // Never shown: a line list, not a widget.
+  holdclip = new TRichEdit(this);
+  holdclip->setObjectName(QStringLiteral("holdclip"));
+}
+
+void TForm1::SetUpDialogs() {
+  OpenFileDialog = new TOpenDialog(this);
+  OpenFileDialog->setObjectName(QStringLiteral("OpenFileDialog"));
+  FontDialog = new TFontDialog(this);
+  FontDialog->setObjectName(QStringLiteral("FontDialog"));
+}
+
+void TForm1::SetUpMenu() {
+  MainMenu1 = new TMainMenu(this);
+  ReadFile1 = NewMenuItem("&Read File", 0, &TForm1::ReadFile1Click);
+  CopySelection1 = NewMenuItem("&Edit", 0, nullptr);
+  CopySelection2 = NewMenuItem("&Copy Selection", scCtrl | 'C', &TForm1::CopySelection2Click);
+  PasteSelection1 = NewMenuItem("&Paste Selection", scCtrl | 'V', &TForm1::PasteSelection1Click);
+  Font1 = NewMenuItem("&Font", 0, &TForm1::Font1Click);
+
+  TMenuItem* bar = MainMenu1->Items();
+  bar->Add(ReadFile1);
+  bar->Add(CopySelection1);
+  bar->Add(Font1);
+  CopySelection1->Add(CopySelection2);
+  CopySelection1->Add(PasteSelection1);
+  SetMenu(MainMenu1);
+}
+
+TMenuItem* TForm1::NewMenuItem(const std::string& caption, int shortCut,
+                               void (TForm1::*handler)(TObject*)) {
+  auto* item = new TMenuItem(this);
+  item->SetCaption(caption);
+  item->SetShortCut(shortCut);
+  if (handler) item->OnClick = [this, handler](TObject* sender) { (this->*handler)(sender); };
+  return item;
+}

@@ -4,6 +4,8 @@
 // of its subsystem (commands/, presentation/).
 #pragma once
 
+#include <string>
+
 #include "toolkit/tform.h"
 
 class TStringGrid;
@@ -28,14 +30,25 @@ class TForm1 : public TForm {
   TMenuItem* Font1 = nullptr;
   TMenuItem* PasteSelection1 = nullptr;
 
-  void ReadFile1Click(TObject* Sender);       // commands/readfile.cpp
-  void CopySelection2Click(TObject* Sender);  // commands/copyselection.cpp
-  void Font1Click(TObject* Sender);           // presentation/fontcommand.cpp
-  void PasteSelection1Click(TObject* Sender); // commands/pasteselection.cpp
+  void ReadFile1Click(TObject* Sender);        // commands/readfile.cpp
+  void CopySelection2Click(TObject* Sender);   // commands/copyselection.cpp
+  void Font1Click(TObject* Sender);            // presentation/fontcommand.cpp
+  void PasteSelection1Click(TObject* Sender);  // commands/pasteselection.cpp
 
   void RefitGrid();  // presentation/refitgrid.cpp
 
   explicit TForm1(QWidget* owner = nullptr);
+
+ private:
+  // The stored layout, applied part by part.
+  void SetUpWindow();
+  void SetUpGrid();
+  void ApplyScreenScaling();
+  void SetUpBuffer();
+  void SetUpDialogs();
+  void SetUpMenu();
+  TMenuItem* NewMenuItem(const std::string& caption, int shortCut,
+                         void (TForm1::*handler)(TObject*));
 };
 
 extern TForm1* Form1;

@@ -11,22 +11,35 @@
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// The program file's full path; argv[0] when the system cannot tell.
+std::string ProgramPath(char** argv) {
+  QString path = QCoreApplication::applicationFilePath();
+  if (path.isEmpty() && argv && argv[0]) return argv[0];
+  return path.toStdString();
+}
+
+}  // namespace
+
 TApplication::TApplication(int& argc, char** argv)
     : qt_(std::make_unique<QApplication>(argc, argv)) {
-  title_ = ApplicationTitle(QCoreApplication::applicationFilePath().toStdString());
-  QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/strandel/icon.ico")));
+  title_ = ApplicationTitle(ProgramPath(argv));
+  QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(IconResource)));
+  // Ties the windows to the desktop entry (resources/strandel.desktop).
+  QGuiApplication::setDesktopFileName(QStringLiteral("strandel"));
   Application = this;
 }
 
 TApplication::~TApplication() {
-  delete mainForm_;
-  mainForm_ = nullptr;
+  for (QPointer<TForm>& form : forms_) delete form.data();
+  forms_.clear();
+  OnCancelMode = nullptr;
   if (Application == this) Application = nullptr;
 }
 
-void TApplication::Initialize() {}
-
 void TApplication::AddForm(TForm* form) {
+  forms_.emplace_back(form);
   if (!mainForm_) mainForm_ = form;
 }
 
@@ -36,7 +49,7 @@ int TApplication::Run() {
   return qt_->exec();
 }
 
-void TApplication::Execute(const std::function<void()>& handler) {
+void TApplication::Execute(const std::function<void()>& handler) noexcept {
   try {
     handler();
   } catch (const std::bad_alloc&) {
@@ -48,29 +61,54 @@ void TApplication::Execute(const std::function<void()>& handler) {
   }
 }
 
-void TApplication::ShowException(const std::string& message) {
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-  if (OnCancelMode) OnCancelMode();
-  MessageBox(ErrorDisplayText(message), title_, MB_OK | MB_ICONERROR);
+void TApplication::ShowException(const std::string& message) noexcept {
+  try {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (OnCancelMode) OnCancelMode();
+    MessageBox(ErrorDisplayText(message), title_, MB_OK | MB_ICONERROR);
+  } catch (...) {
+    // The display itself failed (out of memory, most likely): nothing more
+    // can be shown, and nothing may reach the event loop.
+  }
+}
+
+QWidget* TApplication::BoxOwner() const {
+  if (mainForm_) return mainForm_;
+  return QApplication::activeWindow();
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
-  QMessageBox box(mainForm_);
+  QMessageBox box(BoxOwner());
   box.setWindowTitle(QString::fromStdString(caption));
-  box.setText(QString::fromStdString(text));
   box.setTextFormat(Qt::PlainText);
-  if (flags & MB_ICONERROR)
-    box.setIcon(QMessageBox::Critical);
-  else if (flags & MB_ICONQUESTION)
-    box.setIcon(QMessageBox::Question);
+  box.setText(QString::fromStdString(text));
+  switch (flags & 0xF0) {
+    case MB_ICONERROR:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONWARNING:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONINFORMATION:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
+  }
   if ((flags & 0xF) == MB_YESNO) {
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
+    box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes ? IDYES : IDNO;
   }
-  box.addButton(QMessageBox::Ok);
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
   box.exec();
   return IDOK;
 }

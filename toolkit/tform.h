@@ -1,10 +1,16 @@
 // A top-level window with a menu bar and one client control, and a Cursor
 // property of its own (the window's pointer shape, not an application-wide
 // override). The window owns its components through Qt's parent chain.
+//
+// SetBounds places the window by its outer rectangle, frame and title bar
+// included. Where a window manager adds a frame, its size is known only once
+// the window is shown; the client size is then corrected once so that the
+// outer size is the one asked for. Without a frame the two are the same.
 #pragma once
 
 #include <QMainWindow>
 
+class TMainMenu;
 using TObject = QObject;
 
 using TCursor = int;
@@ -21,6 +27,21 @@ class TForm : public QMainWindow {
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
 
+  // The outer rectangle: left, top, width and height in pixels.
+  void SetBounds(int left, int top, int width, int height);
+
+  // Puts the menu's top-level items on the window's menu bar.
+  void SetMenu(TMainMenu* menu);
+  TMainMenu* Menu() const { return menu_; }
+
+ protected:
+  bool event(QEvent* event) override;
+
  private:
+  void FitOuterSize();
+
   TCursor cursor_ = crDefault;
+  TMainMenu* menu_ = nullptr;
+  QSize outerSize_;
+  bool outerSizePending_ = false;
 };
