@@ -1,0 +1,272 @@
+#include "toolkit/core/textfilereader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "toolkit/core/exception.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  Lines lines;
+};
+
+const std::vector<LineCase>& Cases() {
+  static const std::vector<LineCase> cases = {
+      {"empty file", "", {}},
+      {"one LF", "\n", {""}},
+      {"one CR LF", "\r\n", {""}},
+      {"three empty lines", "\n\n\n", {"", "", ""}},
+      {"two bytes, no line end", "ab", {"ab"}},
+      {"LF", "ab\ncd\n", {"ab", "cd"}},
+      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+      {"last line end missing", "ab\r\ncd", {"ab", "cd"}},
+      {"CR alone joins lines", "ab\rcd\r", {"abcd"}},
+      {"only a CR", "\r", {""}},
+      {"CR CR LF", "ab\r\r\ncd", {"ab", "cd"}},
+      {"CR after the last LF", "ab\n\r", {"ab", ""}},
+      {"Ctrl-Z inside a line", "one\ntw\x1ao\nthree\n", {"one", "tw"}},
+      {"Ctrl-Z at a line start", "one\n\x1atwo\n", {"one"}},
+      {"Ctrl-Z first", "\x1a\nabc", {}},
+      {"CR then Ctrl-Z", "\r\x1a", {""}},
+      {"CR before Ctrl-Z dropped", "a\r\x1a", {"a"}},
+      {"TAB NUL and high bytes", "a\tb\0c\x80\xff\x7f\n"s, {"a\tb\0c\x80\xff\x7f"s}},
+      {"UTF-8 with BOM", "\xef\xbb\xbfh\xc3\xa9\n", {"\xef\xbb\xbfh\xc3\xa9"}},
+      {"300 bytes", std::string(300, 'x') + "\n", {std::string(300, 'x')}},
+      {"long line with CRs",
+       std::string(50, 'a') + "\r" + std::string(50, 'b') + "\r\n",
+       {std::string(50, 'a') + std::string(50, 'b')}},
+  };
+  return cases;
+}
+
+// A source that hands out `bytes` in pieces of at most `chunk` bytes.
+TextFileReader::ReadFunction SourceOf(std::string bytes, std::size_t chunk) {
+  auto pos = std::make_shared<std::size_t>(0);
+  return [bytes = std::move(bytes), chunk, pos](char* buffer, std::size_t capacity) -> long {
+    std::size_t n = std::min({capacity, chunk, bytes.size() - *pos});
+    std::copy_n(bytes.data() + *pos, n, buffer);
+    *pos += n;
+    return static_cast<long>(n);
+  };
+}
+
+Lines ReadAll(TextFileReader& reader) {
+  Lines lines;
+  while (!reader.Eof()) lines.emplace_back(reader.ReadLine());
+  return lines;
+}
+
+std::vector<std::uint64_t> SkipAll(TextFileReader& reader) {
+  std::vector<std::uint64_t> lengths;
+  while (!reader.Eof()) lengths.push_back(reader.SkipLine());
+  return lengths;
+}
+
+std::vector<std::uint64_t> LengthsOf(const Lines& lines) {
+  std::vector<std::uint64_t> lengths;
+  for (const auto& l : lines) lengths.push_back(l.size());
+  return lengths;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/textfilereader_test.XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name, const std::string& bytes) const {
+    std::string p = path_ + "/" + name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+TEST(TextFileReader, LineRulesForEveryBufferAndChunkSize) {
+  for (const auto& c : Cases()) {
+    for (std::size_t bufferSize : {1u, 2u, 3u, 7u, 64u, 1u << 20}) {
+      for (std::size_t chunk : {1u, 2u, 5u, 1u << 20}) {
+        SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) + " chunk " +
+                     std::to_string(chunk));
+        TextFileReader reader(bufferSize);
+        reader.OpenSource(SourceOf(c.bytes, chunk));
+        EXPECT_EQ(ReadAll(reader), c.lines);
+        EXPECT_TRUE(reader.Eof());
+        EXPECT_EQ(reader.ReadLine(), "") << "reading past the end gives nothing";
+
+        reader.OpenSource(SourceOf(c.bytes, chunk));
+        EXPECT_EQ(SkipAll(reader), LengthsOf(c.lines));
+      }
+    }
+  }
+}
+
+TEST(TextFileReader, CrLfSplitAtEveryBufferBoundary) {
+  // Lines of growing length so that a CR LF falls on every offset of a buffer.
+  std::string bytes;
+  Lines lines;
+  for (int n = 0; n < 40; ++n) {
+    lines.push_back(std::string(n, static_cast<char>('a' + n % 26)));
+    bytes += lines.back() + "\r\n";
+  }
+  for (std::size_t bufferSize = 1; bufferSize <= 17; ++bufferSize) {
+    TextFileReader reader(bufferSize);
+    reader.OpenSource(SourceOf(bytes, bufferSize));
+    EXPECT_EQ(ReadAll(reader), lines) << "buffer " << bufferSize;
+  }
+}
+
+TEST(TextFileReader, SameLinesFromAFileAsFromASource) {
+  TempDir dir;
+  for (const auto& c : Cases()) {
+    std::string path = dir.File("case.txt", c.bytes);
+    TextFileReader reader;
+    reader.Open(path);
+    EXPECT_EQ(ReadAll(reader), c.lines) << c.name;
+    reader.Close();
+    reader.Open(path);
+    EXPECT_EQ(SkipAll(reader), LengthsOf(c.lines)) << c.name;
+  }
+}
+
+TEST(TextFileReader, ReadErrorsAndOverlongLinesThrow) {
+  TextFileReader reader(4);
+  reader.OpenSource([](char*, std::size_t) -> long { return -1; });
+  EXPECT_THROW(reader.Eof(), EInOutError);
+
+  reader.OpenSource(SourceOf("abcdef\nabcdefg\n", 3));
+  EXPECT_EQ(reader.ReadLine(6), "abcdef");
+  EXPECT_THROW(reader.ReadLine(6), EInOutError);
+
+  TextFileReader big;
+  big.OpenSource(SourceOf("abc\r\n", 100));
+  EXPECT_THROW(big.ReadLine(2), EInOutError);
+}
+
+TEST(TextFileReader, OpensOnlyExistingRegularFilesWithoutBlocking) {
+  TempDir dir;
+  std::string fifo = dir.Path("pipe.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  TextFileReader reader;
+  auto start = std::chrono::steady_clock::now();
+  for (const std::string& path : {dir.Path("missing.txt"), dir.Path(""), fifo, "/dev/zero"s}) {
+    EXPECT_THROW(reader.Open(path), EInOutError) << path;
+    EXPECT_FALSE(reader.IsOpen()) << path;
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+  std::string locked = dir.File("locked.txt", "secret\n");
+  chmod(locked.c_str(), 0);
+  if (geteuid() != 0) {
+    EXPECT_THROW(reader.Open(locked), EInOutError);
+  }
+}
+
+TEST(TextFileReader, RefusesAFileOpenForWriting) {
+  TempDir dir;
+  std::string path = dir.File("busy.txt", "line\n");
+  TextFileReader probe;
+  probe.Open(path);
+  if (!probe.HasLease()) GTEST_SKIP() << "this file system grants no leases";
+  probe.Close();
+
+  int writer = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  TextFileReader reader;
+  EXPECT_THROW(reader.Open(path), EInOutError);
+  ::close(writer);
+  reader.Open(path);
+  EXPECT_EQ(reader.ReadLine(), "line");
+}
+
+TEST(TextFileReader, AWriterOpeningTheFileEndsTheReading) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + "\n";
+  std::string path = dir.File("watched.txt", bytes);
+  TextFileReader reader(16);
+  reader.Open(path);
+  if (!reader.HasLease()) GTEST_SKIP() << "this file system grants no leases";
+  EXPECT_EQ(reader.ReadLine(), "line 0");
+
+  // The writer's open starts the lease break (and the signal that comes with
+  // it, which must not end this process); non-blocking, it returns at once.
+  int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  EXPECT_LT(writer, 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  EXPECT_THROW(
+      {
+        while (!reader.Eof()) reader.ReadLine();
+      },
+      EInOutError);
+  reader.Close();
+  writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  EXPECT_GE(writer, 0) << "closing released the lease";
+  if (writer >= 0) ::close(writer);
+}
+
+TEST(TextFileReader, IdentityChangesWhenTheFileDoes) {
+  TempDir dir;
+  std::string path = dir.File("grow.txt", "one\n");
+  TextFileReader reader;
+  reader.Open(path);
+  FileIdentity before = reader.Identity();
+  reader.Close();
+  reader.Open(path);
+  EXPECT_EQ(reader.Identity(), before);
+  reader.Close();
+  std::ofstream(path, std::ios::app) << "two\n";
+  reader.Open(path);
+  EXPECT_NE(reader.Identity(), before);
+}
+
+TEST(TextFileReader, RandomBytesMatchAPlainSplitter) {
+  // Bytes rich in the special ones, split at random chunk sizes.
+  std::mt19937 random(7);
+  const char alphabet[] = {'a', '\n', '\r', '\x1a', '\0', '\xff'};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    int length = random() % 200;
+    for (int i = 0; i < length; ++i) bytes += alphabet[random() % (round % 5 == 0 ? 6 : 5)];
+    Lines expected;
+    std::string line;
+    bool pending = false;
+    for (char b : bytes) {
+      if (b == '\x1a') break;
+      if (b == '\n') {
+        expected.push_back(line);
+        line.clear();
+        pending = false;
+      } else {
+        pending = true;
+        if (b != '\r') line += b;
+      }
+    }
+    if (pending) expected.push_back(line);
+    TextFileReader reader(1 + random() % 9);
+    reader.OpenSource(SourceOf(bytes, 1 + random() % 11));
+    EXPECT_EQ(ReadAll(reader), expected) << "round " << round;
+  }
+}
+
+}  // namespace

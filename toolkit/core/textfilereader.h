@@ -1,0 +1,98 @@
+// Sequential reading of a text file, line by line, with large buffers.
+//
+// The line rules: LF ends a line, and a CR directly before it belongs to the
+// line end; any other CR is dropped from its line and ends nothing. A Ctrl-Z
+// (0x1A) ends the text. Every other byte is one character of its line. The
+// bytes after the last line end form one more line when there are any (an
+// empty line if they were only CRs); an empty file has no lines.
+//
+// Open takes only an existing regular file, read-only, without blocking on
+// FIFOs or devices, and holds a read lease on it where the system grants
+// one: a file that another process has open for writing is refused, and a
+// writer that opens it while it is read ends the reading with an error.
+// Every failure is an EInOutError. What the lines mean is left to the caller.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What identifies one version of a file: a file replaced, grown, shrunk or
+// rewritten in between gives another identity.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t mtimeSec = 0;
+  std::int64_t mtimeNsec = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+class TextFileReader {
+ public:
+  static constexpr std::size_t DefaultBufferSize = 1 << 20;
+  static constexpr std::size_t NoLimit = static_cast<std::size_t>(-1);
+
+  // Fills `buffer` with up to `capacity` bytes; returns how many (0 at the
+  // end), or a negative number for a read error.
+  using ReadFunction = std::function<long(char* buffer, std::size_t capacity)>;
+
+  explicit TextFileReader(std::size_t bufferSize = DefaultBufferSize);
+  ~TextFileReader();
+  TextFileReader(const TextFileReader&) = delete;
+  TextFileReader& operator=(const TextFileReader&) = delete;
+
+  // Opens the file at `path` for reading. Throws EInOutError when it does
+  // not exist, cannot be opened, is not a regular file, or is open for
+  // writing elsewhere (where leases work).
+  void Open(const std::string& path);
+  // Reads from `source` instead of a file (for tests).
+  void OpenSource(ReadFunction source);
+  // Closes the file and releases the lease; harmless when not open.
+  void Close();
+  bool IsOpen() const { return fd_ >= 0 || static_cast<bool>(source_); }
+
+  // The file as it was when opened (zero for a source).
+  const FileIdentity& Identity() const { return identity_; }
+  // Whether the system granted a read lease on the open file.
+  bool HasLease() const { return leased_; }
+
+  // Whether the text has ended: the end of the file or a Ctrl-Z comes next.
+  bool Eof();
+
+  // The next line without its line end and without its CRs; empty once the
+  // text has ended. The view lasts until the next call of any member.
+  // A line longer than `maxLength` throws EInOutError.
+  std::string_view ReadLine(std::size_t maxLength = NoLimit);
+  // Reads the next line without keeping it and returns its length, which
+  // may be far larger than any line that could be held in memory.
+  std::uint64_t SkipLine();
+
+ private:
+  void Fill();
+  long ReadSome(char* buffer, std::size_t capacity);
+  // Finds the end of the current line in the buffer: returns the length of
+  // the segment [pos_, stop) and whether it ends the line, and sets
+  // lineEnd_ for Advance.
+  std::size_t Segment(bool& endsLine);
+  void Advance(std::size_t segmentLength);
+
+  std::vector<char> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool fileEnded_ = false;
+  bool textEnded_ = false;
+  enum class Stop { None, LineFeed, CtrlZ } stop_ = Stop::None;
+  std::string line_;
+
+  int fd_ = -1;
+  bool leased_ = false;
+  ReadFunction source_;
+  FileIdentity identity_;
+  std::string path_;
+};
