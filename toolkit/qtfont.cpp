@@ -3,14 +3,14 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
-
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
 #include "toolkit/core/muldiv.h"
 
 QFont ToQFont(const TFont& font) {
-  QFont f(QString::fromLatin1(font.Name().c_str()));
+  QFont f(QString::fromStdString(font.Name()));
   f.setStyleStrategy(QFont::PreferDefault);
   if (font.Pitch() == TFontPitch::fpFixed) f.setFixedPitch(true);
   int height = font.Height();
@@ -50,4 +50,11 @@ QColor ToQColor(TColor color) {
     default:
       return p.color(QPalette::Active, QPalette::WindowText);
   }
+}
+
+int ScreenPixelsPerInch() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 96;
+  int ppi = int(std::lround(screen->logicalDotsPerInch()));
+  return ppi > 0 ? ppi : 96;
 }

@@ -11,5 +11,9 @@
 // the cell height, ascent plus descent.
 QFont ToQFont(const TFont& font);
 
+// The primary screen's logical pixels per inch, rounded; 96 without a screen.
+// Every font object of the windows is made at this setting.
+int ScreenPixelsPerInch();
+
 // Plain colours as they are; system colours from the application's palette.
 QColor ToQColor(TColor color);

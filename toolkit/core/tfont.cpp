@@ -1,5 +1,7 @@
 #include "toolkit/core/tfont.h"
 
+#include <algorithm>
+
 #include "toolkit/core/muldiv.h"
 
 TFont::TFont(int pixelsPerInch) : ppi_(pixelsPerInch > 0 ? pixelsPerInch : 96) {}
@@ -27,8 +29,19 @@ void TFont::SetHeight(int height) {
   Changed();
 }
 
+void TFont::SetPixelsPerInch(int pixelsPerInch) {
+  int ppi = pixelsPerInch > 0 ? pixelsPerInch : 96;
+  if (ppi == ppi_) return;
+  ppi_ = ppi;
+  Changed();
+}
+
 void TFont::SetName(const std::string& name) {
-  std::string cut = name.substr(0, MaxNameLength);
+  std::size_t length = std::min(name.size(), std::size_t(MaxNameLength));
+  // Back off over UTF-8 continuation bytes so no character is split.
+  if (length < name.size())
+    while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80) --length;
+  std::string cut = name.substr(0, length);
   if (cut == name_) return;
   name_ = cut;
   Changed();
@@ -40,9 +53,13 @@ void TFont::SetPitch(TFontPitch pitch) {
   Changed();
 }
 
-int TFont::Size() const { return -MulDiv(height_, 72, ppi_); }
+int TFont::Size() const {
+  return -MulDiv(height_, 72, ppi_);
+}
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, ppi_, 72)); }
+void TFont::SetSize(int points) {
+  SetHeight(-MulDiv(points, ppi_, 72));
+}
 
 void TFont::SetStyle(TFontStyles style) {
   style &= fsBold | fsItalic | fsUnderline | fsStrikeOut;

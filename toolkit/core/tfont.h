@@ -33,15 +33,20 @@ class TFont {
   int Height() const { return height_; }
   void SetHeight(int height);
   const std::string& Name() const { return name_; }
-  void SetName(const std::string& name);  // cut to MaxNameLength bytes
+  // UTF-8; cut to MaxNameLength bytes, never inside a character.
+  void SetName(const std::string& name);
   TFontPitch Pitch() const { return pitch_; }
   void SetPitch(TFontPitch pitch);
-  int Size() const;  // -Height * 72 / ppi, halves away from zero
+  int Size() const;          // -Height * 72 / ppi, halves away from zero
   void SetSize(int points);  // Height = -(points * ppi / 72), halves away from zero
   TFontStyles Style() const { return style_; }
   void SetStyle(TFontStyles style);
 
+  // The screen's logical pixels per inch, at which Size and Height convert.
+  // Setting it keeps Height (so Size may read differently); values below 1
+  // mean 96.
   int PixelsPerInch() const { return ppi_; }
+  void SetPixelsPerInch(int pixelsPerInch);
 
   // Copies the seven properties one by one, in the order Charset, Color,
   // Height, Name, Pitch, Size, Style. Because Size follows Height, the copy
