@@ -1,0 +1,63 @@
+// The sizes a file load gives the grid's columns and rows, by the load's
+// running-maximum rule: as each character of the file arrives, in reading
+// order, the running maxima of the character widths and heights grow, the
+// column that takes the character is set to the width maximum + 2 and its
+// row to the height maximum + 2. Maxima are never reset, neither per line
+// nor per column.
+//
+// The sizer gives exactly the sizes of that rule without a step per
+// character and column: a line overwrites the widths of columns 1 to its
+// length with the prefix maxima of its characters, which change only where
+// a character wider than all before it stands, so the widths are kept as a
+// short list of spans. Heights are gathered as runs of consecutive rows.
+// Applying the sizes to a grid is left to the caller.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+class RunningMaxSizer {
+ public:
+  // Columns or rows [from, to) of one size (the maximum + 2).
+  struct Span {
+    int from = 0;
+    int to = 0;
+    int size = 0;
+    bool operator==(const Span&) const = default;
+  };
+
+  // widths[b] and heights[b]: the text extent of the string of the byte b.
+  RunningMaxSizer(const std::array<int, 256>& widths, const std::array<int, 256>& heights);
+
+  // The line placed in `row`, its characters in columns 1 to line.size().
+  // Rows come in reading order.
+  void AddLine(int row, std::string_view line);
+
+  // The width of every column that has received a character, in ascending
+  // column order: the widths the rule has given so far.
+  std::vector<Span> ColumnWidths() const;
+  // The heights of the rows added since the last call (rows of empty lines
+  // get none), in ascending order.
+  std::vector<Span> TakeRowHeights();
+
+  int MaxWidth() const { return maxWidth_; }
+  int MaxHeight() const { return maxHeight_; }
+
+ private:
+  void RefreshExceeds();
+
+  std::array<int, 256> widths_;
+  std::array<int, 256> heights_;
+  int maxWidth_ = 0;
+  int maxHeight_ = 0;
+  // exceeds_[b]: the byte b would raise a maximum.
+  std::array<bool, 256> exceeds_{};
+  bool anyExceeds_ = true;
+
+  // Column spans by descending column: back() starts at column 1.
+  std::vector<Span> columns_;
+  std::vector<Span> rows_;
+  std::vector<Span> lineSteps_;  // scratch: the prefix maxima of one line
+};

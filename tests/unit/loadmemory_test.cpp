@@ -1,0 +1,72 @@
+#include "commands/core/loadmemory.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+TEST(LoadMemory, ParsesMemAvailable) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> bytes;
+  } cases[] = {
+      {"MemTotal:       24680652 kB\nMemFree:        23000000 kB\nMemAvailable:   20598144 kB\n",
+       20598144ull * 1024},
+      {"MemAvailable: 0 kB\n", 0},
+      {"MemTotal:       1000 kB\n", std::nullopt},
+      {"XMemAvailable:   5 kB\n", std::nullopt},
+      {"MemAvailable:   junk\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseMemAvailable(c.text), c.bytes) << c.text;
+}
+
+TEST(LoadMemory, NeedGrowsWithTheCellsNotWithTheEmptyArea) {
+  FileShape dense{1000000, 100000000, 100};
+  FileShape sparse{1000001, 1000000, 1000000};  // one long line, a million empty ones
+  EXPECT_GE(LoadMemoryNeed(dense), 100000000u);
+  EXPECT_LT(LoadMemoryNeed(dense), 400000000u);
+  EXPECT_LT(LoadMemoryNeed(sparse), 100000000u);
+  EXPECT_EQ(LoadMemoryNeed({std::uint64_t{1} << 60, 0, 0}), UINT64_MAX);
+}
+
+TEST(LoadMemory, FitsLeavesRoom) {
+  EXPECT_TRUE(FitsInMemory(700, 800));
+  EXPECT_FALSE(FitsInMemory(701, 800));
+  EXPECT_FALSE(FitsInMemory(1, 0));
+  EXPECT_TRUE(FitsInMemory(0, 0));
+}
+
+TEST(LoadMemory, AvailableMemoryHonoursTheAddressSpaceLimit) {
+  auto plain = AvailableMemory();
+  ASSERT_TRUE(plain.has_value()) << "Linux has /proc/meminfo";
+  EXPECT_GT(*plain, 0u);
+
+  // A limit of what is mapped now plus 256 MiB leaves about 256 MiB.
+  std::uint64_t mapped = 0;
+  {
+    FILE* statm = fopen("/proc/self/statm", "r");
+    ASSERT_NE(statm, nullptr);
+    unsigned long long pages = 0;
+    ASSERT_EQ(fscanf(statm, "%llu", &pages), 1);
+    fclose(statm);
+    mapped = pages * sysconf(_SC_PAGESIZE);
+  }
+  constexpr std::uint64_t room = 256ull << 20;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  if (*plain < 2 * room) GTEST_SKIP() << "too little memory for the check";
+  rlimit tight = saved;
+  tight.rlim_cur = mapped + room;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  auto limited = AvailableMemory();
+  setrlimit(RLIMIT_AS, &saved);
+  ASSERT_TRUE(limited.has_value());
+  EXPECT_LE(*limited, room);
+  EXPECT_GT(*limited, room - (64ull << 20));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "commands/core/runningmaxsizer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Span = RunningMaxSizer::Span;
+using Sizes = std::map<int, int>;  // index -> size, only the indices that were set
+
+// The rule step by step: every character raises the maxima and sets its
+// column and row.
+void Reference(const std::array<int, 256>& w, const std::array<int, 256>& h,
+               const std::vector<std::string>& lines, Sizes& cols, Sizes& rows) {
+  int maxW = 0, maxH = 0;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    int column = 0;
+    for (unsigned char b : lines[n]) {
+      if (w[b] > maxW) maxW = w[b];
+      if (h[b] > maxH) maxH = h[b];
+      ++column;
+      cols[column] = maxW + 2;
+      rows[static_cast<int>(n) + 1] = maxH + 2;
+    }
+  }
+}
+
+Sizes Expand(const std::vector<Span>& spans) {
+  Sizes sizes;
+  for (const auto& s : spans)
+    for (int i = s.from; i < s.to; ++i) sizes[i] = s.size;
+  return sizes;
+}
+
+void Check(const std::array<int, 256>& w, const std::array<int, 256>& h,
+           const std::vector<std::string>& lines) {
+  Sizes cols, rows;
+  Reference(w, h, lines, cols, rows);
+  RunningMaxSizer sizer(w, h);
+  std::vector<Span> rowSpans;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    sizer.AddLine(static_cast<int>(n) + 1, lines[n]);
+    if (n % 3 == 0)  // taking the heights in between changes nothing
+      for (const auto& s : sizer.TakeRowHeights()) rowSpans.push_back(s);
+  }
+  for (const auto& s : sizer.TakeRowHeights()) rowSpans.push_back(s);
+  EXPECT_EQ(Expand(sizer.ColumnWidths()), cols);
+  EXPECT_EQ(Expand(rowSpans), rows);
+}
+
+std::array<int, 256> Filled(int value) {
+  std::array<int, 256> a;
+  a.fill(value);
+  return a;
+}
+
+TEST(RunningMaxSizer, ProportionalFontNarrowThenWide) {
+  auto w = Filled(7);
+  auto h = Filled(13);
+  w['i'] = 3;
+  w['W'] = 11;
+  RunningMaxSizer sizer(w, h);
+  sizer.AddLine(1, "ii");
+  sizer.AddLine(2, "W");
+  EXPECT_EQ(sizer.ColumnWidths(), (std::vector<Span>{{1, 2, 13}, {2, 3, 5}}));
+  EXPECT_EQ(sizer.TakeRowHeights(), (std::vector<Span>{{1, 3, 15}}));
+
+  RunningMaxSizer swapped(w, h);
+  swapped.AddLine(1, "W");
+  swapped.AddLine(2, "ii");
+  EXPECT_EQ(swapped.ColumnWidths(), (std::vector<Span>{{1, 3, 13}}));
+}
+
+TEST(RunningMaxSizer, EmptyLinesAndRowsAreNotSized) {
+  auto w = Filled(7);
+  auto h = Filled(13);
+  h['T'] = 20;
+  RunningMaxSizer sizer(w, h);
+  sizer.AddLine(1, "");
+  sizer.AddLine(2, "ab");
+  sizer.AddLine(3, "");
+  sizer.AddLine(4, "xT");
+  sizer.AddLine(5, "a");
+  EXPECT_EQ(sizer.ColumnWidths(), (std::vector<Span>{{1, 3, 9}}));
+  EXPECT_EQ(sizer.TakeRowHeights(), (std::vector<Span>{{2, 3, 15}, {4, 6, 22}}));
+  EXPECT_TRUE(sizer.TakeRowHeights().empty());
+}
+
+TEST(RunningMaxSizer, MatchesTheRuleOnRandomFiles) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 400; ++round) {
+    std::array<int, 256> w{}, h{};
+    int spread = 1 + round % 9;
+    for (int b = 0; b < 256; ++b) {
+      w[b] = random() % (spread + 1);
+      h[b] = 10 + random() % spread;
+    }
+    std::vector<std::string> lines(random() % 30);
+    for (auto& line : lines) {
+      int length = random() % 4 == 0 ? 0 : random() % 40;
+      for (int i = 0; i < length; ++i) line += static_cast<char>(random() % (round % 2 ? 256 : 8));
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    Check(w, h, lines);
+  }
+}
+
+TEST(RunningMaxSizer, ManyLinesKeepFewSpans) {
+  auto w = Filled(7);
+  auto h = Filled(13);
+  RunningMaxSizer sizer(w, h);
+  for (int row = 1; row <= 100000; ++row) sizer.AddLine(row, std::string(1 + row % 97, 'x'));
+  EXPECT_EQ(sizer.ColumnWidths(), (std::vector<Span>{{1, 98, 9}}));
+  EXPECT_EQ(sizer.TakeRowHeights(), (std::vector<Span>{{1, 100001, 15}}));
+}
+
+}  // namespace
