@@ -1,0 +1,90 @@
+// libFuzzer target: the text file reader against a plain splitter.
+//
+// The first two input bytes choose the reader's buffer size and the size of
+// the pieces its source hands out, so that line ends, CRs and Ctrl-Z fall
+// on every buffer boundary; the rest is the file.
+//
+// CTest runs it briefly. To run it longer, from the build directory:
+//   mkdir -p corpus && tests/fuzz/bin/textfilereader_fuzz corpus -max_len=4096 -max_total_time=600
+// (add -jobs=8 -workers=8 for several processes; a failing input is written
+// as crash-* and replayed with tests/fuzz/bin/textfilereader_fuzz crash-<hash>).
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/core/exception.h"
+#include "toolkit/core/textfilereader.h"
+
+namespace {
+
+// The line rules, one byte at a time.
+std::vector<std::string> PlainSplit(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool started = false;
+  for (char b : bytes) {
+    if (b == '\x1a') break;  // Ctrl-Z ends the text
+    if (b == '\n') {         // LF ends the line
+      lines.push_back(line);
+      line.clear();
+      started = false;
+      continue;
+    }
+    started = true;            // any other byte, CR too, belongs to a line
+    if (b != '\r') line += b;  // but a CR is never one of its characters
+  }
+  if (started) lines.push_back(line);
+  return lines;
+}
+
+TextFileReader::ReadFunction PiecesOf(const std::string& bytes, std::size_t piece) {
+  auto pos = std::make_shared<std::size_t>(0);
+  return [&bytes, piece, pos](char* buffer, std::size_t capacity) -> long {
+    std::size_t n = std::min({capacity, piece, bytes.size() - *pos});
+    std::copy_n(bytes.data() + *pos, n, buffer);
+    *pos += n;
+    return static_cast<long>(n);
+  };
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  std::size_t bufferSize = 1 + data[0] % 32;
+  std::size_t piece = 1 + data[1] % 32;
+  std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
+  std::vector<std::string> expected = PlainSplit(bytes);
+  std::size_t longest = 0;
+  for (const auto& l : expected) longest = std::max(longest, l.size());
+
+  TextFileReader reader(bufferSize);
+  reader.OpenSource(PiecesOf(bytes, piece));
+  std::vector<std::string> lines;
+  while (!reader.Eof()) lines.emplace_back(reader.ReadLine(longest));
+  if (lines != expected) std::abort();
+
+  reader.OpenSource(PiecesOf(bytes, piece));
+  std::size_t n = 0;
+  while (!reader.Eof()) {
+    if (n >= expected.size() || reader.SkipLine() != expected[n].size()) std::abort();
+    ++n;
+  }
+  if (n != expected.size()) std::abort();
+
+  if (longest > 0) {  // a limit one below the longest line is exceeded
+    reader.OpenSource(PiecesOf(bytes, piece));
+    bool thrown = false;
+    try {
+      while (!reader.Eof()) reader.ReadLine(longest - 1);
+    } catch (const EInOutError&) {
+      thrown = true;
+    }
+    if (!thrown) std::abort();
+  }
+  return 0;
+}
