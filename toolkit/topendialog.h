@@ -1,12 +1,71 @@
-// The open-file dialog component: settings, and Execute, which shows a new
-// modal file dialog and answers whether the user chose a file.
+// The open-file dialog component: the settings of a file choice (name,
+// default extension, filter, options, title, starting folder), and Execute,
+// which shows a new modal file dialog for them and answers whether the user
+// chose a file; the chosen file's full path is then in FileName. The dialog
+// is Qt's own, never the desktop's native one, so that it looks and behaves
+// the same everywhere. Reading the file is left to the caller.
 #pragma once
 
 #include <QObject>
+#include <QStringList>
+#include <string>
+
+// The options of the platform's file dialogs that this one honours or
+// accepts; the others are left out.
+enum TOpenOption : unsigned {
+  ofReadOnly = 1u << 0,
+  ofOverwritePrompt = 1u << 1,  // for saving; no effect on an open dialog
+  ofHideReadOnly = 1u << 2,     // there is never a read-only box
+  ofPathMustExist = 1u << 11,   // a typed name's folder must exist
+  ofFileMustExist = 1u << 12,   // the typed file must exist
+  ofEnableSizing = 1u << 25,    // the dialog can be resized
+};
+using TOpenOptions = unsigned;  // a set of TOpenOption bits
 
 class TOpenDialog : public QObject {
   Q_OBJECT
 
  public:
   explicit TOpenDialog(QObject* owner = nullptr) : QObject(owner) {}
+
+  // The chosen file's full path after Execute; the name preset in the
+  // dialog before it.
+  const std::string& FileName() const { return fileName_; }
+  void SetFileName(const std::string& name) { fileName_ = name; }
+  // Added, after a ".", to a typed name that has no extension.
+  const std::string& DefaultExt() const { return defaultExt_; }
+  void SetDefaultExt(const std::string& ext) { defaultExt_ = ext; }
+  // Pairs of a description and a mask, all separated by "|", such as
+  // "Text Files(*.txt)|*.txt|All Files (*.*)|*.*"; a mask may hold several
+  // patterns separated by ";". The descriptions are what the user sees.
+  const std::string& Filter() const { return filter_; }
+  void SetFilter(const std::string& filter) { filter_ = filter; }
+  // The selected filter, from 1.
+  int FilterIndex() const { return filterIndex_; }
+  void SetFilterIndex(int index) { filterIndex_ = index; }
+  TOpenOptions Options() const { return options_; }
+  void SetOptions(TOpenOptions options) { options_ = options; }
+  // Empty: the system's defaults.
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+  const std::string& InitialDir() const { return initialDir_; }
+  void SetInitialDir(const std::string& dir) { initialDir_ = dir; }
+
+  // Shows a new modal dialog, owned by the owner's window, and frees it
+  // before returning. True when the user chose a file (FileName and
+  // FilterIndex then hold the choice); false on Cancel, changing nothing.
+  bool Execute();
+
+  // The Qt name filters of Filter, one per pair: the description followed
+  // by the patterns in parentheses, "*.*" meaning every file.
+  static QStringList QtNameFilters(const std::string& filter);
+
+ private:
+  std::string fileName_;
+  std::string defaultExt_;
+  std::string filter_;
+  int filterIndex_ = 1;
+  TOpenOptions options_ = ofHideReadOnly | ofEnableSizing;
+  std::string title_;
+  std::string initialDir_;
 };
