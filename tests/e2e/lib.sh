@@ -1,0 +1,142 @@
+# Helpers for end-to-end scripts run by tests/e2e/with-xvfb. Source them:
+#   source "$E2E_LIB"
+#   strandel_start                      # the program, in the background
+#   win=$(wait_for_window "Strandel Program")
+#   assert_responsive "$win"
+#   close_window "$win"                 # a real close request
+#   wait_for_exit || fail "exit status $?"
+# Every helper that waits gives up after a timeout (seconds, E2E_TIMEOUT,
+# default 20) and then fails the script.
+
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+STRANDEL_PID=
+STRANDEL_LOG=${E2E_TMP:-/tmp}/strandel.log
+
+# fail MESSAGE: ends the script with status 1; shows the program's output.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -s "$STRANDEL_LOG" ]; then
+    echo "--- program output ---" >&2
+    cat "$STRANDEL_LOG" >&2
+  fi
+  exit 1
+}
+
+# strandel_start [ARGS...]: starts $STRANDEL in the background, output to
+# $STRANDEL_LOG; sets STRANDEL_PID.
+strandel_start() {
+  "$STRANDEL" "$@" >"$STRANDEL_LOG" 2>&1 &
+  STRANDEL_PID=$!
+}
+
+# strandel_alive: true while the program runs.
+strandel_alive() {
+  [ -n "$STRANDEL_PID" ] && kill -0 "$STRANDEL_PID" 2>/dev/null
+}
+
+# wait_for_window TITLE [PID]: prints the id of the visible window of the
+# program (PID, default STRANDEL_PID) whose title is exactly TITLE.
+wait_for_window() {
+  local title=$1 pid=${2:-$STRANDEL_PID} deadline=$((SECONDS + E2E_TIMEOUT)) id
+  while [ $SECONDS -lt $deadline ]; do
+    for id in $(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null); do
+      if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before showing \"$title\""
+    sleep 0.1
+  done
+  fail "no window titled \"$title\" within ${E2E_TIMEOUT}s"
+}
+
+# wait_for_no_window TITLE [PID]: waits until no visible window of PID has
+# that title.
+wait_for_no_window() {
+  local title=$1 pid=${2:-$STRANDEL_PID} deadline=$((SECONDS + E2E_TIMEOUT)) id found
+  while [ $SECONDS -lt $deadline ]; do
+    found=
+    for id in $(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && found=1
+    done
+    [ -z "$found" ] && return 0
+    sleep 0.1
+  done
+  fail "window \"$title\" still open after ${E2E_TIMEOUT}s"
+}
+
+# activate_window ID: raises the window and gives it the keyboard focus.
+activate_window() {
+  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+}
+
+# send_keys ID KEY...: activates the window and types xdotool key names
+# (ctrl+c, alt+e, Escape, ...).
+send_keys() {
+  local id=$1
+  shift
+  activate_window "$id"
+  xdotool key --clearmodifiers "$@"
+}
+
+# visible_window_count [PID]: how many windows of the program are mapped
+# (the main window, an open menu, dialogs).
+visible_window_count() {
+  xdotool search --onlyvisible --pid "${1:-$STRANDEL_PID}" 2>/dev/null | wc -l
+}
+
+# assert_responsive ID: proves the program's event loop runs by opening the
+# Edit menu with Alt+E, seeing its popup appear, and closing it with Escape.
+assert_responsive() {
+  local id=$1 before deadline
+  strandel_alive || fail "the program is not running"
+  before=$(visible_window_count)
+  send_keys "$id" alt+e
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(visible_window_count)" -gt "$before" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the program does not respond: Alt+E opened no menu"
+    sleep 0.1
+  done
+  xdotool key Escape Escape
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(visible_window_count)" -le "$before" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the Edit menu did not close on Escape"
+    sleep 0.1
+  done
+}
+
+# close_window ID: asks the window to close as its close box does (the window
+# manager sends it WM_DELETE_WINDOW).
+close_window() {
+  wmctrl -i -c "$1" || fail "wmctrl could not ask window $1 to close"
+}
+
+# wait_for_exit [PID]: waits for the program to end; returns its exit status.
+# Fails when it is still running after the timeout (and then kills it).
+wait_for_exit() {
+  local pid=${1:-$STRANDEL_PID} deadline=$((SECONDS + E2E_TIMEOUT))
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ $SECONDS -ge $deadline ]; then
+      kill -9 "$pid" 2>/dev/null
+      fail "the program did not end within ${E2E_TIMEOUT}s"
+    fi
+    sleep 0.1
+  done
+  wait "$pid"
+}
+
+# outer_geometry ID: prints "X Y WIDTH HEIGHT" of the window with its frame.
+outer_geometry() {
+  local id=$1 x y w h l=0 r=0 t=0 b=0 extents
+  eval "$(xwininfo -id "$id" | awk -F: '
+    /Absolute upper-left X/ {print "x=" $2+0}
+    /Absolute upper-left Y/ {print "y=" $2+0}
+    /^ *Width/ {print "w=" $2+0}
+    /^ *Height/ {print "h=" $2+0}')"
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p')
+  if [ -n "$extents" ]; then
+    IFS=', ' read -r l r t b <<<"$extents"
+  fi
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
