@@ -248,6 +248,49 @@ TEST(CellStore, IndexLimits) {
   EXPECT_EQ(store.Get(max, 0), "a");
 }
 
+// Many rows of one block, long enough that the block needs wide offsets,
+// changed in the middle while reads of neighbouring rows go on.
+TEST(CellStore, RowsOfAFullBlockChangedInTheMiddle) {
+  CellStore store;
+  Cells model;
+  auto setRun = [&](int col, int row, const std::string& bytes) {
+    store.SetRun(col, row, bytes);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      model[{row, col + static_cast<int>(i)}] = bytes.substr(i, 1);
+  };
+  auto check = [&](int row) {
+    for (int col = 0; col < 400; ++col) {
+      auto it = model.find({row, col});
+      ASSERT_EQ(store.Get(col, row), it == model.end() ? "" : it->second) << col << ", " << row;
+    }
+  };
+  for (int row = 0; row < 600; ++row)
+    setRun(1, row, std::string(300, static_cast<char>('A' + row % 50)));
+  check(10);
+  setRun(0, 9, std::string(350, 'l'));  // longer
+  check(10);
+  store.Set(3, 11, "");  // shorter, in the middle of the block
+  model.erase({11, 3});
+  check(10);
+  check(11);
+  setRun(5, 10, "same");  // same length
+  check(10);
+  check(200);
+  store.ClearRect(0, 100, 399, 299);  // across two blocks, emptying some rows
+  for (int row = 100; row <= 299; ++row)
+    model.erase(model.lower_bound({row, 0}), model.lower_bound({row + 1, 0}));
+  check(99);
+  check(100);
+  check(200);
+  check(300);
+  store.ClearRect(0, 300, 10, 300);  // right after reading the same row
+  model.erase(model.lower_bound({300, 0}), model.lower_bound({300, 11}));
+  check(300);
+  EXPECT_EQ(Walk(store), model);
+  setRun(2, 150, "back");
+  EXPECT_EQ(Walk(store), model);
+}
+
 // Random operations against a plain map, with a fixed seed. Rows and columns
 // come from a small window so that operations meet each other, with now and
 // then a far index.
@@ -275,7 +318,7 @@ TEST(CellStore, RandomOperationsMatchAPlainMap) {
   for (int step = 0; step < 60000; ++step) {
     int op = pick(100);
     if (op < 45) {
-      int col = index(300), row = index(40);
+      int col = index(300), row = pick(3) == 0 ? index(700) : index(40);
       std::string s = randomString();
       store.Set(col, row, s);
       setModel(col, row, s);
@@ -289,12 +332,13 @@ TEST(CellStore, RandomOperationsMatchAPlainMap) {
         setModel(col + i, row, bytes.substr(static_cast<std::size_t>(i), 1));
     } else if (op < 63) {
       int col0 = index(300), row0 = index(40);
-      int col1 = col0 + pick(pick(10) == 0 ? 100000 : 40), row1 = row0 + pick(10);
+      int col1 = col0 + pick(pick(10) == 0 ? 100000 : 40);
+      int row1 = row0 + pick(pick(10) == 0 ? 1000 : 10);
       store.ClearRect(col0, row0, col1, row1);
       for (int row = row0; row <= row1; ++row)
         model.erase(model.lower_bound({row, col0}), model.upper_bound({row, col1}));
     } else {
-      int col = index(300), row = index(40);
+      int col = index(300), row = pick(3) == 0 ? index(700) : index(40);
       auto it = model.find({row, col});
       std::string expected = it == model.end() ? "" : it->second;
       ASSERT_EQ(store.Get(col, row), expected) << "step " << step;
@@ -303,8 +347,8 @@ TEST(CellStore, RandomOperationsMatchAPlainMap) {
     if (step % 5000 == 4999) {
       ASSERT_EQ(Walk(store), model) << "step " << step;
       std::vector<int> rows;
-      store.ForEachUsedRow(5, 30, [&](int row) { rows.push_back(row); });
-      ASSERT_EQ(rows, OneByteRows(model, 5, 30));
+      store.ForEachUsedRow(5, 300, [&](int row) { rows.push_back(row); });
+      ASSERT_EQ(rows, OneByteRows(model, 5, 300));
       std::size_t longCells = 0;
       for (const auto& [key, s] : model) longCells += s.size() > 1;
       ASSERT_EQ(store.LongCellCount(), longCells);

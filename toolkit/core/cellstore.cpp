@@ -1,22 +1,454 @@
 #include "toolkit/core/cellstore.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
-// A plain map of rows to maps of columns to strings.
-struct CellStore::Impl {
-  std::map<int, std::map<int, std::string>> rows;
-  std::size_t longCells = 0;
-};
+// Layout
+// ------
+// Rows are grouped in blocks of kBlockRows. A block packs the encodings of
+// its rows one after another into one byte pool, with the end offset of each
+// row beside it (16-bit while the pool is under 64 KiB, else 32-bit), so a
+// row costs two to four bytes beyond its cells and a block without cells is
+// not allocated at all.
+//
+// A row's encoding is a list of runs of adjacent one-byte cells, each as
+// varint(gap from the end of the previous run, or from column 0),
+// varint(length), then the bytes. Empty cells are the gaps between runs.
+//
+// Cells of more than one byte sit in a side table, ordered by (row, col);
+// their places in the row encoding are gaps.
+//
+// Writing goes through one "open" row, decoded into a run list and a byte
+// buffer, so that appending a cell to it is a push_back. The open row is
+// packed back into its block when a write touches another row, or before
+// anything that works on the packed rows directly (ClearRect). While a row is
+// open, its packed copy in the block is stale; every reader asks the open row
+// first.
 
 namespace {
+
+constexpr int kBlockShift = 8;
+constexpr int kBlockRows = 1 << kBlockShift;
+constexpr int kRowMask = kBlockRows - 1;
+// A guess at the bookkeeping malloc adds to each allocation, for MemoryUsage.
+constexpr std::size_t kMallocOverhead = 16;
 
 void CheckIndex(int col, int row) {
   if (col < 0 || row < 0 || col > CellStore::MaxIndex || row > CellStore::MaxIndex)
     throw std::out_of_range("cell index out of range");
 }
 
+std::uint64_t LongKey(int col, int row) {
+  return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(col);
+}
+
+void PutVarint(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+
+std::uint32_t GetVarint(const std::uint8_t*& p) {
+  std::uint32_t v = *p & 0x7F;
+  int shift = 7;
+  while (*p++ & 0x80) {
+    v |= static_cast<std::uint32_t>(*p & 0x7F) << shift;
+    shift += 7;
+  }
+  return v;
+}
+
+// Reads the runs of one packed row.
+struct RunReader {
+  const std::uint8_t* p;
+  const std::uint8_t* end;
+  int prevEnd = 0;  // column after the previous run
+
+  struct Run {
+    int col;
+    int len;
+    const std::uint8_t* data;
+  };
+  bool Next(Run& run) {
+    if (p >= end) return false;
+    run.col = prevEnd + static_cast<int>(GetVarint(p));
+    run.len = static_cast<int>(GetVarint(p));
+    run.data = p;
+    p += run.len;
+    prevEnd = run.col + run.len;
+    return true;
+  }
+};
+
+std::string_view View(const std::uint8_t* data, int len) {
+  return {reinterpret_cast<const char*>(data), static_cast<std::size_t>(len)};
+}
+
+// The packed rows of one block.
+class Block {
+ public:
+  bool Empty() const { return pool_.empty(); }
+  const std::uint8_t* Begin(int r) const { return pool_.data() + Start(r); }
+  const std::uint8_t* End(int r) const { return pool_.data() + EndOffset(r); }
+  bool RowEmpty(int r) const { return Start(r) == EndOffset(r); }
+  // Rows at or past this index are all empty.
+  int MaterializedRows() const { return static_cast<int>(Count()); }
+
+  // Makes `enc` the encoding of row r.
+  void Replace(int r, const std::uint8_t* enc, std::size_t len) {
+    const std::size_t oldStart = Start(r);
+    const std::size_t oldEnd = EndOffset(r);
+    const std::size_t newSize = pool_.size() - (oldEnd - oldStart) + len;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    if (oldEnd == pool_.size()) {
+      // Nothing stored after this row: grow the pool in place, with the
+      // vector's geometric growth, as appending rows does.
+      const std::size_t keep = std::min<std::size_t>(Count(), static_cast<std::size_t>(r));
+      ReserveEnds(static_cast<std::size_t>(r) + 1);
+      pool_.resize(oldStart);
+      pool_.insert(pool_.end(), enc, enc + len);
+      ResizeEnds(keep);
+      while (Count() < static_cast<std::size_t>(r)) PushEnd(oldStart);
+      if (len > 0) PushEnd(pool_.size());
+    } else if (oldEnd - oldStart == len) {
+      if (len > 0) std::memcpy(pool_.data() + oldStart, enc, len);
+    } else {
+      std::vector<std::uint8_t> pool;
+      pool.reserve(newSize);
+      pool.insert(pool.end(), pool_.begin(), pool_.begin() + static_cast<std::ptrdiff_t>(oldStart));
+      pool.insert(pool.end(), enc, enc + len);
+      pool.insert(pool.end(), pool_.begin() + static_cast<std::ptrdiff_t>(oldEnd), pool_.end());
+      pool_.swap(pool);
+      const std::size_t delta = len - (oldEnd - oldStart);  // modulo 2^64
+      for (std::size_t i = static_cast<std::size_t>(r); i < Count(); ++i)
+        SetEnd(i, EndAt(i) + delta);
+    }
+  }
+
+  // Rebuilds the block from its rows, each passed through `rewrite`
+  // (row, begin, end, out) -> appends the row's new encoding to out.
+  template <class Rewrite>
+  void Rebuild(int r0, int r1, Rewrite&& rewrite) {
+    std::vector<std::uint8_t> pool;
+    pool.reserve(pool_.size());
+    std::vector<std::size_t> ends;
+    const int rows = MaterializedRows();
+    for (int r = 0; r < rows; ++r) {
+      if (r >= r0 && r <= r1 && !RowEmpty(r))
+        rewrite(r, Begin(r), End(r), pool);
+      else
+        pool.insert(pool.end(), Begin(r), End(r));
+      ends.push_back(pool.size());
+    }
+    while (!ends.empty() && (ends.size() == 1 ? 0 : ends[ends.size() - 2]) == ends.back())
+      ends.pop_back();
+    pool.shrink_to_fit();
+    pool_.swap(pool);
+    ResizeEnds(0);
+    if (!wide_ && pool_.size() > 0xFFFF) Widen();
+    for (std::size_t e : ends) PushEnd(e);
+    Compact();
+  }
+
+  // Gives back the spare capacity of the vectors' geometric growth.
+  void Compact() {
+    pool_.shrink_to_fit();
+    ends16_.shrink_to_fit();
+    ends32_.shrink_to_fit();
+  }
+
+  std::size_t MemoryUsage() const {
+    std::size_t bytes = sizeof(Block) + kMallocOverhead;
+    if (pool_.capacity()) bytes += pool_.capacity() + kMallocOverhead;
+    if (ends16_.capacity()) bytes += ends16_.capacity() * 2 + kMallocOverhead;
+    if (ends32_.capacity()) bytes += ends32_.capacity() * 4 + kMallocOverhead;
+    return bytes;
+  }
+
+ private:
+  std::size_t Count() const { return wide_ ? ends32_.size() : ends16_.size(); }
+  std::size_t EndAt(std::size_t i) const { return wide_ ? ends32_[i] : ends16_[i]; }
+  std::size_t Start(int r) const { return r == 0 ? 0 : EndOffset(r - 1); }
+  std::size_t EndOffset(int r) const {
+    return static_cast<std::size_t>(r) < Count() ? EndAt(static_cast<std::size_t>(r))
+                                                 : pool_.size();
+  }
+  void SetEnd(std::size_t i, std::size_t v) {
+    if (wide_)
+      ends32_[i] = static_cast<std::uint32_t>(v);
+    else
+      ends16_[i] = static_cast<std::uint16_t>(v);
+  }
+  void PushEnd(std::size_t v) {
+    if (wide_)
+      ends32_.push_back(static_cast<std::uint32_t>(v));
+    else
+      ends16_.push_back(static_cast<std::uint16_t>(v));
+  }
+  void ResizeEnds(std::size_t n) {
+    if (wide_)
+      ends32_.resize(n);
+    else
+      ends16_.resize(n);
+  }
+  void ReserveEnds(std::size_t n) {
+    if (wide_)
+      ends32_.reserve(n);
+    else
+      ends16_.reserve(n);
+  }
+  void Widen() {
+    ends32_.assign(ends16_.begin(), ends16_.end());
+    ends16_.clear();
+    ends16_.shrink_to_fit();
+    wide_ = true;
+  }
+
+  std::vector<std::uint8_t> pool_;
+  std::vector<std::uint16_t> ends16_;
+  std::vector<std::uint32_t> ends32_;
+  bool wide_ = false;
+};
+
+// A run of the open row: columns [col, col + len), bytes from `start` in the
+// open row's byte buffer.
+struct Seg {
+  int col;
+  int len;
+  std::size_t start;
+  int End() const { return col + len; }
+};
+
 }  // namespace
+
+struct CellStore::Impl {
+  std::vector<std::unique_ptr<Block>> blocks;  // by row >> kBlockShift
+  std::map<std::uint64_t, std::string> longCells;
+
+  // The open row.
+  int openRow = -1;
+  bool openDirty = false;
+  bool openHasLong = false;  // may have long cells; false means surely none
+  std::vector<Seg> segs;
+  std::string bytes;
+  int lastBlock = -1;  // block of the row packed last, compacted on leaving it
+  std::vector<std::uint8_t> scratch;
+
+  // Where the last read of a packed row stopped, so that reading a row from
+  // left to right does not rescan it for each cell. Reset by every change of
+  // a block.
+  struct ReadCache {
+    int row = -1;
+    const std::uint8_t* p = nullptr;
+    int prevEnd = 0;
+  };
+  mutable ReadCache cache;
+
+  Block* BlockOf(int row) const {
+    std::size_t b = static_cast<std::size_t>(row) >> kBlockShift;
+    return b < blocks.size() ? blocks[b].get() : nullptr;
+  }
+
+  void Open(int row) {
+    if (row == openRow) return;
+    Close();
+    const int b = row >> kBlockShift;
+    if (lastBlock != b) CompactLastBlock();
+    lastBlock = b;
+    if (blocks.size() <= static_cast<std::size_t>(b))
+      blocks.resize(static_cast<std::size_t>(b) + 1);
+    segs.clear();
+    bytes.clear();
+    if (const Block* block = blocks[b].get()) {
+      RunReader reader{block->Begin(row & kRowMask), block->End(row & kRowMask)};
+      RunReader::Run run;
+      while (reader.Next(run)) {
+        segs.push_back(Seg{run.col, run.len, bytes.size()});
+        bytes.append(View(run.data, run.len));
+      }
+    }
+    auto it = longCells.lower_bound(LongKey(0, row));
+    openHasLong = it != longCells.end() && static_cast<int>(it->first >> 32) == row;
+    openRow = row;
+    openDirty = false;
+  }
+
+  // Packs the open row back into its block.
+  void Close() {
+    if (openRow < 0) return;
+    if (openDirty) {
+      scratch.clear();
+      int prevEnd = 0;
+      for (const Seg& s : segs) {
+        PutVarint(scratch, static_cast<std::uint32_t>(s.col - prevEnd));
+        PutVarint(scratch, static_cast<std::uint32_t>(s.len));
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + s.start;
+        scratch.insert(scratch.end(), data, data + s.len);
+        prevEnd = s.End();
+      }
+      std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(openRow >> kBlockShift)];
+      if (!block && !scratch.empty()) block = std::make_unique<Block>();
+      if (block) {
+        block->Replace(openRow & kRowMask, scratch.data(), scratch.size());
+        if (block->Empty()) block.reset();
+      }
+      cache.row = -1;
+    }
+    openRow = -1;
+    openDirty = false;
+  }
+
+  void CompactLastBlock() {
+    if (lastBlock >= 0 && static_cast<std::size_t>(lastBlock) < blocks.size() &&
+        blocks[lastBlock]) {
+      blocks[lastBlock]->Compact();
+      cache.row = -1;  // the pool may have moved
+    }
+    lastBlock = -1;
+  }
+
+  void CloseAndCompact() {
+    Close();
+    CompactLastBlock();
+  }
+
+  // Index of the first seg that ends at or after col.
+  std::size_t FirstSegEndingFrom(int col) const {
+    return static_cast<std::size_t>(
+        std::partition_point(segs.begin(), segs.end(),
+                             [col](const Seg& s) { return s.End() < col; }) -
+        segs.begin());
+  }
+
+  void FixStarts(std::size_t from) {
+    std::size_t start =
+        from == 0 ? 0 : segs[from - 1].start + static_cast<std::size_t>(segs[from - 1].len);
+    for (std::size_t i = from; i < segs.size(); ++i) {
+      segs[i].start = start;
+      start += static_cast<std::size_t>(segs[i].len);
+    }
+  }
+
+  // Writes one-byte cells [col, col + n) of the open row.
+  void WriteOpen(int col, const char* data, int n) {
+    openDirty = true;
+    if (!segs.empty() && segs.back().End() == col) {  // appending
+      bytes.append(data, static_cast<std::size_t>(n));
+      segs.back().len += n;
+      return;
+    }
+    const int end = col + n;
+    std::size_t i = FirstSegEndingFrom(col);
+    if (i == segs.size() || segs[i].col > end) {
+      // Touches no run: a new one.
+      std::size_t start = i < segs.size() ? segs[i].start : bytes.size();
+      bytes.insert(start, data, static_cast<std::size_t>(n));
+      segs.insert(segs.begin() + static_cast<std::ptrdiff_t>(i), Seg{col, n, start});
+      FixStarts(i + 1);
+      return;
+    }
+    if (segs[i].col <= col && end <= segs[i].End()) {  // inside one run
+      std::memcpy(bytes.data() + segs[i].start + static_cast<std::size_t>(col - segs[i].col), data,
+                  static_cast<std::size_t>(n));
+      return;
+    }
+    // Merge runs i..j, the ones that overlap or touch [col, end), into one.
+    std::size_t j = i;
+    while (j + 1 < segs.size() && segs[j + 1].col <= end) ++j;
+    const Seg first = segs[i];
+    const Seg last = segs[j];
+    std::string merged;
+    if (first.col < col)
+      merged.append(bytes, first.start, static_cast<std::size_t>(col - first.col));
+    merged.append(data, static_cast<std::size_t>(n));
+    if (last.End() > end)
+      merged.append(bytes, last.start + static_cast<std::size_t>(end - last.col),
+                    static_cast<std::size_t>(last.End() - end));
+    bytes.replace(first.start, last.start + static_cast<std::size_t>(last.len) - first.start,
+                  merged);
+    segs[i] = Seg{std::min(col, first.col), static_cast<int>(merged.size()), first.start};
+    segs.erase(segs.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+               segs.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+    FixStarts(i + 1);
+  }
+
+  // Empties one-byte cells [col0, col1] of the open row.
+  void ClearOpen(int col0, int col1) {
+    std::size_t i = FirstSegEndingFrom(col0 + 1);  // first seg with End() > col0
+    if (i == segs.size() || segs[i].col > col1) return;
+    std::size_t j = i;
+    while (j + 1 < segs.size() && segs[j + 1].col <= col1) ++j;
+    openDirty = true;
+    const Seg first = segs[i];
+    const Seg last = segs[j];
+    const std::size_t eraseFrom =
+        first.start + static_cast<std::size_t>(std::max(0, col0 - first.col));
+    const std::size_t eraseTo =
+        last.start + static_cast<std::size_t>(std::min(last.len, col1 + 1 - last.col));
+    bytes.erase(eraseFrom, eraseTo - eraseFrom);
+    Seg pieces[2];
+    int count = 0;
+    if (first.col < col0) pieces[count++] = Seg{first.col, col0 - first.col, first.start};
+    if (last.End() > col1 + 1) pieces[count++] = Seg{col1 + 1, last.End() - (col1 + 1), eraseFrom};
+    segs.erase(segs.begin() + static_cast<std::ptrdiff_t>(i),
+               segs.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+    segs.insert(segs.begin() + static_cast<std::ptrdiff_t>(i), pieces, pieces + count);
+    FixStarts(i);
+  }
+
+  // The one-byte cell at col of the open row, or nullptr.
+  const char* FindOpen(int col) const {
+    auto it = std::partition_point(segs.begin(), segs.end(),
+                                   [col](const Seg& s) { return s.End() <= col; });
+    if (it == segs.end() || it->col > col) return nullptr;
+    return bytes.data() + it->start + static_cast<std::size_t>(col - it->col);
+  }
+
+  // The one-byte cell at (col, row) of a packed row, or nullptr.
+  const std::uint8_t* FindPacked(int col, int row) const {
+    const Block* block = BlockOf(row);
+    if (!block) return nullptr;
+    const int r = row & kRowMask;
+    RunReader reader{block->Begin(r), block->End(r)};
+    if (cache.row == row && cache.prevEnd <= col) {
+      reader.p = cache.p;
+      reader.prevEnd = cache.prevEnd;
+    }
+    for (;;) {
+      const std::uint8_t* header = reader.p;
+      const int prevEnd = reader.prevEnd;
+      RunReader::Run run;
+      if (!reader.Next(run)) return nullptr;
+      if (col < run.col + run.len) {
+        cache = ReadCache{row, header, prevEnd};
+        return col >= run.col ? run.data + (col - run.col) : nullptr;
+      }
+    }
+  }
+
+  // The one-byte cell at (col, row), wherever it is, or nullptr.
+  const char* FindByte(int col, int row) const {
+    if (row == openRow) return FindOpen(col);
+    return reinterpret_cast<const char*>(FindPacked(col, row));
+  }
+
+  const std::string* FindLong(int col, int row) const {
+    if (longCells.empty()) return nullptr;
+    auto it = longCells.find(LongKey(col, row));
+    return it == longCells.end() ? nullptr : &it->second;
+  }
+
+  void EraseLong(int col0, int col1, int row) {
+    longCells.erase(longCells.lower_bound(LongKey(col0, row)),
+                    longCells.upper_bound(LongKey(col1, row)));
+  }
+};
 
 CellStore::CellStore() : impl_(new Impl) {}
 CellStore::~CellStore() {
@@ -25,32 +457,37 @@ CellStore::~CellStore() {
 
 std::string CellStore::Get(int col, int row) const {
   CheckIndex(col, row);
-  auto r = impl_->rows.find(row);
-  if (r == impl_->rows.end()) return {};
-  auto c = r->second.find(col);
-  return c == r->second.end() ? std::string() : c->second;
+  if (const char* b = impl_->FindByte(col, row)) return std::string(1, *b);
+  if (const std::string* s = impl_->FindLong(col, row)) return *s;
+  return {};
 }
 
 bool CellStore::IsEmpty(int col, int row) const {
   CheckIndex(col, row);
-  auto r = impl_->rows.find(row);
-  return r == impl_->rows.end() || r->second.find(col) == r->second.end();
+  return !impl_->FindByte(col, row) && !impl_->FindLong(col, row);
 }
 
 void CellStore::Set(int col, int row, std::string_view s) {
   CheckIndex(col, row);
-  auto r = impl_->rows.find(row);
-  if (r != impl_->rows.end()) {
-    auto c = r->second.find(col);
-    if (c != r->second.end()) {
-      if (c->second.size() > 1) --impl_->longCells;
-      r->second.erase(c);
-      if (r->second.empty()) impl_->rows.erase(r);
-    }
+  Impl& d = *impl_;
+  if (s.size() == 1) {
+    if (row != d.openRow) d.Open(row);
+    if (d.openHasLong) d.EraseLong(col, col, row);
+    d.WriteOpen(col, s.data(), 1);
+    return;
   }
-  if (s.empty()) return;
-  if (s.size() > 1) ++impl_->longCells;
-  impl_->rows[row][col] = std::string(s);
+  if (s.empty() && IsEmpty(col, row)) return;
+  // Empty or long: no one-byte cell stays at col.
+  if (row == d.openRow || d.FindByte(col, row)) {
+    d.Open(row);
+    d.ClearOpen(col, col);
+  }
+  if (s.empty()) {
+    d.EraseLong(col, col, row);
+  } else {
+    d.longCells[LongKey(col, row)] = std::string(s);
+    if (row == d.openRow) d.openHasLong = true;
+  }
 }
 
 void CellStore::SetRun(int col, int row, std::string_view bytes) {
@@ -58,70 +495,137 @@ void CellStore::SetRun(int col, int row, std::string_view bytes) {
   CheckIndex(col, row);
   if (bytes.size() - 1 > static_cast<std::size_t>(MaxIndex - col))
     throw std::out_of_range("cell run out of range");
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    Set(col + static_cast<int>(i), row, bytes.substr(i, 1));
+  Impl& d = *impl_;
+  const int n = static_cast<int>(bytes.size());
+  d.Open(row);
+  if (d.openHasLong) d.EraseLong(col, col + n - 1, row);
+  d.WriteOpen(col, bytes.data(), n);
 }
 
 void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
   CheckIndex(col0, row0);
   CheckIndex(col1, row1);
   if (col0 > col1 || row0 > row1) return;
-  auto r = impl_->rows.lower_bound(row0);
-  while (r != impl_->rows.end() && r->first <= row1) {
-    auto& cols = r->second;
-    for (auto c = cols.lower_bound(col0); c != cols.end() && c->first <= col1;) {
-      if (c->second.size() > 1) --impl_->longCells;
-      c = cols.erase(c);
+  Impl& d = *impl_;
+
+  for (auto it = d.longCells.lower_bound(LongKey(0, row0));
+       it != d.longCells.end() && static_cast<int>(it->first >> 32) <= row1;) {
+    const int col = static_cast<int>(it->first & 0xFFFFFFFFu);
+    it = col >= col0 && col <= col1 ? d.longCells.erase(it) : std::next(it);
+  }
+
+  d.CloseAndCompact();
+  d.cache.row = -1;
+  const std::size_t b1 =
+      std::min(d.blocks.size(), (static_cast<std::size_t>(row1) >> kBlockShift) + 1);
+  for (std::size_t b = static_cast<std::size_t>(row0) >> kBlockShift; b < b1; ++b) {
+    std::unique_ptr<Block>& block = d.blocks[b];
+    if (!block) continue;
+    const int base = static_cast<int>(b) << kBlockShift;
+    const int r0 = std::max(row0 - base, 0);
+    const int r1 = std::min(row1 - base, kRowMask);
+    // Leave the block alone when the rectangle misses all its runs.
+    bool hit = false;
+    for (int r = r0; r <= r1 && r < block->MaterializedRows() && !hit; ++r) {
+      RunReader reader{block->Begin(r), block->End(r)};
+      RunReader::Run run;
+      while (reader.Next(run) && run.col <= col1)
+        if (run.col + run.len > col0) {
+          hit = true;
+          break;
+        }
     }
-    r = cols.empty() ? impl_->rows.erase(r) : std::next(r);
+    if (!hit) continue;
+    block->Rebuild(r0, r1,
+                   [&](int, const std::uint8_t* begin, const std::uint8_t* end,
+                       std::vector<std::uint8_t>& out) {
+                     RunReader reader{begin, end};
+                     RunReader::Run run;
+                     int prevEnd = 0;
+                     auto put = [&](int col, const std::uint8_t* data, int len) {
+                       if (len <= 0) return;
+                       PutVarint(out, static_cast<std::uint32_t>(col - prevEnd));
+                       PutVarint(out, static_cast<std::uint32_t>(len));
+                       out.insert(out.end(), data, data + len);
+                       prevEnd = col + len;
+                     };
+                     while (reader.Next(run)) {
+                       const int runEnd = run.col + run.len;
+                       if (runEnd <= col0 || run.col > col1) {
+                         put(run.col, run.data, run.len);
+                         continue;
+                       }
+                       put(run.col, run.data, col0 - run.col);
+                       const int keep = std::max(col1 + 1, run.col);
+                       put(keep, run.data + (keep - run.col), runEnd - keep);
+                     }
+                   });
+    if (block->Empty()) block.reset();
   }
 }
 
 std::size_t CellStore::LongCellCount() const {
-  return impl_->longCells;
+  return impl_->longCells.size();
 }
 
 std::size_t CellStore::MemoryUsage() const {
-  std::size_t bytes = sizeof(Impl);
-  for (const auto& [row, cols] : impl_->rows) {
-    bytes += 64;
-    for (const auto& [col, s] : cols) bytes += 64 + (s.size() > 15 ? s.capacity() + 1 : 0);
+  const Impl& d = *impl_;
+  std::size_t bytes = sizeof(Impl) + kMallocOverhead;
+  bytes += d.blocks.capacity() * sizeof(d.blocks[0]);
+  for (const auto& block : d.blocks)
+    if (block) bytes += block->MemoryUsage();
+  // A map node: three pointers and a colour, then the key and the string.
+  constexpr std::size_t kNode =
+      4 * sizeof(void*) + sizeof(std::pair<const std::uint64_t, std::string>);
+  for (const auto& [key, s] : d.longCells) {
+    bytes += kNode + kMallocOverhead;
+    if (s.capacity() > 15) bytes += s.capacity() + 1 + kMallocOverhead;
   }
+  bytes += d.segs.capacity() * sizeof(Seg) + d.scratch.capacity();
+  if (d.bytes.capacity() > 15) bytes += d.bytes.capacity() + 1;
   return bytes;
 }
 
 void CellStore::VisitRuns(int row, RunSink sink) const {
-  auto r = impl_->rows.find(row);
-  if (r == impl_->rows.end()) return;
-  std::string run;
-  int start = 0;
-  int next = -1;
-  for (const auto& [col, s] : r->second) {
-    if (s.size() != 1) continue;
-    if (col != next && !run.empty()) {
-      sink.call(sink.context, start, run);
-      run.clear();
-    }
-    if (run.empty()) start = col;
-    run += s;
-    next = col + 1;
+  const Impl& d = *impl_;
+  if (row < 0 || row > MaxIndex) return;
+  if (row == d.openRow) {
+    for (const Seg& s : d.segs)
+      sink.call(sink.context, s.col,
+                std::string_view(d.bytes).substr(s.start, static_cast<std::size_t>(s.len)));
+    return;
   }
-  if (!run.empty()) sink.call(sink.context, start, run);
+  const Block* block = d.BlockOf(row);
+  if (!block) return;
+  RunReader reader{block->Begin(row & kRowMask), block->End(row & kRowMask)};
+  RunReader::Run run;
+  while (reader.Next(run)) sink.call(sink.context, run.col, View(run.data, run.len));
 }
 
 void CellStore::VisitLongCells(LongSink sink) const {
-  for (const auto& [row, cols] : impl_->rows)
-    for (const auto& [col, s] : cols)
-      if (s.size() > 1) sink.call(sink.context, col, row, s);
+  for (const auto& [key, s] : impl_->longCells)
+    sink.call(sink.context, static_cast<int>(key & 0xFFFFFFFFu), static_cast<int>(key >> 32), s);
 }
 
 void CellStore::VisitUsedRows(int row0, int row1, RowSink sink) const {
-  for (auto r = impl_->rows.lower_bound(row0); r != impl_->rows.end() && r->first <= row1; ++r) {
-    for (const auto& [col, s] : r->second) {
-      if (s.size() == 1) {
-        sink.call(sink.context, r->first);
-        break;
-      }
+  const Impl& d = *impl_;
+  row0 = std::max(row0, 0);
+  row1 = std::min(row1, MaxIndex);
+  if (row0 > row1) return;
+  const std::size_t b1 =
+      std::min(d.blocks.size(), (static_cast<std::size_t>(row1) >> kBlockShift) + 1);
+  const int openBlock = d.openRow >= 0 ? d.openRow >> kBlockShift : -1;
+  for (std::size_t b = static_cast<std::size_t>(row0) >> kBlockShift; b < b1; ++b) {
+    const Block* block = d.blocks[b].get();
+    const bool hasOpen = static_cast<int>(b) == openBlock;
+    if (!block && !hasOpen) continue;
+    const int base = static_cast<int>(b) << kBlockShift;
+    int r1 = std::min(row1 - base, kRowMask);
+    if (!hasOpen) r1 = std::min(r1, block->MaterializedRows() - 1);
+    for (int r = std::max(row0 - base, 0); r <= r1; ++r) {
+      const int row = base + r;
+      const bool used = row == d.openRow ? !d.segs.empty() : block && !block->RowEmpty(r);
+      if (used) sink.call(sink.context, row);
     }
   }
 }
