@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <array>
 #include <memory>
 #include <string_view>
@@ -18,9 +19,11 @@ struct TSize {
 };
 
 struct OneByteExtents {
-  TSize empty;                 // the empty string: 0 wide, the font's line height
-  std::array<TSize, 256> byte; // the string of exactly that one byte
+  TSize empty;                  // the empty string: 0 wide, the font's line height
+  std::array<TSize, 256> byte;  // the string of exactly that one byte
 };
+
+class QFontMetrics;
 
 class TCanvas {
  public:
@@ -43,11 +46,19 @@ class TCanvas {
   // The Qt font that draws and measures the current font.
   const QFont& QtFont() const;
 
+  // The characters the bytes of s are drawn and measured as.
+  static QString DisplayText(std::string_view s);
+
  private:
+  // Whether the font has changed in a way that changes measurement since the
+  // table was filled (the colour does not count).
+  bool Stale() const;
   void Refresh() const;
 
   TFont font_;
   mutable bool stale_ = true;
   mutable QFont qfont_;
   mutable OneByteExtents extents_;
+  mutable TFont measured_;  // the font the table was measured in
+  mutable std::unique_ptr<QFontMetrics> metrics_;
 };

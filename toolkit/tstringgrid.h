@@ -85,8 +85,14 @@ class TStringGrid : public QAbstractScrollArea {
   void SetLeftCol(int col);
   void SetTopRow(int row);
 
-  // The cell's rectangle in viewport coordinates; empty when not visible.
+  // The cell's rectangle in viewport coordinates, cut to the viewport; empty
+  // when not visible.
   QRect CellRect(int col, int row) const;
+
+  // How many columns (rows) from LeftCol (TopRow) on show whole; at least 1
+  // while the grid has any room.
+  int VisibleColCount() const;
+  int VisibleRowCount() const;
 
   // Ends a drag selection in progress and releases the mouse.
   void CancelMode();
@@ -114,5 +120,49 @@ class TStringGrid : public QAbstractScrollArea {
   int anchorCol_ = 0, anchorRow_ = 0;
   QTimer dragTimer_;
   bool dragging_ = false;
-  // Further state is the implementer's.
+
+  // Where one axis of the view stands: the first visible column (row), how
+  // far it may go, the room in pixels, and the last column (row) that shows
+  // at all and the last that shows whole (first - 1 when none does).
+  struct AxisView {
+    int first = 0;
+    int maxFirst = 0;
+    int room = 0;
+    int lastVisible = -1;
+    int lastFull = -1;
+    int fullEnd = 0;  // pixel just past the last whole cell
+  };
+  struct PaintCache;  // glyph tables and scratch buffers of paintEvent
+
+  // Cheap change notes from the mutators; the work waits for Flush, which
+  // runs once from the event loop (or earlier, from EnsureLayout).
+  void MarkLayoutDirty();
+  void MarkRepaint();
+  void ScheduleFlush();
+  void Flush();
+  bool CellShows(int col, int row) const;
+  bool RunShows(int col0, int col1, int row0, int row1) const;
+
+  // Scroll ranges, bar visibility and the visible cells, brought up to date
+  // when something changed since the last time.
+  void EnsureLayout() const;
+  void ComputeVisible() const;
+  void SyncScrollBars() const;
+  void ScrollTo(int leftCol, int topRow);
+  void MakeVisible(int col, int row);
+
+  void MoveCurrent(int col, int row, bool keepAnchor);
+  void MoveAnchor(int col, int row);
+  void DragStep();
+  void CheckCell(int col, int row) const;
+
+  mutable AxisView cols_, rows_;
+  mutable bool layoutDirty_ = true;
+  mutable bool inLayout_ = false;
+  mutable bool syncingBars_ = false;
+  bool flushScheduled_ = false;
+  bool repaintPending_ = false;
+  QPoint dragPos_;      // the pointer in viewport coordinates during a drag
+  int wheelDelta_ = 0;  // wheel angle not yet turned into rows
+  std::unique_ptr<PaintCache> paint_;
 };
