@@ -1,12 +1,25 @@
 // The font dialog component: its font, and Execute, which shows the modal
-// font chooser preset from that font and answers whether the user chose OK.
+// font chooser (toolkit/fontchooser.h) preset from that font and answers
+// whether the user chose OK. On OK the font takes the choices as
+// ApplyFontChoice rules; on Cancel, or when the chooser cannot be shown, it
+// stays as it was. The font is made at the screen's pixels per inch.
 #pragma once
 
 #include <QObject>
+
+#include "toolkit/core/tfont.h"
 
 class TFontDialog : public QObject {
   Q_OBJECT
 
  public:
-  explicit TFontDialog(QObject* owner = nullptr) : QObject(owner) {}
+  // The font starts as the platform's default font.
+  explicit TFontDialog(QObject* owner = nullptr);
+
+  TFont& Font() { return font_; }
+
+  bool Execute();
+
+ private:
+  TFont font_;
 };

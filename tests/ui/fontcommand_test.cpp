@@ -1,0 +1,341 @@
+// The Font command through the real font chooser, answered with the mouse
+// and keys: the grid and its canvas take the dialog's font and every row and
+// column is refitted, on OK and on Cancel alike.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "tests/ui/support/uitest.h"
+#include "toolkit/fontchooser.h"
+#include "toolkit/tfontdialog.h"
+#include "toolkit/tstringgrid.h"
+
+namespace {
+
+struct GridSizes {
+  std::vector<int> rows, cols;
+  bool operator==(const GridSizes&) const = default;
+};
+
+GridSizes SizesOf(TStringGrid* grid) {
+  GridSizes s;
+  for (int r = 0; r < grid->RowCount(); ++r) s.rows.push_back(grid->RowHeights(r));
+  for (int c = 0; c < grid->ColCount(); ++c) s.cols.push_back(grid->ColWidths(c));
+  return s;
+}
+
+GridSizes MeasureEveryCell(TStringGrid* grid) {
+  GridSizes s;
+  TCanvas& canvas = grid->Canvas();
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    int m = 0;
+    for (int c = 0; c < grid->ColCount(); ++c)
+      m = std::max(m, canvas.TextHeight(grid->Cells(c, r)));
+    s.rows.push_back(m + 2);
+  }
+  for (int c = 0; c < grid->ColCount(); ++c) {
+    int m = 0;
+    for (int r = 0; r < grid->RowCount(); ++r) m = std::max(m, canvas.TextWidth(grid->Cells(c, r)));
+    s.cols.push_back(m + 2);
+  }
+  return s;
+}
+
+// Text as Read File lays it out: line n in row n from column 1, the grid
+// lines + 2 by longest + 2, sizes by running maxima (here: made-up sizes of
+// another font, which the refit must not keep).
+const std::vector<std::string> Lines = {
+    "The quick brown fox", "", "jumps over", "the lazy dog.", "WWW iii", "", "12345"};
+
+void Load(TStringGrid* grid) {
+  grid->SetColCount(19 + 2);
+  grid->SetRowCount(int(Lines.size()) + 2);
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    grid->SetCellRun(1, int(i) + 1, Lines[i]);
+    grid->SetRowHeights(int(i) + 1, 31);
+  }
+  for (int c = 0; c < grid->ColCount(); ++c) grid->SetColWidths(c, 17);
+}
+
+bool HoldsText(TStringGrid* grid, int col, int row) {
+  return !grid->Cells(col, row).empty();
+}
+bool RowHoldsText(TStringGrid* grid, int row) {
+  for (int c = 0; c < grid->ColCount(); ++c)
+    if (HoldsText(grid, c, row)) return true;
+  return false;
+}
+bool ColHoldsText(TStringGrid* grid, int col) {
+  for (int r = 0; r < grid->RowCount(); ++r)
+    if (HoldsText(grid, col, r)) return true;
+  return false;
+}
+
+template <class T>
+T* Child(QWidget* dialog, const char* name) {
+  T* w = dialog->findChild<T*>(name);
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+void PressOk(QWidget* dialog) {
+  QPushButton* ok = Child<QDialogButtonBox>(dialog, nullptr)->button(QDialogButtonBox::Ok);
+  ASSERT_TRUE(ok->isEnabled());
+  QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+// Replaces the size box's text as the user does: select all, type.
+void TypeSize(QWidget* dialog, const char* text) {
+  QLineEdit* size = Child<QLineEdit>(dialog, "sizeEdit");
+  size->setFocus();
+  QTest::keyClick(size, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(size, text);
+}
+
+void ClickItem(QListWidget* list, const QString& text) {
+  QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+  ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+  list->scrollToItem(items.first());
+  QRect r = list->visualItemRect(items.first());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+  ASSERT_EQ(list->currentItem(), items.first());
+}
+
+// Runs the Font command with `answer` handling the chooser.
+void RunFont(TForm1* form, std::function<void(QWidget*)> answer) {
+  RunWithModal([form] { form->Font1Click(nullptr); },
+               [answer = std::move(answer)](QWidget* w) {
+                 ASSERT_NE(qobject_cast<FontChooser*>(w), nullptr)
+                     << "expected the font chooser, got " << w->metaObject()->className();
+                 answer(w);
+               });
+}
+
+void Cancel(QWidget* w) {
+  QTest::keyClick(w, Qt::Key_Escape);
+}
+
+void ExpectCanvasEqualsGridFont(TStringGrid* grid) {
+  EXPECT_TRUE(grid->Canvas().Font().SameAs(grid->Font()));
+}
+
+TEST(FontCommand, DialogIsPresetFromTheGridsFont) {
+  auto form = ShowNewForm();
+  RunFont(form.get(), [&](QWidget* w) {
+    EXPECT_TRUE(w->isModal());
+    EXPECT_EQ(Child<QLineEdit>(w, "faceEdit")->text(), "Courier New");
+    EXPECT_EQ(Child<QListWidget>(w, "faceList")->currentItem()->text(), "Courier New");
+    EXPECT_EQ(Child<QLineEdit>(w, "sizeEdit")->text(), "8");
+    EXPECT_EQ(Child<QListWidget>(w, "sizeList")->currentItem()->text(), "8");
+    EXPECT_FALSE(Child<QCheckBox>(w, "underlineBox")->isChecked());
+    EXPECT_FALSE(Child<QCheckBox>(w, "strikeOutBox")->isChecked());
+    EXPECT_EQ(Child<QComboBox>(w, "colorBox")->currentText(), "Window Text");
+    EXPECT_EQ(Child<QComboBox>(w, "colorBox")->count(), 17);
+    EXPECT_EQ(Child<QComboBox>(w, "scriptBox")->currentText(), "Western");
+    QListWidget* styles = Child<QListWidget>(w, "styleList");
+    ASSERT_NE(styles->currentItem(), nullptr);
+    EXPECT_GT(styles->count(), 0);
+    Cancel(w);
+  });
+  EXPECT_EQ(form->FontDialog, nullptr);
+}
+
+TEST(FontCommand, CancelAfterALoadRefitsEveryRowAndColumn) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  Load(grid);
+  TFont before;
+  before.CopyFrom(grid->Font());
+  RunFont(form.get(), Cancel);
+  EXPECT_TRUE(grid->Font().SameAs(before));
+  ExpectCanvasEqualsGridFont(grid);
+  GridSizes s = SizesOf(grid);
+  EXPECT_EQ(s, MeasureEveryCell(grid));
+  for (int r : s.rows) EXPECT_NE(r, 31);
+  for (int c : s.cols) EXPECT_NE(c, 17);
+  EXPECT_EQ(grid->Cells(1, 1), "T");
+  EXPECT_EQ(grid->RowCount(), int(Lines.size()) + 2);
+}
+
+TEST(FontCommand, OkWithoutAChangeIsTheSameAsCancel) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  Load(grid);
+  RunFont(form.get(), Cancel);
+  TFont afterCancel;
+  afterCancel.CopyFrom(grid->Font());
+  GridSizes sizes = SizesOf(grid);
+  RunFont(form.get(), PressOk);
+  EXPECT_TRUE(grid->Font().SameAs(afterCancel));
+  EXPECT_EQ(SizesOf(grid), sizes);
+}
+
+TEST(FontCommand, LargerSizeGrowsAndSmallerShrinksEveryRowAndColumnWithText) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  Load(grid);
+  RunFont(form.get(), Cancel);
+  GridSizes base = SizesOf(grid);
+
+  RunFont(form.get(), [](QWidget* w) {
+    TypeSize(w, "20");
+    PressOk(w);
+  });
+  EXPECT_EQ(grid->Font().Size(), 20);
+  ExpectCanvasEqualsGridFont(grid);
+  GridSizes large = SizesOf(grid);
+  EXPECT_EQ(large, MeasureEveryCell(grid));
+  for (int r = 0; r < grid->RowCount(); ++r)
+    if (RowHoldsText(grid, r)) EXPECT_GT(large.rows[r], base.rows[r]) << "row " << r;
+  for (int c = 0; c < grid->ColCount(); ++c) {
+    if (ColHoldsText(grid, c))
+      EXPECT_GT(large.cols[c], base.cols[c]) << "column " << c;
+    else
+      EXPECT_EQ(large.cols[c], 2) << "column " << c;
+  }
+
+  RunFont(form.get(), [](QWidget* w) {
+    ClickItem(Child<QListWidget>(w, "sizeList"), "9");
+    EXPECT_EQ(Child<QLineEdit>(w, "sizeEdit")->text(), "9");
+    PressOk(w);
+  });
+  EXPECT_EQ(grid->Font().Size(), 9);
+  GridSizes small = SizesOf(grid);
+  EXPECT_EQ(small, MeasureEveryCell(grid));
+  for (int r = 0; r < grid->RowCount(); ++r)
+    if (RowHoldsText(grid, r)) EXPECT_LT(small.rows[r], large.rows[r]) << "row " << r;
+  for (int c = 0; c < grid->ColCount(); ++c)
+    if (ColHoldsText(grid, c)) EXPECT_LT(small.cols[c], large.cols[c]) << "column " << c;
+}
+
+TEST(FontCommand, ColourOnlyKeepsTheSizes) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  Load(grid);
+  RunFont(form.get(), Cancel);
+  GridSizes base = SizesOf(grid);
+  TFont before;
+  before.CopyFrom(grid->Font());
+
+  RunFont(form.get(), [](QWidget* w) {
+    QComboBox* colors = Child<QComboBox>(w, "colorBox");
+    colors->setFocus();
+    // From "Window Text" at the top: Black, then Maroon.
+    QTest::keyClick(colors, Qt::Key_Down);
+    QTest::keyClick(colors, Qt::Key_Down);
+    EXPECT_EQ(colors->currentText(), "Maroon");
+    PressOk(w);
+  });
+  EXPECT_EQ(grid->Font().Color(), clMaroon);
+  before.SetColor(clMaroon);
+  EXPECT_TRUE(grid->Font().SameAs(before));
+  ExpectCanvasEqualsGridFont(grid);
+  EXPECT_EQ(SizesOf(grid), base);
+}
+
+TEST(FontCommand, HalfPointSizeEndsOnTheNextWholeSize) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  if (grid->Font().PixelsPerInch() != 96) GTEST_SKIP() << "the arithmetic below is at 96 ppi";
+  RunFont(form.get(), [](QWidget* w) {
+    TypeSize(w, "10.5");
+    PressOk(w);
+  });
+  EXPECT_EQ(grid->Font().Height(), -15);
+  EXPECT_EQ(grid->Font().Size(), 11);
+  EXPECT_EQ(grid->Canvas().Font().Height(), -15);
+  RunFont(form.get(), [](QWidget* w) {
+    EXPECT_EQ(Child<QLineEdit>(w, "sizeEdit")->text(), "11");
+    Cancel(w);
+  });
+  EXPECT_EQ(grid->Font().Height(), -15);
+}
+
+TEST(FontCommand, FaceStyleAndEffectsReachTheGrid) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  Load(grid);
+  RunFont(form.get(), Cancel);
+  const int monoWidth = grid->ColWidths(1);
+
+  RunFont(form.get(), [](QWidget* w) {
+    ClickItem(Child<QListWidget>(w, "faceList"), "Liberation Sans");
+    EXPECT_EQ(Child<QLineEdit>(w, "faceEdit")->text(), "Liberation Sans");
+    ClickItem(Child<QListWidget>(w, "styleList"), "Bold Italic");
+    for (const char* name : {"underlineBox", "strikeOutBox"}) {
+      QCheckBox* box = Child<QCheckBox>(w, name);
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Space);
+      EXPECT_TRUE(box->isChecked()) << name;
+    }
+    PressOk(w);
+  });
+  const TFont& f = grid->Font();
+  EXPECT_EQ(f.Name(), "Liberation Sans");
+  EXPECT_EQ(f.Style(), TFontStyles(fsBold | fsItalic | fsUnderline | fsStrikeOut));
+  EXPECT_EQ(f.Charset(), ANSI_CHARSET);
+  EXPECT_EQ(f.Height(), -11);
+  EXPECT_EQ(f.Pitch(), TFontPitch::fpDefault);
+  ExpectCanvasEqualsGridFont(grid);
+  EXPECT_EQ(SizesOf(grid), MeasureEveryCell(grid));
+  // Proportional now: the column of "WWW" is wider than that of "iii".
+  EXPECT_GT(grid->ColWidths(1), grid->ColWidths(5));
+  EXPECT_NE(grid->ColWidths(1), monoWidth);
+}
+
+TEST(FontCommand, ScriptBoxSetsTheCharset) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  RunFont(form.get(), [](QWidget* w) {
+    QComboBox* scripts = Child<QComboBox>(w, "scriptBox");
+    int index = scripts->findText("Cyrillic");
+    ASSERT_GE(index, 0);
+    scripts->setFocus();
+    while (scripts->currentIndex() < index) QTest::keyClick(scripts, Qt::Key_Down);
+    PressOk(w);
+  });
+  EXPECT_EQ(grid->Font().Charset(), 204);
+  EXPECT_EQ(grid->Font().Name(), "Courier New");
+}
+
+TEST(FontCommand, InvalidSizeDisablesOk) {
+  auto form = ShowNewForm();
+  RunFont(form.get(), [](QWidget* w) {
+    QPushButton* ok = Child<QDialogButtonBox>(w, nullptr)->button(QDialogButtonBox::Ok);
+    TypeSize(w, "abc");
+    EXPECT_FALSE(ok->isEnabled());
+    TypeSize(w, "0");
+    EXPECT_FALSE(ok->isEnabled());
+    TypeSize(w, "12");
+    EXPECT_TRUE(ok->isEnabled());
+    Cancel(w);
+  });
+  EXPECT_EQ(form->Grid->Font().Height(), -11);
+}
+
+TEST(FontCommand, EveryRunShowsANewDialogPresetFromTheGrid) {
+  auto form = ShowNewForm();
+  for (const char* size : {"12", "14", "16"}) {
+    RunFont(form.get(), [size](QWidget* w) {
+      TypeSize(w, size);
+      PressOk(w);
+    });
+    EXPECT_EQ(form->FontDialog, nullptr);
+  }
+  EXPECT_EQ(form->Grid->Font().Size(), 16);
+  RunFont(form.get(), [](QWidget* w) {
+    EXPECT_EQ(Child<QLineEdit>(w, "sizeEdit")->text(), "16");
+    Cancel(w);
+  });
+}
+
+}  // namespace
