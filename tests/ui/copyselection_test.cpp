@@ -1,0 +1,170 @@
+// Copy Selection driven as the user does it: a mouse drag on the grid, then
+// Ctrl+C sent to the grid, with the real clipboard checked.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+
+#include "tests/ui/clipboardtest.h"
+#include "tests/ui/support/uitest.h"
+#include "toolkit/core/codepage.h"
+#include "toolkit/tapplication.h"
+
+namespace {
+
+class CopySelection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = ShowNewForm();
+    grid = form->Grid;
+    ASSERT_NE(grid, nullptr);
+    // A block with a gap, a space and an empty row:
+    //   row 3: a . c d     (column 3 empty)
+    //   row 4: (all empty)
+    //   row 5: e " " f g
+    grid->SetCells(2, 3, "a");
+    grid->SetCells(4, 3, "c");
+    grid->SetCells(5, 3, "d");
+    grid->SetCells(2, 5, "e");
+    grid->SetCells(3, 5, " ");
+    grid->SetCells(4, 5, "f");
+    grid->SetCells(5, 5, "g");
+    grid->SetCells(6, 5, "outside");
+  }
+  std::unique_ptr<TForm1> form;
+  TStringGrid* grid = nullptr;
+};
+
+TEST_F(CopySelection, DragEitherWayThenCtrlCPutsTheBlockOnTheClipboard) {
+  const std::string expected = "acd\r\n\r\ne fg\r\n";
+
+  DragCells(grid, 5, 5, 2, 3);  // bottom-right to top-left
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 5, 5}));
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(ClipboardCells(), expected);
+  EXPECT_EQ(ClipboardText(), expected);
+  EXPECT_EQ(form->holdclip->Text(), expected);
+  // The grid, its current cell and its selection stay as they were.
+  EXPECT_EQ(grid->Col(), 5);
+  EXPECT_EQ(grid->Row(), 5);
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 5, 5}));
+  EXPECT_EQ(grid->Cells(3, 3), "");
+  EXPECT_EQ(grid->Cells(6, 5), "outside");
+
+  SetClipboardText("something else");
+  DragCells(grid, 2, 3, 5, 5);  // top-left to bottom-right
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(ClipboardCells(), expected);
+  EXPECT_EQ(ClipboardText(), expected);
+}
+
+TEST_F(CopySelection, OneRowAndOneColumnAreCopiedASingleCellIsNot) {
+  DragCells(grid, 2, 5, 4, 5);
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(ClipboardCells(), "e f\r\n");
+
+  DragCells(grid, 2, 5, 2, 3);
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(ClipboardCells(), "a\r\n\r\ne\r\n");
+
+  SetClipboardText("kept");
+  const std::string bufferBefore = form->holdclip->Text();
+  ClickCell(grid, 2, 3);  // a click selects one cell
+  CtrlKey(grid, Qt::Key_C);
+  DragCells(grid, 4, 5, 4, 5);  // a drag that ends where it began
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(ClipboardText(), "kept");
+  EXPECT_EQ(ClipboardCells(), "<none>");
+  EXPECT_EQ(form->holdclip->Text(), bufferBefore);
+}
+
+TEST_F(CopySelection, SecondCopyReplacesTheFirstWhole) {
+  DragCells(grid, 2, 3, 5, 5);
+  CtrlKey(grid, Qt::Key_C);
+  DragCells(grid, 4, 5, 5, 5);
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(ClipboardCells(), "fg\r\n");
+  EXPECT_EQ(ClipboardText(), "fg\r\n");
+  EXPECT_EQ(form->holdclip->Text(), "fg\r\n");
+}
+
+TEST_F(CopySelection, HighBytesGoExactlyUnderOurTypeAndAsWindows1252Text) {
+  // Bytes 0x80 to 0xFF in 8 rows of 16 cells.
+  std::string expected;
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 16; ++c) {
+      char b = char(0x80 + r * 16 + c);
+      grid->SetCells(c, 10 + r, std::string(1, b));
+      expected += b;
+    }
+    expected += "\r\n";
+  }
+  // The grid's columns are 64 pixels wide: make the block fit the view.
+  for (int c = 0; c < 16; ++c) grid->SetColWidths(c, 20);
+  DragCells(grid, 15, 17, 0, 10);
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(ClipboardCells(), expected);
+  EXPECT_EQ(ClipboardText(), PlainTextOfBytes(expected));
+  QString text = QGuiApplication::clipboard()->text();
+  EXPECT_EQ(text[0], QChar(0x20AC));  // 0x80 is the euro sign
+  EXPECT_EQ(text[1], QChar(0xFFFD));  // 0x81 is undefined
+
+  // A block that is valid UTF-8 reaches other programs as its real text.
+  grid->SetCells(0, 1, "\xc3");
+  grid->SetCells(1, 1, "\xa9");
+  DragCells(grid, 0, 1, 1, 1);
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("\xc3\xa9\r\n"));
+}
+
+TEST_F(CopySelection, TooLargeBlockShowsTheErrorAndKeepsTheClipboard) {
+  // Row 2 alone is longer than the buffer takes; rows 0 and 1 go in first.
+  grid->SetColCount(70000);
+  grid->SetCells(0, 1, "a");
+  grid->SetCells(1, 1, "b");
+  grid->SetCellRun(0, 2, std::string(70000, 'x'));
+  SetClipboardText("kept");
+
+  ClickCell(grid, 0, 0);
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(grid->Selection(), (TGridRect{0, 0, 69999, 19}));
+  BoxSeen box;
+  WhenModalOpens(RecordBoxAndAccept(box));
+  CtrlKey(grid, Qt::Key_C);
+  ASSERT_TRUE(WaitUntil([&] { return box.shown; }));
+  EXPECT_EQ(box.text, "RichEdit line insertion error.");
+  EXPECT_EQ(box.caption, Application->Title());
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(form->holdclip->Text(), "\r\nab\r\n") << "the rows before the failure stay";
+  EXPECT_EQ(ClipboardText(), "kept");
+  EXPECT_EQ(ClipboardCells(), "<none>");
+}
+
+TEST_F(CopySelection, CellHoldingNulShowsTheErrorAndKeepsTheClipboard) {
+  grid->SetCells(3, 4, std::string(1, '\0'));
+  SetClipboardText("kept");
+  DragCells(grid, 2, 3, 5, 5);
+  BoxSeen box;
+  WhenModalOpens(RecordBoxAndAccept(box));
+  CtrlKey(grid, Qt::Key_C);
+  ASSERT_TRUE(WaitUntil([&] { return box.shown; }));
+  EXPECT_EQ(box.text, "RichEdit line insertion error.");
+  EXPECT_EQ(form->holdclip->Text(), "acd\r\n");
+  EXPECT_EQ(ClipboardText(), "kept");
+}
+
+TEST_F(CopySelection, LargestBlockTheBufferTakesIsCopied) {
+  // 16 rows of 4094 characters and their CR LFs: exactly 65,536 characters.
+  grid->SetColCount(4094);
+  grid->SetRowCount(16);
+  for (int r = 0; r < 16; ++r) grid->SetCellRun(0, r, std::string(4094, char('A' + r)));
+  ClickCell(grid, 0, 0);
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(grid->Selection(), (TGridRect{0, 0, 4093, 15}));
+  EXPECT_EQ(ModalsOpenedDuring([&] { CtrlKey(grid, Qt::Key_C); }), 0);
+  std::string cells = ClipboardCells();
+  EXPECT_EQ(cells.size(), 65536u);
+  EXPECT_EQ(cells.substr(0, 3), "AAA");
+  EXPECT_EQ(cells.substr(cells.size() - 3), "P\r\n");
+}
+
+}  // namespace

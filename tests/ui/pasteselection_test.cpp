@@ -1,0 +1,328 @@
+// Paste Selection driven as the user does it: Ctrl+V sent to the grid, the
+// real confirmation dialog answered with keys or its close box, the real
+// clipboard as the source.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include "tests/ui/clipboardtest.h"
+#include "tests/ui/support/uitest.h"
+#include "toolkit/tapplication.h"
+#include "toolkit/tmessagedlg.h"
+
+namespace {
+
+// What the confirmation dialog looked like when it opened.
+struct ConfirmSeen {
+  bool shown = false;
+  std::string caption, text, defaultButton, escapeButton;
+  std::vector<std::string> buttons;
+  int icon = 0;
+  bool centred = false;
+  bool modal = false;
+};
+
+enum class Answer { Enter, Yes, No, Escape, CloseBox };
+
+std::function<void(QWidget*)> AnswerConfirm(ConfirmSeen& seen, Answer answer) {
+  return [&seen, answer](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) {
+      ADD_FAILURE() << "expected the confirmation box, got " << w->metaObject()->className();
+      w->close();
+      return;
+    }
+    seen.shown = true;
+    seen.caption = box->windowTitle().toStdString();
+    seen.text = box->text().toStdString();
+    seen.icon = box->icon();
+    for (QAbstractButton* b : box->buttons()) seen.buttons.push_back(b->text().toStdString());
+    if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text().toStdString();
+    if (box->escapeButton()) seen.escapeButton = box->escapeButton()->text().toStdString();
+    QPoint centre = box->screen()->availableGeometry().center();
+    seen.centred = (box->frameGeometry().center() - centre).manhattanLength() <= 2;
+    seen.modal = box->isModal();
+    auto button = [box](const char* text) -> QAbstractButton* {
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == QLatin1String(text)) return b;
+      return nullptr;
+    };
+    switch (answer) {
+      case Answer::Enter:
+        QTest::keyClick(box, Qt::Key_Return);
+        break;
+      case Answer::Yes:
+        QTest::mouseClick(button("&Yes"), Qt::LeftButton);
+        break;
+      case Answer::No:
+        QTest::mouseClick(button("&No"), Qt::LeftButton);
+        break;
+      case Answer::Escape:
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+      case Answer::CloseBox:
+        box->windowHandle()->close();
+        break;
+    }
+  };
+}
+
+class PasteSelection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = ShowNewForm();
+    grid = form->Grid;
+    ASSERT_NE(grid, nullptr);
+  }
+
+  // Ctrl+V at the current cell, the dialog answered as given.
+  ConfirmSeen Paste(Answer answer = Answer::Enter) {
+    ConfirmSeen seen;
+    WhenModalOpens(AnswerConfirm(seen, answer));
+    CtrlKey(grid, Qt::Key_V);
+    EXPECT_TRUE(WaitUntil([&] { return seen.shown; })) << "no confirmation";
+    return seen;
+  }
+
+  std::string Row(int row, int from, int to) {
+    std::string s;
+    for (int c = from; c <= to; ++c) {
+      std::string cell = grid->Cells(c, row);
+      s += cell.empty() ? "." : cell;
+    }
+    return s;
+  }
+
+  std::unique_ptr<TForm1> form;
+  TStringGrid* grid = nullptr;
+};
+
+TEST_F(PasteSelection, YesWritesFromTheCurrentCellAndRefits) {
+  SetClipboardText("abc");
+  ClickCell(grid, 2, 5);
+  ConfirmSeen seen = Paste(Answer::Enter);
+  EXPECT_EQ(seen.caption, "Confirm");
+  EXPECT_EQ(seen.text, "Overwrite existing text?");
+  EXPECT_EQ(seen.icon, QMessageBox::Question);
+  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"&Yes", "&No"}));
+  EXPECT_EQ(seen.defaultButton, "&Yes");
+  EXPECT_EQ(seen.escapeButton, "&No");
+  EXPECT_TRUE(seen.centred) << "the dialog is centred on the screen";
+  EXPECT_TRUE(seen.modal);
+
+  EXPECT_EQ(Row(5, 1, 5), ".abc.");
+  EXPECT_EQ(grid->ColCount(), 20);
+  EXPECT_EQ(grid->RowCount(), 20);
+  EXPECT_EQ(grid->Col(), 2);
+  EXPECT_EQ(grid->Row(), 5);
+  // Refitted: every column and row to its cells' text plus 2, no defaults left.
+  TCanvas& canvas = grid->Canvas();
+  EXPECT_EQ(grid->ColWidths(3), canvas.TextWidth("b") + 2);
+  EXPECT_EQ(grid->ColWidths(0), 2);
+  EXPECT_EQ(grid->ColWidths(19), 2);
+  EXPECT_EQ(grid->RowHeights(5), canvas.TextHeight("a") + 2);
+  EXPECT_EQ(grid->RowHeights(0), canvas.TextHeight("") + 2);
+}
+
+TEST_F(PasteSelection, AnythingButYesLeavesTheGridAlone) {
+  grid->SetCells(2, 5, "q");
+  for (Answer answer : {Answer::No, Answer::Escape, Answer::CloseBox}) {
+    SetClipboardText(
+        "abcdefghijklmnopqrstuvwxyz\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"
+        "10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16");
+    ClickCell(grid, 2, 5);
+    Paste(answer);
+    EXPECT_EQ(grid->Cells(2, 5), "q");
+    EXPECT_EQ(grid->Cells(3, 5), "");
+    EXPECT_EQ(grid->Cells(2, 6), "");
+    EXPECT_EQ(grid->ColCount(), 20);
+    EXPECT_EQ(grid->RowCount(), 20);
+    EXPECT_EQ(grid->ColWidths(2), TStringGrid::DefaultColWidth) << "no refit";
+    EXPECT_EQ(grid->RowHeights(5), TStringGrid::DefaultRowHeight);
+  }
+  // And the mouse on Yes writes.
+  ClickCell(grid, 2, 5);
+  SetClipboardText("xy");
+  Paste(Answer::Yes);
+  EXPECT_EQ(Row(5, 2, 4), "xy.");
+}
+
+TEST_F(PasteSelection, ConfirmationDialogReportsEachAnswer) {
+  const std::pair<Answer, int> cases[] = {{Answer::Enter, mrYes},
+                                          {Answer::Yes, mrYes},
+                                          {Answer::No, mrNo},
+                                          {Answer::Escape, mrNo},
+                                          {Answer::CloseBox, mrCancel}};
+  for (auto [answer, result] : cases) {
+    ConfirmSeen seen;
+    WhenModalOpens(AnswerConfirm(seen, answer));
+    EXPECT_EQ(MessageDlg("Overwrite existing text?", TMsgDlgType::mtConfirmation, mbYes | mbNo, 0),
+              result);
+    EXPECT_TRUE(seen.shown);
+  }
+}
+
+TEST_F(PasteSelection, NothingToPasteAsksNothing) {
+  grid->SetCells(0, 0, "k");
+  QGuiApplication::clipboard()->clear();
+  EXPECT_EQ(ModalsOpenedDuring([&] { CtrlKey(grid, Qt::Key_V); }), 0) << "empty clipboard";
+  SetClipboardText("\r\n\n\r\r\n");
+  EXPECT_EQ(ModalsOpenedDuring([&] { CtrlKey(grid, Qt::Key_V); }), 0) << "line breaks only";
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(image);
+  EXPECT_EQ(ModalsOpenedDuring([&] { CtrlKey(grid, Qt::Key_V); }), 0) << "an image only";
+  EXPECT_EQ(grid->Cells(0, 0), "k");
+  EXPECT_EQ(grid->ColWidths(0), TStringGrid::DefaultColWidth);
+}
+
+TEST_F(PasteSelection, ShortAndEmptyLinesLeaveTheCellsBesideThemAlone) {
+  for (int r = 3; r <= 6; ++r)
+    for (int c = 1; c <= 8; ++c) grid->SetCells(c, r, "o");
+  SetClipboardText("abcde\r\n\r\nfg");
+  ClickCell(grid, 2, 3);
+  Paste();
+  EXPECT_EQ(Row(3, 1, 8), "oabcdeoo");
+  EXPECT_EQ(Row(4, 1, 8), "oooooooo");
+  EXPECT_EQ(Row(5, 1, 8), "ofgooooo");
+  EXPECT_EQ(Row(6, 1, 8), "oooooooo");
+}
+
+TEST_F(PasteSelection, LfAndCrAloneEndLinesToo) {
+  SetClipboardText("ab\ncd\n");
+  ClickCell(grid, 1, 1);
+  Paste();
+  EXPECT_EQ(Row(1, 1, 3), "ab.");
+  EXPECT_EQ(Row(2, 1, 3), "cd.");
+  EXPECT_EQ(Row(3, 1, 3), "...");
+  SetClipboardText("x\ry");
+  ClickCell(grid, 5, 1);
+  Paste();
+  EXPECT_EQ(Row(1, 5, 6), "x.");
+  EXPECT_EQ(Row(2, 5, 6), "y.");
+}
+
+TEST_F(PasteSelection, GridGrowsColumnsFirstOneBeyondTheText) {
+  grid->SetCells(22, 0, "stored");  // outside the counts, shows again
+  SetClipboardText("xyz");
+  grid->SetCurrentCell(19, 0);
+  Paste();
+  EXPECT_EQ(grid->ColCount(), 23);
+  EXPECT_EQ(Row(0, 19, 21), "xyz");
+  EXPECT_EQ(grid->Cells(22, 0), "stored");
+
+  SetClipboardText("xyz");
+  grid->SetCurrentCell(17, 1);
+  Paste();
+  EXPECT_EQ(grid->ColCount(), 23) << "17 + 3 fits";
+  EXPECT_EQ(Row(1, 17, 19), "xyz");
+
+  SetClipboardText("1\r\n2\r\n");
+  grid->SetCurrentCell(0, 18);
+  Paste();
+  EXPECT_EQ(grid->RowCount(), 20) << "two lines at row 18 fit";
+
+  SetClipboardText("1\r\n2\r\n3\r\n");
+  grid->SetCurrentCell(0, 18);
+  Paste();
+  EXPECT_EQ(grid->RowCount(), 22);
+  EXPECT_EQ(grid->Cells(0, 20), "3");
+  EXPECT_EQ(grid->Col(), 0);
+  EXPECT_EQ(grid->Row(), 18);
+  EXPECT_EQ(grid->Selection(), (TGridRect{0, 18, 0, 18}));
+
+  // Wider and taller at once; a 5,000-character line counts as 4,096.
+  SetClipboardText(QString(5000, 'w') + "\nv\nv");
+  grid->SetCurrentCell(10, 21);
+  Paste();
+  EXPECT_EQ(grid->ColCount(), 10 + 4096 + 1);
+  EXPECT_EQ(grid->RowCount(), 21 + 3 + 1);
+  EXPECT_EQ(grid->Cells(10 + 4095, 21), "w");
+  EXPECT_EQ(grid->Cells(10 + 4096, 21), "");
+}
+
+TEST_F(PasteSelection, CopiedBlockComesBackExactly) {
+  // Bytes 0x80 to 0xFF and some ASCII, copied by the mouse and Ctrl+C.
+  std::vector<std::string> rows(4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 8; ++c) {
+      unsigned char b = (unsigned char)(0x80 + r * 32 + c * 4 + (c % 4));
+      if (r == 3 && c == 0) b = 'A';
+      rows[r] += char(b);
+      grid->SetCells(c, r + 1, std::string(1, char(b)));
+    }
+  for (int c = 0; c < 8; ++c) grid->SetColWidths(c, 20);
+  DragCells(grid, 7, 4, 0, 1);
+  CtrlKey(grid, Qt::Key_C);
+  ASSERT_EQ(ClipboardCells().size(), 4u * 10);
+
+  ClickCell(grid, 2, 10);
+  Paste();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 8; ++c)
+      EXPECT_EQ(grid->Cells(2 + c, 10 + r), rows[r].substr(c, 1)) << c << "," << r;
+  EXPECT_EQ(grid->Cells(10, 10), "");
+  EXPECT_EQ(grid->Cells(2, 14), "");
+
+  // Every byte but NUL survives the trip, each into one cell.
+  std::string all;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\r' && b != '\n') all += char(b);
+  grid->SetColCount(300);
+  grid->SetCellRun(0, 0, all);
+  ClickCell(grid, 0, 0);
+  QTest::keyClick(grid, Qt::Key_End, Qt::ShiftModifier);
+  ASSERT_EQ(grid->Selection(), (TGridRect{0, 0, 299, 0}));
+  CtrlKey(grid, Qt::Key_C);
+  grid->SetCurrentCell(0, 15);
+  Paste();
+  EXPECT_EQ(grid->Cells(0, 15), "\x01");
+  for (int i = 0; i < int(all.size()); ++i)
+    ASSERT_EQ(grid->Cells(i, 15), all.substr(i, 1)) << "byte " << int((unsigned char)all[i]);
+}
+
+TEST_F(PasteSelection, PlainTextOfOtherProgramsIsPastedAsUtf8) {
+  SetClipboardText(QString::fromUtf8("\xc3\xa9t\xe2\x82\xac"));  // é t €
+  ClickCell(grid, 1, 1);
+  Paste();
+  EXPECT_EQ(Row(1, 1, 7), "\xc3\xa9t\xe2\x82\xac.");
+}
+
+TEST_F(PasteSelection, TextBeyondTheBufferOrWithNulIsAnErrorAndChangesNothing) {
+  grid->SetCells(1, 1, "k");
+  const struct {
+    QString text;
+    std::string message;
+  } cases[] = {
+      {QString(70000, 'x'),
+       "Clipboard text too large to paste: 70000 characters, the buffer holds at most 65536."},
+      {QString("a") + QChar(0) + "b", "Clipboard text holds a NUL character and cannot be pasted."},
+  };
+  for (const auto& c : cases) {
+    SetClipboardText(c.text);
+    ClickCell(grid, 1, 1);
+    BoxSeen box;
+    WhenModalOpens(RecordBoxAndAccept(box));
+    CtrlKey(grid, Qt::Key_V);
+    ASSERT_TRUE(WaitUntil([&] { return box.shown; }));
+    EXPECT_EQ(box.text, c.message);
+    EXPECT_EQ(box.caption, Application->Title());
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_EQ(grid->Cells(1, 1), "k");
+    EXPECT_EQ(grid->Cells(2, 1), "");
+    EXPECT_EQ(grid->ColCount(), 20);
+  }
+  // Exactly the capacity is pasted: 16 lines of 4094 and CR LF.
+  QString full;
+  for (int i = 0; i < 16; ++i) full += QString(4094, 'm') + "\r\n";
+  SetClipboardText(full);
+  grid->SetCurrentCell(0, 0);
+  Paste();
+  EXPECT_EQ(grid->Cells(4093, 15), "m");
+}
+
+}  // namespace
