@@ -112,6 +112,9 @@ FontChooser::FontChooser(const TFont& preset, QWidget* parent) : QDialog(parent)
   sizeEdit_->setText(QString::fromStdString(FormatTenths(PresetTenths(preset_))));
   SizeTextEdited(sizeEdit_->text());
   UpdateState();
+  // As the system's chooser: the face box has the focus, its text selected.
+  faceEdit_->setFocus();
+  faceEdit_->selectAll();
 }
 
 void FontChooser::BuildControls() {

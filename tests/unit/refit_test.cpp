@@ -223,3 +223,32 @@ TEST(Refit, RandomSmallGridsMatchTheDoubleLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid of about a million by a million cells with one long row: the
+// sizes come from what is stored, not from visiting every cell (a walk over
+// all 10^12 cells would never end).
+TEST(Refit, HugeSparseGridWithOneLongRow) {
+  CellStore cells;
+  FakeFont font;
+  font.table.byte['x'] = {7, 13};
+  cells.SetRun(1, 1, std::string(1000000, 'x'));
+  cells.Set(999999, 700000, "xx");
+  const int cols = 1000002, rows = 1000003;
+  std::vector<std::pair<int, int>> rowRanges, colRanges;  // (to, size)
+  ComputeRefit(
+      cells, cols, rows, font.table, [&](std::string_view s) { return font.Measure(s); },
+      [&](int, int to, int size) {
+        rowRanges.push_back({to, size});
+      },
+      [&](int, int to, int size) {
+        colRanges.push_back({to, size});
+      });
+  // Rows: all the empty height but none lower; columns: 0 and the last empty.
+  EXPECT_EQ(rowRanges, (std::vector<std::pair<int, int>>{{rows, 15}}));
+  EXPECT_EQ(colRanges, (std::vector<std::pair<int, int>>{
+                           {1, 2}, {999999, 9}, {1000000, 16}, {1000001, 9}, {cols, 2}}));
+}
+
+}  // namespace

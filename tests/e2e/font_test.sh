@@ -1,0 +1,49 @@
+# The Font command in the real program: Alt+F opens the font chooser preset
+# to the grid's font ("Courier New", 8 points), Escape closes it, and the
+# program goes on answering input.
+set -uo pipefail
+source "$E2E_LIB"
+
+command -v xclip >/dev/null 2>&1 || fail "xclip is missing (scripts/install-deps --test installs it)"
+
+# What the focused line edit holds, read through the clipboard as a user
+# would copy it.
+copy_focused_text() {
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2>/dev/null
+}
+
+strandel_start
+win=$(wait_for_window "Strandel Program")
+assert_responsive "$win"
+
+send_keys "$win" alt+f
+dialog=$(wait_for_window "Font")
+activate_window "$dialog"
+
+# The face box has the focus when the chooser opens.
+face=$(copy_focused_text)
+[ "$face" = "Courier New" ] || fail "the face box shows \"$face\", expected \"Courier New\""
+# Alt+S moves to the size box.
+xdotool key --clearmodifiers alt+s
+size=$(copy_focused_text)
+[ "$size" = "8" ] || fail "the size box shows \"$size\", expected \"8\""
+
+xdotool key --clearmodifiers Escape
+wait_for_no_window "Font"
+assert_responsive "$win"
+
+# A second run opens a new chooser again.
+send_keys "$win" alt+f
+dialog=$(wait_for_window "Font")
+activate_window "$dialog"
+xdotool key --clearmodifiers Escape
+wait_for_no_window "Font"
+assert_responsive "$win"
+
+close_window "$win"
+wait_for_exit
+status=$?
+[ $status -eq 0 ] || fail "exit status $status after closing, expected 0"
+echo "PASS: the font chooser opened preset to \"$face\" $size, closed on Escape, twice; the program still answers"
