@@ -1,0 +1,290 @@
+// What TStringGrid draws, read back from the pixels of its viewport: the
+// selection colours, the focus frame, where a cell's text stands and how it
+// is clipped, characters that need a fallback font, and the canvas font.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QTest>
+#include <string>
+
+#include "toolkit/core/codepage.h"
+#include "toolkit/qtfont.h"
+#include "toolkit/tstringgrid.h"
+
+namespace {
+
+class GridPaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid.Font().SetName("Courier New");
+    grid.Font().SetHeight(-20);
+    grid.resize(688, 434);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    QCoreApplication::processEvents();
+  }
+
+  QImage Shot() {
+    QCoreApplication::processEvents();
+    return grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  static QRgb Rgb(TColor c) { return ToQColor(c).rgb() | 0xFF000000u; }
+  // Pixels of `rect` in `image` that differ from `background`.
+  static int Ink(const QImage& image, const QRect& rect, QRgb background) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x)
+        if ((image.pixel(x, y) | 0xFF000000u) != background) ++n;
+    return n;
+  }
+  // The cell's text drawn the ordinary way: a QPainter writing the string
+  // with its top-left corner 2 px right of and below the cell's corner
+  // (the baseline one ascent of the grid's font lower), clipped to the cell.
+  QImage Reference(const QSize& cell, const QString& text, TColor bg, TColor fg) {
+    QImage image(cell, QImage::Format_RGB32);
+    image.fill(ToQColor(bg));
+    QPainter p(&image);
+    const QFont font = ToQFont(grid.Font());
+    p.setFont(font);
+    p.setPen(ToQColor(fg));
+    p.setClipRect(QRect(QPoint(0, 0), cell));
+    p.drawText(QPointF(2, 2 + QFontMetrics(font).ascent()), text);
+    return image;
+  }
+  static int Differences(const QImage& shot, const QRect& cell, const QImage& reference) {
+    int n = 0;
+    for (int y = 0; y < cell.height(); ++y)
+      for (int x = 0; x < cell.width(); ++x)
+        if ((shot.pixel(cell.x() + x, cell.y() + y) | 0xFF000000u) !=
+            (reference.pixel(x, y) | 0xFF000000u))
+          ++n;
+    return n;
+  }
+
+  TStringGrid grid;
+};
+
+TEST_F(GridPaint, SelectionFocusedCurrentCellAndFocusFrame) {
+  grid.SetCurrentCell(1, 1);
+  QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);  // selection (1,1)-(2,2), current (2,2)
+  ASSERT_TRUE(grid.hasFocus());
+  QImage shot = Shot();
+  const QRgb window = Rgb(clWindow), highlight = Rgb(clHighlight);
+  ASSERT_NE(window, highlight);
+  for (auto [c, r] : {std::pair{1, 1}, {2, 1}, {1, 2}})
+    EXPECT_EQ(shot.pixel(grid.CellRect(c, r).center()) | 0xFF000000u, highlight) << c << "," << r;
+  // The current cell looks unselected, framed by a dotted rectangle.
+  const QRect current = grid.CellRect(2, 2);
+  EXPECT_EQ(shot.pixel(current.center()) | 0xFF000000u, window);
+  const int frame = Ink(shot, QRect(current.left(), current.top(), current.width(), 1), window);
+  EXPECT_GT(frame, 5);
+  EXPECT_LT(frame, current.width());  // dotted, not solid
+  EXPECT_EQ(shot.pixel(grid.CellRect(3, 3).center()) | 0xFF000000u, window);
+  EXPECT_EQ(shot.pixel(grid.CellRect(0, 0).center()) | 0xFF000000u, window);
+
+  // Without the focus the current cell shows as selected and has no frame.
+  grid.clearFocus();
+  shot = Shot();
+  EXPECT_EQ(shot.pixel(current.center()) | 0xFF000000u, highlight);
+  EXPECT_EQ(Ink(shot, QRect(current.left(), current.top(), current.width(), 1), highlight), 0);
+}
+
+TEST_F(GridPaint, NoGridLinesBetweenCells) {
+  const QImage shot = Shot();
+  const QRect area = grid.CellRect(0, 0).united(grid.CellRect(3, 3));
+  // The focused current cell (0, 0) has its frame; everything else is plain.
+  EXPECT_EQ(Ink(shot, area.adjusted(64, 24, 0, 0), Rgb(clWindow)), 0);
+}
+
+// Text starts 2 px right of and below the cell's corner, in the font's
+// colour, or in the highlight text colour in a selected cell.
+TEST_F(GridPaint, TextStandsTwoPixelsInFromTheCorner) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool selected;
+  };
+  const Case cases[] = {
+      {"a letter", "W", false},          {"a selected letter", "H", true},
+      {"a Latin-1 byte", "\xE9", false}, {"two bytes", "ab", false},
+      {"a selected pair", "xy", true},
+  };
+  grid.SetColCount(5);
+  grid.SetRowCount(5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetCells(1, 1, c.text);
+    if (c.selected) {
+      grid.SetCurrentCell(1, 1);
+      QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+      ASSERT_EQ(grid.Selection(), (TGridRect{1, 1, 2, 1}));
+    } else {
+      grid.SetCurrentCell(3, 3);
+    }
+    const QRect cell = grid.CellRect(1, 1);
+    const QImage shot = Shot();
+    const QImage reference =
+        Reference(cell.size(), TCanvas::DisplayText(c.text), c.selected ? clHighlight : clWindow,
+                  c.selected ? clHighlightText : grid.Font().Color());
+    EXPECT_GT(Ink(reference, reference.rect(), Rgb(c.selected ? clHighlight : clWindow)), 10);
+    EXPECT_EQ(Differences(shot, cell, reference), 0);
+  }
+}
+
+TEST_F(GridPaint, TextIsClippedToItsCell) {
+  grid.Font().SetHeight(-40);
+  grid.SetCells(1, 1, "W");
+  grid.SetCells(3, 1, "WW");
+  grid.SetCells(2, 3, "W");
+  grid.SetColWidths(1, 12);  // narrower than the W
+  grid.SetColWidths(3, 20);
+  grid.SetRowHeights(3, 15);  // lower than the W
+  grid.SetCurrentCell(5, 5);
+  const QImage shot = Shot();
+  const QRgb window = Rgb(clWindow);
+  for (auto [c, r] : {std::pair{1, 1}, {3, 1}, {2, 3}}) {
+    SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+    const QRect cell = grid.CellRect(c, r);
+    EXPECT_GT(Ink(shot, cell, window), 10);
+    EXPECT_EQ(Differences(shot, cell,
+                          Reference(cell.size(), TCanvas::DisplayText(grid.Cells(c, r)), clWindow,
+                                    grid.Font().Color())),
+              0);
+  }
+  // Nothing spills into the neighbours.
+  EXPECT_EQ(Ink(shot, grid.CellRect(2, 1), window), 0);
+  EXPECT_EQ(Ink(shot, grid.CellRect(4, 1), window), 0);
+  EXPECT_EQ(Ink(shot, grid.CellRect(2, 4), window), 0);
+}
+
+// A byte whose character the font lacks is drawn through font fallback, as
+// it is measured.
+TEST_F(GridPaint, CharacterMissingFromTheFontStillShows) {
+  const unsigned char byte = 0x81;  // undefined in Windows-1252: U+FFFD
+  const QChar ch(DisplayChar(byte));
+  const QRawFont raw = QRawFont::fromFont(ToQFont(grid.Font()));
+  ASSERT_TRUE(raw.isValid());
+  ASSERT_EQ(raw.glyphIndexesForString(QString(ch)).value(0), 0u)
+      << "the test needs a character the grid's font has no glyph for";
+  grid.SetCells(1, 1, std::string(1, char(byte)));
+  grid.SetCurrentCell(4, 4);
+  const QImage shot = Shot();
+  const QRect cell = grid.CellRect(1, 1);
+  EXPECT_GT(Ink(shot, cell, Rgb(clWindow)), 10);
+  EXPECT_EQ(
+      Differences(shot, cell, Reference(cell.size(), QString(ch), clWindow, grid.Font().Color())),
+      0);
+}
+
+TEST_F(GridPaint, UnderlineAndStrikeOutShow) {
+  grid.SetCells(1, 1, " ");  // a blank shows nothing but its lines
+  grid.SetCells(2, 1, "x");
+  grid.SetCurrentCell(4, 4);
+  const QRgb window = Rgb(clWindow);
+  const QRect blank = grid.CellRect(1, 1);
+  EXPECT_EQ(Ink(Shot(), blank, window), 0);
+  const int plain = Ink(Shot(), grid.CellRect(2, 1), window);
+  for (TFontStyles style : {unsigned(fsUnderline), unsigned(fsStrikeOut)}) {
+    SCOPED_TRACE(style);
+    grid.Font().SetStyle(style);
+    const QImage shot = Shot();
+    const int lines = Ink(shot, blank, window);
+    EXPECT_GT(lines, 5);
+    // A line across the character's advance, one row or a few high.
+    const int advance = QFontMetrics(ToQFont(grid.Font())).horizontalAdvance(' ');
+    EXPECT_LE(lines, (advance + 1) * 4);
+    EXPECT_GT(Ink(shot, grid.CellRect(2, 1), window), plain);
+  }
+}
+
+TEST_F(GridPaint, CellsOfTheLastRowOfAMillion) {
+  grid.SetRowCount(1000000);
+  grid.SetColCount(100);
+  grid.SetCellRun(0, 999999, std::string(100, 'M'));
+  grid.SetCells(99, 999998, "MM");
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&grid, Qt::Key_Left);  // the current cell moves off the checked ones
+  const QImage shot = Shot();
+  for (int c = grid.LeftCol(); c < 99; ++c)
+    EXPECT_GT(Ink(shot, grid.CellRect(c, 999999), Rgb(clWindow)), 10) << c;
+  EXPECT_GT(Ink(shot, grid.CellRect(99, 999998), Rgb(clWindow)), 10);
+  EXPECT_EQ(Ink(shot, grid.CellRect(97, 999998), Rgb(clWindow)), 0);
+}
+
+TEST_F(GridPaint, StringsBeyondTheCountsShowAgainAfterGrowth) {
+  grid.SetCells(5, 5, "Q");
+  grid.SetCurrentCell(0, 0);
+  grid.SetColCount(3);
+  grid.SetRowCount(3);
+  const QImage small = Shot();
+  EXPECT_TRUE(grid.CellRect(5, 5).isEmpty());
+  EXPECT_EQ(Ink(small, QRect(5 * 64, 5 * 24, 64, 24), Rgb(clWindow)), 0);
+  grid.SetColCount(20);
+  grid.SetRowCount(20);
+  EXPECT_GT(Ink(Shot(), grid.CellRect(5, 5), Rgb(clWindow)), 10);
+}
+
+TEST(GridCanvas, CanvasFontIsTheDefaultUntilTheGridPaintsThenTheGridFont) {
+  TStringGrid grid;
+  grid.Font().SetName("Courier New");
+  grid.Font().SetHeight(-13);
+  grid.Font().SetStyle(fsBold);
+  grid.Font().SetColor(clRed);
+  EXPECT_TRUE(grid.Canvas().Font().SameAs(TFont()));
+  grid.resize(300, 200);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  grid.viewport()->repaint();
+  EXPECT_TRUE(grid.Canvas().Font().SameAs(grid.Font()));
+  EXPECT_EQ(grid.Canvas().Font().Height(), -13);
+
+  // A change of the grid's font alone reaches the canvas at the next paint.
+  grid.Font().SetHeight(-30);
+  EXPECT_EQ(grid.Canvas().Font().Height(), -13);
+  grid.viewport()->repaint();
+  EXPECT_EQ(grid.Canvas().Font().Height(), -30);
+}
+
+TEST_F(GridPaint, RepaintsOnlyForVisibleChanges) {
+  int paints = 0;
+  struct Counter : QObject {
+    int* n;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++*n;
+      return false;
+    }
+  } counter;
+  counter.n = &paints;
+  grid.SetRowCount(5000);
+  Shot();
+  grid.viewport()->installEventFilter(&counter);
+  auto paintsAfter = [&](auto change) {
+    QCoreApplication::processEvents();
+    paints = 0;
+    change();
+    QTest::qWait(20);
+    return paints;
+  };
+  EXPECT_EQ(paintsAfter([&] { grid.SetCells(1, 4000, "x"); }), 0);
+  EXPECT_EQ(paintsAfter([&] { grid.SetRowHeights(4000, 40); }), 0);
+  EXPECT_EQ(paintsAfter([&] { grid.SetColWidths(0, 64); }), 0);  // unchanged
+  EXPECT_EQ(paintsAfter([&] { grid.SetRowCount(5000); }), 0);    // unchanged
+  EXPECT_GE(paintsAfter([&] { grid.SetCells(1, 2, "x"); }), 1);
+  EXPECT_GE(paintsAfter([&] { grid.SetRowHeights(3, 40); }), 1);
+  // Many visible changes make one paint.
+  EXPECT_EQ(paintsAfter([&] {
+              for (int r = 0; r < 10; ++r) grid.SetCellRun(0, r, "abcdef");
+              for (int c = 0; c < 10; ++c) grid.SetColWidths(c, 20 + c);
+            }),
+            1);
+  grid.viewport()->removeEventFilter(&counter);
+}
+
+}  // namespace
