@@ -14,8 +14,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 #include "toolkit/core/muldiv.h"
 #include "toolkit/qtfont.h"
@@ -249,10 +252,23 @@ void FontChooser::FillStyles() {
   // A substituted face takes the styles of the family that draws it.
   QString family = face->text();
   if (!QFontDatabase::families().contains(family)) family = QFontInfo(QFont(family)).family();
-  for (const QString& style : QFontDatabase::styles(family)) {
-    auto* item = new QListWidgetItem(style);
-    item->setData(WeightRole, QFontDatabase::weight(family, style));
-    item->setData(ItalicRole, QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal);
+  // Lightest first, upright before slanted, as the system's chooser lists them.
+  struct Style {
+    QString name;
+    int weight;
+    bool italic;
+  };
+  std::vector<Style> styles;
+  for (const QString& style : QFontDatabase::styles(family))
+    styles.push_back({style, QFontDatabase::weight(family, style),
+                      QFontDatabase::font(family, style, 12).style() != QFont::StyleNormal});
+  std::stable_sort(styles.begin(), styles.end(), [](const Style& a, const Style& b) {
+    return a.weight != b.weight ? a.weight < b.weight : a.italic < b.italic;
+  });
+  for (const Style& style : styles) {
+    auto* item = new QListWidgetItem(style.name);
+    item->setData(WeightRole, style.weight);
+    item->setData(ItalicRole, style.italic);
     styleList_->addItem(item);
   }
   if (styleList_->count() == 0) {

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -292,6 +293,36 @@ TEST(FontCommand, FaceStyleAndEffectsReachTheGrid) {
   EXPECT_NE(grid->ColWidths(1), monoWidth);
 }
 
+// The first screen family of that name, with or without a foundry suffix.
+QString FamilyNamed(const QString& name) {
+  for (const QString& family : QFontDatabase::families())
+    if (family == name || family.startsWith(name + " [")) return family;
+  return {};
+}
+
+TEST(FontCommand, SemiboldAndObliqueStylesBecomeBoldAndItalic) {
+  // URW Bookman has a light and a semibold ("Demi") face, URW Gothic an
+  // oblique one; without those fonts there is nothing to choose.
+  const QString bookman = FamilyNamed("URW Bookman"), gothic = FamilyNamed("URW Gothic");
+  if (bookman.isEmpty() || gothic.isEmpty()) GTEST_SKIP() << "the URW fonts are not installed";
+  struct Case {
+    QString face;
+    const char* style;
+    TFontStyles expected;
+  };
+  auto form = ShowNewForm();
+  for (const Case& k : {Case{bookman, "Demi", fsBold}, Case{bookman, "Light", 0},
+                        Case{gothic, "Book Oblique", fsItalic}}) {
+    RunFont(form.get(), [&k](QWidget* w) {
+      ClickItem(Child<QListWidget>(w, "faceList"), k.face);
+      ClickItem(Child<QListWidget>(w, "styleList"), k.style);
+      PressOk(w);
+    });
+    EXPECT_EQ(form->Grid->Font().Name(), k.face.toStdString());
+    EXPECT_EQ(form->Grid->Font().Style(), k.expected) << k.face.toStdString() << " " << k.style;
+  }
+}
+
 TEST(FontCommand, ScriptBoxSetsTheCharset) {
   auto form = ShowNewForm();
   TStringGrid* grid = form->Grid;
@@ -307,19 +338,30 @@ TEST(FontCommand, ScriptBoxSetsTheCharset) {
   EXPECT_EQ(grid->Font().Name(), "Courier New");
 }
 
-TEST(FontCommand, InvalidSizeDisablesOk) {
+TEST(FontCommand, TypedFaceAndSizeMustNameAFaceAndASize) {
   auto form = ShowNewForm();
   RunFont(form.get(), [](QWidget* w) {
     QPushButton* ok = Child<QDialogButtonBox>(w, nullptr)->button(QDialogButtonBox::Ok);
+    // The face box has the focus with its text selected: typing replaces it.
+    QLineEdit* face = Child<QLineEdit>(w, "faceEdit");
+    EXPECT_EQ(w->focusWidget(), face);
+    EXPECT_EQ(face->selectedText(), "Courier New");
+    QTest::keyClicks(face, "No Such Face");
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClick(face, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(face, "liberation sans");
+    EXPECT_EQ(Child<QListWidget>(w, "faceList")->currentItem()->text(), "Liberation Sans");
+    EXPECT_TRUE(ok->isEnabled());
     TypeSize(w, "abc");
     EXPECT_FALSE(ok->isEnabled());
     TypeSize(w, "0");
     EXPECT_FALSE(ok->isEnabled());
     TypeSize(w, "12");
     EXPECT_TRUE(ok->isEnabled());
-    Cancel(w);
+    QTest::keyClick(w, Qt::Key_Return);
   });
-  EXPECT_EQ(form->Grid->Font().Height(), -11);
+  EXPECT_EQ(form->Grid->Font().Name(), "Liberation Sans");
+  EXPECT_EQ(form->Grid->Font().Size(), 12);
 }
 
 TEST(FontCommand, EveryRunShowsANewDialogPresetFromTheGrid) {
