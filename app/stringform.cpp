@@ -1,11 +1,10 @@
 #include "app/stringform.h"
 
-#include <QGuiApplication>
 #include <QIcon>
 #include <QPointer>
-#include <QScreen>
 
 #include "toolkit/core/screenscale.h"
+#include "toolkit/qtfont.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tfontdialog.h"
 #include "toolkit/tmainmenu.h"
@@ -26,7 +25,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
 
 void TForm1::SetUpWindow() {
   setWindowTitle(QStringLiteral("Strandel Program"));
-  setWindowIcon(QIcon(QStringLiteral(":/strandel/icon.ico")));
+  setWindowIcon(QIcon(QString::fromLatin1(TApplication::IconResource)));
   SetBounds(243, 141, 696, 480);
 }
 
@@ -36,6 +35,8 @@ void TForm1::SetUpGrid() {
   Grid->SetColCount(20);
   Grid->SetRowCount(20);
   TFont& font = Grid->Font();
+  // Point sizes of the grid's font convert at the screen's setting.
+  font.SetPixelsPerInch(ScreenPixelsPerInch());
   font.SetName("Courier New");
   font.SetHeight(-11);
   font.SetCharset(ANSI_CHARSET);
@@ -59,10 +60,7 @@ void TForm1::SetUpGrid() {
 // controls and the grid's font are scaled. The grid fills the client area and
 // the buffer is never shown, so of those only the grid's font shows it.
 void TForm1::ApplyScreenScaling() {
-  int ppi = DesignPixelsPerInch;
-  if (QScreen* screen = QGuiApplication::primaryScreen())
-    ppi = qRound(screen->logicalDotsPerInchY());
-  ScreenScaling scaling = ScreenScalingFor(ppi);
+  ScreenScaling scaling = ScreenScalingFor(ScreenPixelsPerInch());
   if (!scaling.Scaled()) return;
   Grid->Font().SetHeight(scaling.ScaleFontHeight(Grid->Font().Height()));
 }
