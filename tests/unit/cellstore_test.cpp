@@ -110,6 +110,26 @@ TEST(CellStore, OverwriteWithEmptyOneByteLongAndBack) {
   }
 }
 
+// Writing cell after cell along a row, as reading a file does, with the
+// cell just written emptied or made long in between.
+TEST(CellStore, AppendingAfterClearsAndLongCells) {
+  CellStore store;
+  store.Set(0, 4, "a");
+  store.Set(1, 4, "b");
+  store.Set(1, 4, "");  // the run ends at column 0 again
+  store.Set(2, 4, "c");
+  store.Set(3, 4, "d");
+  store.Set(4, 4, "long");  // column 4 holds a long cell now
+  store.Set(4, 4, "e");     // and then one byte, replacing it
+  store.Set(5, 4, "f");
+  const Cells expected = {
+      {{4, 0}, "a"}, {{4, 2}, "c"}, {{4, 3}, "d"}, {{4, 4}, "e"}, {{4, 5}, "f"}};
+  EXPECT_EQ(Walk(store), expected);
+  EXPECT_EQ(store.LongCellCount(), 0u);
+  EXPECT_EQ(store.Get(1, 4), "");
+  EXPECT_EQ(store.Get(2, 4), "c");
+}
+
 TEST(CellStore, HolesInARow) {
   CellStore store;
   store.Set(10, 0, "a");
@@ -227,6 +247,10 @@ TEST(CellStore, IndexLimits) {
   store.Set(0, max, "b");
   store.Set(max, max, "cd");
   store.SetRun(max - 2, 1, "xyz");
+  EXPECT_THROW(store.Set(max + 1, 1, "a"), std::out_of_range);  // right after the last column
+  store.Set(max - 1, 2, "p");
+  store.Set(max, 2, "q");
+  EXPECT_THROW(store.Set(max + 1, 2, "r"), std::out_of_range);
   EXPECT_EQ(store.Get(max, 0), "a");
   EXPECT_EQ(store.Get(0, max), "b");
   EXPECT_EQ(store.Get(max, max), "cd");
@@ -315,13 +339,21 @@ TEST(CellStore, RandomOperationsMatchAPlainMap) {
       model[{row, col}] = s;
   };
 
+  int nextCol = 0, nextRow = 0;  // the cell after the last one written
   for (int step = 0; step < 60000; ++step) {
     int op = pick(100);
-    if (op < 45) {
+    if (op < 20) {  // the next cell along the row, as reading a file writes them
+      std::string s = pick(8) == 0 ? randomString() : std::string(1, static_cast<char>(pick(256)));
+      store.Set(nextCol, nextRow, s);
+      setModel(nextCol, nextRow, s);
+      ++nextCol;
+    } else if (op < 45) {
       int col = index(300), row = pick(3) == 0 ? index(700) : index(40);
       std::string s = randomString();
       store.Set(col, row, s);
       setModel(col, row, s);
+      nextCol = col + 1;
+      nextRow = row;
     } else if (op < 60) {
       int col = index(300), row = index(40);
       std::string bytes;
@@ -330,6 +362,8 @@ TEST(CellStore, RandomOperationsMatchAPlainMap) {
       store.SetRun(col, row, bytes);
       for (int i = 0; i < n; ++i)
         setModel(col + i, row, bytes.substr(static_cast<std::size_t>(i), 1));
+      nextCol = col + n;
+      nextRow = row;
     } else if (op < 63) {
       int col0 = index(300), row0 = index(40);
       int col1 = col0 + pick(pick(10) == 0 ? 100000 : 40);

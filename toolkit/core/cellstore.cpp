@@ -233,10 +233,12 @@ struct CellStore::Impl {
 
   // The open row.
   int openRow = -1;
-  bool openDirty = false;
   bool openHasLong = false;  // may have long cells; false means surely none
+  // The column at which Set may simply append to the open row's last run,
+  // or -1.
+  int appendCol = -1;
   std::vector<Seg> segs;
-  std::string bytes;
+  std::vector<char> bytes;
   int lastBlock = -1;  // block of the row packed last, compacted on leaving it
   std::vector<std::uint8_t> scratch;
 
@@ -270,19 +272,25 @@ struct CellStore::Impl {
       RunReader::Run run;
       while (reader.Next(run)) {
         segs.push_back(Seg{run.col, run.len, bytes.size()});
-        bytes.append(View(run.data, run.len));
+        bytes.insert(bytes.end(), run.data, run.data + run.len);
       }
     }
     auto it = longCells.lower_bound(LongKey(0, row));
     openHasLong = it != longCells.end() && static_cast<int>(it->first >> 32) == row;
     openRow = row;
-    openDirty = false;
+    UpdateAppendCol();
+  }
+
+  void UpdateAppendCol() {
+    appendCol = -1;
+    if (openRow >= 0 && !openHasLong && !segs.empty() && segs.back().End() <= CellStore::MaxIndex)
+      appendCol = segs.back().End();
   }
 
   // Packs the open row back into its block.
   void Close() {
     if (openRow < 0) return;
-    if (openDirty) {
+    {
       scratch.clear();
       int prevEnd = 0;
       for (const Seg& s : segs) {
@@ -301,7 +309,13 @@ struct CellStore::Impl {
       cache.row = -1;
     }
     openRow = -1;
-    openDirty = false;
+    appendCol = -1;
+    // Keep the buffers of ordinary rows for the next one, not those of a
+    // huge row.
+    constexpr std::size_t kKeep = 64 * 1024;
+    if (bytes.capacity() > kKeep) std::vector<char>().swap(bytes);
+    if (scratch.capacity() > kKeep) std::vector<std::uint8_t>().swap(scratch);
+    if (segs.capacity() > kKeep / sizeof(Seg)) std::vector<Seg>().swap(segs);
   }
 
   void CompactLastBlock() {
@@ -337,9 +351,19 @@ struct CellStore::Impl {
 
   // Writes one-byte cells [col, col + n) of the open row.
   void WriteOpen(int col, const char* data, int n) {
-    openDirty = true;
+    WriteRuns(col, data, n);
+    UpdateAppendCol();
+  }
+
+  // Empties one-byte cells [col0, col1] of the open row.
+  void ClearOpen(int col0, int col1) {
+    ClearRuns(col0, col1);
+    UpdateAppendCol();
+  }
+
+  void WriteRuns(int col, const char* data, int n) {
     if (!segs.empty() && segs.back().End() == col) {  // appending
-      bytes.append(data, static_cast<std::size_t>(n));
+      bytes.insert(bytes.end(), data, data + n);
       segs.back().len += n;
       return;
     }
@@ -348,7 +372,7 @@ struct CellStore::Impl {
     if (i == segs.size() || segs[i].col > end) {
       // Touches no run: a new one.
       std::size_t start = i < segs.size() ? segs[i].start : bytes.size();
-      bytes.insert(start, data, static_cast<std::size_t>(n));
+      bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(start), data, data + n);
       segs.insert(segs.begin() + static_cast<std::ptrdiff_t>(i), Seg{col, n, start});
       FixStarts(i + 1);
       return;
@@ -363,35 +387,38 @@ struct CellStore::Impl {
     while (j + 1 < segs.size() && segs[j + 1].col <= end) ++j;
     const Seg first = segs[i];
     const Seg last = segs[j];
-    std::string merged;
+    const auto at = [this](std::size_t pos) {
+      return bytes.begin() + static_cast<std::ptrdiff_t>(pos);
+    };
+    std::vector<char> merged;
     if (first.col < col)
-      merged.append(bytes, first.start, static_cast<std::size_t>(col - first.col));
-    merged.append(data, static_cast<std::size_t>(n));
+      merged.insert(merged.end(), at(first.start),
+                    at(first.start + static_cast<std::size_t>(col - first.col)));
+    merged.insert(merged.end(), data, data + n);
     if (last.End() > end)
-      merged.append(bytes, last.start + static_cast<std::size_t>(end - last.col),
-                    static_cast<std::size_t>(last.End() - end));
-    bytes.replace(first.start, last.start + static_cast<std::size_t>(last.len) - first.start,
-                  merged);
+      merged.insert(merged.end(), at(last.start + static_cast<std::size_t>(end - last.col)),
+                    at(last.start + static_cast<std::size_t>(last.len)));
+    bytes.erase(at(first.start), at(last.start + static_cast<std::size_t>(last.len)));
+    bytes.insert(at(first.start), merged.begin(), merged.end());
     segs[i] = Seg{std::min(col, first.col), static_cast<int>(merged.size()), first.start};
     segs.erase(segs.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                segs.begin() + static_cast<std::ptrdiff_t>(j) + 1);
     FixStarts(i + 1);
   }
 
-  // Empties one-byte cells [col0, col1] of the open row.
-  void ClearOpen(int col0, int col1) {
+  void ClearRuns(int col0, int col1) {
     std::size_t i = FirstSegEndingFrom(col0 + 1);  // first seg with End() > col0
     if (i == segs.size() || segs[i].col > col1) return;
     std::size_t j = i;
     while (j + 1 < segs.size() && segs[j + 1].col <= col1) ++j;
-    openDirty = true;
     const Seg first = segs[i];
     const Seg last = segs[j];
     const std::size_t eraseFrom =
         first.start + static_cast<std::size_t>(std::max(0, col0 - first.col));
     const std::size_t eraseTo =
         last.start + static_cast<std::size_t>(std::min(last.len, col1 + 1 - last.col));
-    bytes.erase(eraseFrom, eraseTo - eraseFrom);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(eraseFrom),
+                bytes.begin() + static_cast<std::ptrdiff_t>(eraseTo));
     Seg pieces[2];
     int count = 0;
     if (first.col < col0) pieces[count++] = Seg{first.col, col0 - first.col, first.start};
@@ -444,6 +471,34 @@ struct CellStore::Impl {
     return it == longCells.end() ? nullptr : &it->second;
   }
 
+  // Set, all but its fast path; kept out of line so that the fast path
+  // stays small.
+  __attribute__((noinline)) void Set(int col, int row, std::string_view s) {
+    CheckIndex(col, row);
+    if (s.size() == 1) {
+      Open(row);
+      if (openHasLong) EraseLong(col, col, row);
+      WriteOpen(col, s.data(), 1);
+      return;
+    }
+    const bool hasByte = FindByte(col, row) != nullptr;
+    if (s.empty() && !hasByte && !FindLong(col, row)) return;
+    // Empty or long: no one-byte cell stays at col.
+    if (hasByte) {
+      Open(row);
+      ClearOpen(col, col);
+    }
+    if (s.empty()) {
+      EraseLong(col, col, row);
+    } else {
+      longCells[LongKey(col, row)] = std::string(s);
+      if (row == openRow) {
+        openHasLong = true;
+        UpdateAppendCol();
+      }
+    }
+  }
+
   void EraseLong(int col0, int col1, int row) {
     longCells.erase(longCells.lower_bound(LongKey(col0, row)),
                     longCells.upper_bound(LongKey(col1, row)));
@@ -468,26 +523,17 @@ bool CellStore::IsEmpty(int col, int row) const {
 }
 
 void CellStore::Set(int col, int row, std::string_view s) {
-  CheckIndex(col, row);
   Impl& d = *impl_;
-  if (s.size() == 1) {
-    if (row != d.openRow) d.Open(row);
-    if (d.openHasLong) d.EraseLong(col, col, row);
-    d.WriteOpen(col, s.data(), 1);
+  // The loader's path: the next cell of the row being written. (The open row
+  // is a valid row, and col is past a stored cell, so only its top needs a
+  // check.)
+  if (s.size() == 1 && col == d.appendCol && row == d.openRow) {
+    d.bytes.push_back(s[0]);
+    ++d.segs.back().len;
+    d.appendCol = col < MaxIndex ? col + 1 : -1;
     return;
   }
-  if (s.empty() && IsEmpty(col, row)) return;
-  // Empty or long: no one-byte cell stays at col.
-  if (row == d.openRow || d.FindByte(col, row)) {
-    d.Open(row);
-    d.ClearOpen(col, col);
-  }
-  if (s.empty()) {
-    d.EraseLong(col, col, row);
-  } else {
-    d.longCells[LongKey(col, row)] = std::string(s);
-    if (row == d.openRow) d.openHasLong = true;
-  }
+  d.Set(col, row, s);
 }
 
 void CellStore::SetRun(int col, int row, std::string_view bytes) {
@@ -582,7 +628,7 @@ std::size_t CellStore::MemoryUsage() const {
     if (s.capacity() > 15) bytes += s.capacity() + 1 + kMallocOverhead;
   }
   bytes += d.segs.capacity() * sizeof(Seg) + d.scratch.capacity();
-  if (d.bytes.capacity() > 15) bytes += d.bytes.capacity() + 1;
+  bytes += d.bytes.capacity();
   return bytes;
 }
 
@@ -592,7 +638,7 @@ void CellStore::VisitRuns(int row, RunSink sink) const {
   if (row == d.openRow) {
     for (const Seg& s : d.segs)
       sink.call(sink.context, s.col,
-                std::string_view(d.bytes).substr(s.start, static_cast<std::size_t>(s.len)));
+                std::string_view(d.bytes.data() + s.start, static_cast<std::size_t>(s.len)));
     return;
   }
   const Block* block = d.BlockOf(row);
