@@ -1,0 +1,169 @@
+// Measures one case of the program's own code paths on the offscreen
+// platform and prints key=value lines for bench/run:
+//   strandel_bench read  FILE   Read File: seconds, hwm_growth_bytes
+//   strandel_bench refit FILE   RefitGrid of the loaded grid: seconds
+//   strandel_bench paint FILE   full repaints of a 1920x1080 grid viewport at
+//                               the top and after Ctrl+End: paint_*_seconds
+//   strandel_bench clip  FILE   Copy of the largest block the buffer takes,
+//                               then its Paste into a new 20x20 grid:
+//                               copy_seconds, paste_seconds
+// The dialogs are answered from a timer, and the time a case reports starts
+// when its dialog is answered, so the dialog's own set-up is not counted.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/stringform.h"
+#include "toolkit/tapplication.h"
+#include "toolkit/tstringgrid.h"
+
+namespace {
+
+QElapsedTimer clock_;
+
+double Now() {
+  return clock_.nsecsElapsed() / 1e9;
+}
+
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+  return 0;
+}
+
+// Runs `answer` on the next modal widget, polling for it.
+void WhenModal(std::function<void(QWidget*)> answer) {
+  QTimer::singleShot(1, [answer] {
+    if (QWidget* w = QApplication::activeModalWidget())
+      answer(w);
+    else
+      WhenModal(answer);
+  });
+}
+
+// Loads `path` through the real Read File command; returns the seconds from
+// the dialog's acceptance to the command's end.
+double Load(TForm1& form, const QString& path) {
+  double accepted = 0;
+  WhenModal([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (!dialog) std::exit(3);
+    dialog->selectFile(path);
+    accepted = Now();
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  form.ReadFile1Click(nullptr);
+  double seconds = Now() - accepted;
+  if (form.Grid->RowCount() <= 2) {
+    std::fprintf(stderr, "load failed\n");
+    std::exit(4);
+  }
+  return seconds;
+}
+
+std::unique_ptr<TForm1> NewForm(int width, int height) {
+  auto form = std::make_unique<TForm1>(nullptr);
+  Form1 = form.get();
+  form->resize(width, height);
+  form->show();
+  QTest::qWaitForWindowExposed(form.get());
+  form->Grid->viewport()->repaint();
+  return form;
+}
+
+double MedianRepaint(TStringGrid& grid) {
+  QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> times;
+  for (int i = 0; i < 15; ++i) {
+    double start = Now();
+    grid.viewport()->render(&image);
+    times.push_back(Now() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: strandel_bench read|refit|paint|clip FILE\n");
+    return 2;
+  }
+  TApplication app(argc, argv);
+  clock_.start();
+  std::string mode = argv[1];
+  QString path = QString::fromLocal8Bit(argv[2]);
+
+  if (mode == "read") {
+    auto form = NewForm(696, 480);
+    long rssBefore = StatusKb("VmRSS:");
+    double seconds = Load(*form, path);
+    long hwm = StatusKb("VmHWM:");
+    std::printf("seconds=%.6f\nhwm_growth_bytes=%ld\n", seconds, (hwm - rssBefore) * 1024);
+  } else if (mode == "refit") {
+    auto form = NewForm(696, 480);
+    Load(*form, path);
+    double start = Now();
+    form->RefitGrid();
+    std::printf("seconds=%.6f\n", Now() - start);
+  } else if (mode == "paint") {
+    auto form = NewForm(1920, 1080);
+    Load(*form, path);
+    TStringGrid& grid = *form->Grid;
+    // Make the viewport itself 1920 by 1080.
+    QSize extra = QSize(1920, 1080) - grid.viewport()->size();
+    form->resize(form->size() + extra);
+    QCoreApplication::processEvents();
+    std::printf("paint_top_seconds=%.6f\n", MedianRepaint(grid));
+    QTest::keyClick(grid.viewport(), Qt::Key_End, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    std::printf("paint_end_seconds=%.6f\n", MedianRepaint(grid));
+  } else if (mode == "clip") {
+    auto form = NewForm(696, 480);
+    Load(*form, path);
+    TStringGrid& grid = *form->Grid;
+    // The largest block of whole lines of the 99-byte file that the buffer
+    // takes: 648 lines of 99 bytes and CR LF, 65,448 characters.
+    grid.SetCurrentCell(1, 1);
+    QTest::keyClick(grid.viewport(), Qt::Key_End, Qt::ShiftModifier);
+    for (int i = 1; i < 648; ++i) QTest::keyClick(grid.viewport(), Qt::Key_Down, Qt::ShiftModifier);
+    double start = Now();
+    form->CopySelection2Click(nullptr);
+    std::printf("copy_seconds=%.6f\n", Now() - start);
+
+    auto target = NewForm(696, 480);
+    double yes = 0;
+    WhenModal([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QAbstractButton* button = box ? box->defaultButton() : nullptr;
+      if (!button) std::exit(5);
+      yes = Now();
+      button->click();
+    });
+    target->PasteSelection1Click(nullptr);
+    std::printf("paste_seconds=%.6f\n", Now() - yes);
+    if (target->Grid->RowCount() < 649) {
+      std::fprintf(stderr, "paste failed\n");
+      return 6;
+    }
+  } else {
+    std::fprintf(stderr, "unknown case %s\n", mode.c_str());
+    return 2;
+  }
+  return 0;
+}
