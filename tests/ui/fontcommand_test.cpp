@@ -195,13 +195,17 @@ TEST(FontCommand, LargerSizeGrowsAndSmallerShrinksEveryRowAndColumnWithText) {
   ExpectCanvasEqualsGridFont(grid);
   GridSizes large = SizesOf(grid);
   EXPECT_EQ(large, MeasureEveryCell(grid));
-  for (int r = 0; r < grid->RowCount(); ++r)
-    if (RowHoldsText(grid, r)) EXPECT_GT(large.rows[r], base.rows[r]) << "row " << r;
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    if (RowHoldsText(grid, r)) {
+      EXPECT_GT(large.rows[r], base.rows[r]) << "row " << r;
+    }
+  }
   for (int c = 0; c < grid->ColCount(); ++c) {
-    if (ColHoldsText(grid, c))
+    if (ColHoldsText(grid, c)) {
       EXPECT_GT(large.cols[c], base.cols[c]) << "column " << c;
-    else
+    } else {
       EXPECT_EQ(large.cols[c], 2) << "column " << c;
+    }
   }
 
   RunFont(form.get(), [](QWidget* w) {
@@ -212,10 +216,16 @@ TEST(FontCommand, LargerSizeGrowsAndSmallerShrinksEveryRowAndColumnWithText) {
   EXPECT_EQ(grid->Font().Size(), 9);
   GridSizes small = SizesOf(grid);
   EXPECT_EQ(small, MeasureEveryCell(grid));
-  for (int r = 0; r < grid->RowCount(); ++r)
-    if (RowHoldsText(grid, r)) EXPECT_LT(small.rows[r], large.rows[r]) << "row " << r;
-  for (int c = 0; c < grid->ColCount(); ++c)
-    if (ColHoldsText(grid, c)) EXPECT_LT(small.cols[c], large.cols[c]) << "column " << c;
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    if (RowHoldsText(grid, r)) {
+      EXPECT_LT(small.rows[r], large.rows[r]) << "row " << r;
+    }
+  }
+  for (int c = 0; c < grid->ColCount(); ++c) {
+    if (ColHoldsText(grid, c)) {
+      EXPECT_LT(small.cols[c], large.cols[c]) << "column " << c;
+    }
+  }
 }
 
 TEST(FontCommand, ColourOnlyKeepsTheSizes) {
