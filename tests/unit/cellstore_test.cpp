@@ -233,6 +233,16 @@ TEST(CellStore, UsedRowsAndLongCells) {
   store.ForEachUsedRow(9, 100, [&](int row) { rows.push_back(row); });
   EXPECT_TRUE(rows.empty());
 
+  // Named callables, const or not, do as well as temporaries.
+  std::vector<int> named;
+  const auto addRow = [&](int row) { named.push_back(row); };
+  store.ForEachUsedRow(0, 100, addRow);
+  EXPECT_EQ(named, (std::vector<int>{2, 8}));
+  int runs = 0;
+  auto countRuns = [&](int, std::string_view) { ++runs; };
+  store.ForEachRun(8, countRuns);
+  EXPECT_EQ(runs, 1);
+
   std::vector<std::tuple<int, int, std::string>> longs;
   store.ForEachLongCell(
       [&](int col, int row, std::string_view s) { longs.emplace_back(col, row, std::string(s)); });

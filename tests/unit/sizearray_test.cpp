@@ -76,6 +76,14 @@ TEST(SizeArray, FillAndSumOverLargeCounts) {
   EXPECT_LT(sizes.MemoryUsage(), std::size_t{1} << 20);
 }
 
+TEST(SizeArray, SizesSetOneByOneInOrderCostLittle) {
+  SizeArray sizes(24, 1000000);
+  for (int i = 0; i < 1000000; ++i) sizes.Set(i, 15);
+  EXPECT_EQ(sizes.Sum(0, 1000000), 15000000);
+  EXPECT_EQ(sizes.Get(999999), 15);
+  EXPECT_LT(sizes.MemoryUsage(), std::size_t{1} << 20);
+}
+
 TEST(SizeArray, BadIndicesThrow) {
   SizeArray sizes(10, 5);
   EXPECT_THROW(sizes.Get(-1), std::out_of_range);

@@ -114,8 +114,10 @@ class Block {
       pool_.resize(oldStart);
       pool_.insert(pool_.end(), enc, enc + len);
       ResizeEnds(keep);
-      while (Count() < static_cast<std::size_t>(r)) PushEnd(oldStart);
-      if (len > 0) PushEnd(pool_.size());
+      if (len > 0) {
+        while (Count() < static_cast<std::size_t>(r)) PushEnd(oldStart);
+        PushEnd(pool_.size());
+      }
     } else if (oldEnd - oldStart == len) {
       if (len > 0) std::memcpy(pool_.data() + oldStart, enc, len);
     } else {

@@ -7,12 +7,15 @@
 // lives in a side table. Readers that must see every cell of a large grid
 // (refit, block copy) walk only what is stored, through ForEachRun,
 // ForEachLongCell and ForEachUsedRow.
+//
+// For one thread only: even reading updates a small cache.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class CellStore {
  public:
@@ -76,21 +79,33 @@ class CellStore {
   void VisitRuns(int row, RunSink sink) const;
   void VisitLongCells(LongSink sink) const;
   void VisitUsedRows(int row0, int row1, RowSink sink) const;
+  // The callable as the sinks carry it, whether it came as a temporary, a
+  // named lambda or a const one.
+  template <class F>
+  static void* Context(F& f) {
+    return const_cast<void*>(static_cast<const void*>(&f));
+  }
+  template <class F>
+  using Callable = std::remove_reference_t<F>;
 };
 
 template <class F>
 void CellStore::ForEachRun(int row, F&& f) const {
-  VisitRuns(row, RunSink{&f, [](void* c, int col, std::string_view b) { (*static_cast<F*>(c))(col, b); }});
+  VisitRuns(row, RunSink{Context(f), [](void* c, int col, std::string_view b) {
+                           (*static_cast<Callable<F>*>(c))(col, b);
+                         }});
 }
 
 template <class F>
 void CellStore::ForEachLongCell(F&& f) const {
-  VisitLongCells(LongSink{&f, [](void* c, int col, int row, std::string_view s) {
-                            (*static_cast<F*>(c))(col, row, s);
+  VisitLongCells(LongSink{Context(f), [](void* c, int col, int row, std::string_view s) {
+                            (*static_cast<Callable<F>*>(c))(col, row, s);
                           }});
 }
 
 template <class F>
 void CellStore::ForEachUsedRow(int row0, int row1, F&& f) const {
-  VisitUsedRows(row0, row1, RowSink{&f, [](void* c, int row) { (*static_cast<F*>(c))(row); }});
+  VisitUsedRows(row0, row1, RowSink{Context(f), [](void* c, int row) {
+                                      (*static_cast<Callable<F>*>(c))(row);
+                                    }});
 }

@@ -113,6 +113,8 @@ bool SizeArray::Set(int index, int size) {
   int& slot = block.sizes[static_cast<std::size_t>(index & (kBlockSize - 1))];
   if (slot == size) return false;
   slot = size;
+  // Sizes set one by one in order, all alike, fold back into one number.
+  if ((index & (kBlockSize - 1)) == kBlockSize - 1) impl_->MaybeCollapse(block);
   return true;
 }
 
