@@ -784,14 +784,28 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
   const bool decorate = pc.underline || pc.strikeOut;
   const bool useRaw = pc.raw.isValid();
   const int lastCol = std::min(cols_.lastVisible, ColCount() - 1);
+  // Glyphs gather over the rows into one run per colour; a row that needs
+  // a clip of its own draws its glyphs at once.
+  for (int k = 0; k < 2; ++k) {
+    pc.glyphs[k].clear();
+    pc.positions[k].clear();
+  }
+  auto drawGlyphs = [&](int k, std::size_t from) {
+    const std::size_t n = pc.glyphs[k].size() - from;
+    if (n == 0) return;
+    QGlyphRun run;
+    run.setRawFont(pc.raw);
+    run.setRawData(pc.glyphs[k].data() + from, pc.positions[k].data() + from, int(n));
+    p.setPen(textColor[k]);
+    p.drawGlyphRun(QPointF(0, 0), run);
+    pc.glyphs[k].resize(from);
+    pc.positions[k].resize(from);
+  };
   for (int j = 0; j < nRows; ++j) {
     const int y = pc.rowY[j], h = pc.rowH[j];
     if (y > area.bottom() || y + h <= area.top()) continue;
     const int row = rows_.first + j;
-    pc.glyphs[0].clear();
-    pc.glyphs[1].clear();
-    pc.positions[0].clear();
-    pc.positions[1].clear();
+    const std::size_t rowStart[2] = {pc.glyphs[0].size(), pc.glyphs[1].size()};
     if (scanGaps) pc.covered.assign(std::size_t(nCols), 0);
     const qreal baseline = y + 2 + pc.ascent;
     // A row too low for the font's ink is clipped as a whole; within it only
@@ -827,17 +841,12 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         pc.positions[sel].push_back(QPointF(x + 2, baseline));
       }
     });
-    if (clipRow && !(pc.glyphs[0].empty() && pc.glyphs[1].empty()))
+    if (clipRow) {
+      // This row's glyphs now, clipped to the row.
       p.setClipRect(QRect(0, y, cols_.room, h));
-    for (int k = 0; k < 2; ++k) {
-      if (pc.glyphs[k].empty()) continue;
-      QGlyphRun run;
-      run.setRawFont(pc.raw);
-      run.setRawData(pc.glyphs[k].data(), pc.positions[k].data(), int(pc.glyphs[k].size()));
-      p.setPen(textColor[k]);
-      p.drawGlyphRun(QPointF(0, 0), run);
+      for (int k = 0; k < 2; ++k) drawGlyphs(k, rowStart[k]);
+      p.setClipping(false);
     }
-    if (clipRow) p.setClipping(false);
     if (scanGaps) {
       for (int i = 0; i <= lastCol - cols_.first; ++i) {
         if (pc.covered[std::size_t(i)]) continue;
@@ -846,6 +855,8 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
       }
     }
   }
+
+  for (int k = 0; k < 2; ++k) drawGlyphs(k, 0);
 
   // Cells drawn one by one, each clipped to its rectangle.
   if (!pc.slow.empty()) {
