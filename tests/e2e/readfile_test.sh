@@ -1,0 +1,55 @@
+# Read File in the real program on a real X server: Alt+R opens the
+# open-file dialog, the typed path and Enter load a fixture (checked by
+# copying a block of it to the clipboard with the keys), and a path that
+# does not exist gives the "File Loading Error" box, after which the
+# program goes on.
+set -uo pipefail
+source "$E2E_LIB"
+
+command -v xclip >/dev/null 2>&1 || fail "xclip is missing (scripts/install-deps --test installs it)"
+fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
+
+# choose_file WIN PATH: Alt+R, the path typed into the dialog, Enter.
+choose_file() {
+  local win=$1 path=$2 before
+  before=$(visible_window_count)
+  send_keys "$win" alt+r
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(visible_window_count)" -gt "$before" ]; do
+    [ $SECONDS -lt $deadline ] || fail "Alt+R opened no dialog"
+    sleep 0.1
+  done
+  sleep 0.3  # the dialog takes the keyboard focus
+  xdotool type --delay 5 "$path"
+  xdotool key Return
+}
+
+strandel_start
+win=$(wait_for_window "Strandel Program")
+
+# --- A fixture loads ------------------------------------------------------
+# sample.txt: "ab" CR LF, "cde" LF, ...: cells (1, 1) to (2, 2) hold a b / c d.
+choose_file "$win" "$fixture"
+wait_for_no_window "Open"
+printf 'before' | xclip -i -selection clipboard
+send_keys "$win" ctrl+Home Right Down shift+Right shift+Down ctrl+c
+deadline=$((SECONDS + E2E_TIMEOUT))
+while [ "$(xclip -o -selection clipboard 2>/dev/null)" = "before" ]; do
+  [ $SECONDS -lt $deadline ] || fail "Ctrl+C after the load did not change the clipboard"
+  sleep 0.05
+done
+xclip -o -selection clipboard | cmp - <(printf 'ab\r\ncd\r\n') ||
+  fail "the loaded block reads \"$(xclip -o -selection clipboard | od -c | head -3)\""
+
+# --- A path that does not exist ------------------------------------------
+missing=$E2E_TMP/no-such-file.txt
+choose_file "$win" "$missing"
+box=$(wait_for_window "File Loading Error")
+activate_window "$box"
+xdotool key Return
+wait_for_no_window "File Loading Error"
+assert_responsive "$win"
+
+close_window "$win"
+wait_for_exit || fail "exit status $?"
+echo "PASS: a fixture loaded through the dialog; a missing file gave the load-error box"

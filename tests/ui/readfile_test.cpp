@@ -1,0 +1,558 @@
+// Read File through the real open-file dialog: the dialog's settings, the
+// grid a load leaves (counts, cells, the untouched row 0 and column 0, the
+// sizes of the running-maximum rule), the window's cursor, and the
+// load-error message of each failure.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/stringform.h"
+#include "commands/readfilehooks.h"
+#include "tests/ui/support/uitest.h"
+#include "toolkit/core/textfilereader.h"
+#include "toolkit/topendialog.h"
+#include "toolkit/tstringgrid.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string FixtureDir =
+    std::filesystem::path(__FILE__).parent_path().parent_path().string() + "/fixtures/read";
+
+std::string LoadErrorText(const std::string& path) {
+  return "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.";
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/readfile_test.XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// What one run of Read File showed.
+struct LoadRun {
+  int dialogs = 0;             // file dialogs that opened
+  std::vector<BoxSeen> boxes;  // message boxes, in order
+  TCursor cursorBetweenPasses = crDefault;
+  bool reachedSecondPass = false;
+};
+
+// Runs Read File and answers what it shows: the file dialog gets `typed` in
+// its file-name box and Enter (or Escape when `typed` is empty, and on a
+// second sight, as after a warning over it); every message box is recorded
+// and closed with its button.
+// `betweenPasses` runs between the two reading passes.
+LoadRun ReadFile(TForm1& form, const std::string& typed,
+                 const std::function<void(QFileDialog*)>& inspect = nullptr,
+                 const std::function<void()>& betweenPasses = nullptr) {
+  LoadRun run;
+  ReadFileHooks::BetweenPasses = [&] {
+    run.reachedSecondPass = true;
+    run.cursorBetweenPasses = form.Cursor();
+    if (betweenPasses) betweenPasses();
+  };
+  QPointer<QFileDialog> answered;
+  bool answering = false;  // an answer may process events itself
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (answering) return;
+    struct Guard {
+      bool& flag;
+      Guard(bool& f) : flag(f) { flag = true; }
+      ~Guard() { flag = false; }
+    } guard{answering};
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      RecordBoxAndAccept(run.boxes.emplace_back())(box);
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (dialog == answered || typed.empty()) {
+        if (dialog != answered) ++run.dialogs;
+        answered = dialog;
+        if (inspect) inspect(dialog);
+        dialog->reject();
+        return;
+      }
+      ++run.dialogs;
+      answered = dialog;
+      if (inspect) inspect(dialog);
+      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->setText(QString::fromStdString(typed));
+      // From the event loop: what Enter opens (a warning) is answered too.
+      QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+    }
+  });
+  poll.start();
+  form.ReadFile1Click(nullptr);
+  poll.stop();
+  ReadFileHooks::BetweenPasses = nullptr;
+  return run;
+}
+
+// The cells of the rectangle [0, cols) x [0, rows), row by row.
+std::vector<std::string> CellsOf(TStringGrid& grid, int cols, int rows) {
+  std::vector<std::string> cells;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) cells.push_back(grid.Cells(c, r));
+  return cells;
+}
+
+// Row 0 and column 0 hold marks, and a cell inside the text's area too.
+void MarkMargins(TStringGrid& grid) {
+  for (int c = 0; c < grid.ColCount(); ++c) grid.SetCells(c, 0, "top");
+  for (int r = 0; r < grid.RowCount(); ++r) grid.SetCells(0, r, "left");
+  grid.SetCells(2, 2, "old");
+}
+
+struct GridState {
+  int cols, rows;
+  std::vector<std::string> cells;
+  std::vector<int> widths, heights;
+  bool operator==(const GridState&) const = default;
+};
+
+GridState StateOf(TStringGrid& grid) {
+  GridState s{
+      grid.ColCount(), grid.RowCount(), CellsOf(grid, grid.ColCount(), grid.RowCount()), {}, {}};
+  for (int c = 0; c < grid.ColCount(); ++c) s.widths.push_back(grid.ColWidths(c));
+  for (int r = 0; r < grid.RowCount(); ++r) s.heights.push_back(grid.RowHeights(r));
+  return s;
+}
+
+void ExpectNoBox(const LoadRun& run) {
+  for (const auto& box : run.boxes) ADD_FAILURE() << "unexpected box: " << box.text;
+}
+
+void ExpectLoadError(const LoadRun& run, const std::string& path) {
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_EQ(run.boxes[0].text, LoadErrorText(path));
+  EXPECT_EQ(run.boxes[0].caption, "File Loading Error");
+  EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
+}
+
+TEST(ReadFile, DialogSettingsAndCancel) {
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  MarkMargins(grid);
+  const GridState before = StateOf(grid);
+  TOpenDialog* stored = form->OpenFileDialog;
+  ASSERT_NE(stored, nullptr);
+
+  QPointer<QFileDialog> shown;
+  QPointer<TOpenDialog> runDialog;
+  LoadRun run = ReadFile(*form, "", [&](QFileDialog* d) {
+    shown = d;
+    runDialog = form->OpenFileDialog;
+    EXPECT_NE(form->OpenFileDialog, stored) << "a new dialog for the run";
+    EXPECT_EQ(form->OpenFileDialog->parent(), form.get());
+    EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(d->fileMode(), QFileDialog::AnyFile) << "a name that does not exist is accepted";
+    EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(d->defaultSuffix(), "txt");
+    EXPECT_TRUE(d->isSizeGripEnabled());
+    EXPECT_FALSE(d->windowTitle().isEmpty()) << "the system's default title";
+    auto* types = d->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), "Text Files(*.txt)");
+    EXPECT_EQ(types->itemText(1), "All Files (*.*)");
+    EXPECT_EQ(types->currentIndex(), 0);
+    auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->text().isEmpty());
+  });
+  EXPECT_EQ(run.dialogs, 1);
+  ExpectNoBox(run);
+  EXPECT_FALSE(run.reachedSecondPass);
+  EXPECT_EQ(StateOf(grid), before);
+  EXPECT_EQ(form->Cursor(), crDefault) << "Cancel leaves the cursor alone";
+  EXPECT_EQ(form->OpenFileDialog, nullptr);
+  EXPECT_TRUE(shown.isNull()) << "the file dialog is freed";
+  EXPECT_TRUE(runDialog.isNull()) << "the run's dialog component is freed";
+}
+
+// The names the dialog's list shows as choosable.
+QStringList ListedNames(QFileDialog* d) {
+  auto* view = d->findChild<QListView*>("listView");
+  auto* model = d->findChild<QFileSystemModel*>();
+  if (!view || !model) return {"(no list)"};
+  QStringList names;
+  QAbstractItemModel* shown = view->model();
+  for (int r = 0; r < shown->rowCount(view->rootIndex()); ++r) {
+    QModelIndex index = shown->index(r, 0, view->rootIndex());
+    if (shown->flags(index) & Qt::ItemIsEnabled) names << index.data().toString();
+  }
+  names.sort();
+  return names;
+}
+
+TEST(ReadFile, AllFilesListsNamesWithoutADot) {
+  TempDir dir;
+  dir.File("README", "x");
+  dir.File("notes.txt", "x");
+  auto form = ShowNewForm();
+  QStringList text, all;
+  ReadFile(*form, "", [&](QFileDialog* d) {
+    d->setDirectory(QString::fromStdString(dir.Path("")));
+    d->selectNameFilter(d->nameFilters()[0]);
+    WaitUntil([&] { return ListedNames(d).contains("notes.txt"); }, 3000);
+    text = ListedNames(d);
+    d->selectNameFilter(d->nameFilters()[1]);
+    WaitUntil([&] { return ListedNames(d).size() == 2; }, 3000);
+    all = ListedNames(d);
+  });
+  EXPECT_EQ(text, QStringList{"notes.txt"});
+  EXPECT_EQ(all, (QStringList{"README", "notes.txt"}));
+}
+
+TEST(ReadFile, LoadsAFixtureWithItsLineRules) {
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  MarkMargins(grid);
+  grid.SetCells(25, 25, "outside");  // beyond the new counts: kept, unseen
+
+  // Typed without its extension: the dialog adds ".txt".
+  LoadRun run = ReadFile(*form, FixtureDir + "/sample");
+  ExpectNoBox(run);
+  EXPECT_TRUE(run.reachedSecondPass);
+  // ab CR LF, cde LF, LF, x TAB y CR z LF: four lines, the longest four bytes.
+  EXPECT_EQ(grid.RowCount(), 6);
+  EXPECT_EQ(grid.ColCount(), 6);
+  std::vector<std::string> want = {
+      "left", "top", "top", "top", "top", "top",  //
+      "left", "a",   "b",   "",    "",    "",     //
+      "left", "c",   "d",   "e",   "",    "",     //
+      "left", "",    "",    "",    "",    "",     //
+      "left", "x",   "\t",  "y",   "z",   "",     //
+      "left", "",    "",    "",    "",    "",     //
+  };
+  EXPECT_EQ(CellsOf(grid, 6, 6), want);
+  EXPECT_EQ(grid.Cells(25, 25), "outside");
+  EXPECT_EQ(form->Cursor(), crArrow);
+  EXPECT_EQ(run.cursorBetweenPasses, crHourGlass);
+  EXPECT_EQ(form->OpenFileDialog, nullptr);
+}
+
+// Each file, and the counts and cells (rows 1 to lines, from column 1) it gives.
+struct ShapeCase {
+  const char* name;
+  std::string bytes;
+  int rows, cols;
+  std::vector<std::string> lines;
+};
+
+TEST(ReadFile, ShapesOfFiles) {
+  const std::vector<ShapeCase> cases = {
+      {"empty", "", 2, 2, {}},
+      {"one LF", "\n", 3, 2, {""}},
+      {"one CR LF", "\r\n", 3, 2, {""}},
+      {"four empty lines", "\n\n\n\n", 6, 2, {"", "", "", ""}},
+      {"two bytes", "ab", 3, 4, {"ab"}},
+      {"CR alone", "ab\rcd\r", 3, 6, {"abcd"}},
+      {"Ctrl-Z inside", "one\ntw\x1ao\nthree\n", 4, 5, {"one", "tw"}},
+      {"Ctrl-Z at a line start", "one\n\x1atwo\n", 3, 5, {"one"}},
+      {"NUL and high bytes", "a\0\x80\xff"s, 3, 6, {"a\0\x80\xff"s}},
+      {"UTF-8 with BOM", "\xef\xbb\xbf\xc3\xa9\n", 3, 7, {"\xef\xbb\xbf\xc3\xa9"}},
+      {"300 bytes", std::string(300, 'q'), 3, 302, {std::string(300, 'q')}},
+  };
+  TempDir dir;
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetRowCount(20);
+    grid.SetColCount(20);
+    MarkMargins(grid);
+    for (int r = 1; r < 20; ++r) grid.SetCells(1, r, "z");
+    LoadRun run = ReadFile(*form, dir.File("shape.txt", c.bytes));
+    ExpectNoBox(run);
+    EXPECT_EQ(grid.RowCount(), c.rows);
+    EXPECT_EQ(grid.ColCount(), c.cols);
+    for (int r = 1; r < grid.RowCount(); ++r) {
+      std::string line = r <= static_cast<int>(c.lines.size()) ? c.lines[r - 1] : "";
+      std::string got;
+      for (int col = 1; col < grid.ColCount(); ++col) {
+        std::string cell = grid.Cells(col, r);
+        EXPECT_LE(cell.size(), 1u);
+        if (col <= static_cast<int>(line.size())) {
+          EXPECT_EQ(cell, line.substr(col - 1, 1)) << "cell " << col << ", " << r;
+        } else {
+          EXPECT_EQ(cell, "") << "cell " << col << ", " << r << " is cleared";
+        }
+      }
+      EXPECT_EQ(grid.Cells(0, r), "left");
+    }
+    EXPECT_EQ(grid.Cells(1, 0), "top");
+  }
+}
+
+TEST(ReadFile, SizesByTheRunningMaximumInAFixedFont) {
+  TempDir dir;
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  TSize x = grid.Canvas().TextExtent("x");
+  // Line 2 is empty, line 3 is the longest.
+  LoadRun run = ReadFile(*form, dir.File("fixed.txt", "xx\n\nxxxx\nx\n"));
+  ExpectNoBox(run);
+  ASSERT_EQ(grid.ColCount(), 6);
+  ASSERT_EQ(grid.RowCount(), 6);
+  EXPECT_EQ(grid.ColWidths(0), TStringGrid::DefaultColWidth);
+  for (int c = 1; c <= 4; ++c) EXPECT_EQ(grid.ColWidths(c), x.cx + 2) << c;
+  EXPECT_EQ(grid.ColWidths(5), TStringGrid::DefaultColWidth) << "the spare column";
+  EXPECT_EQ(grid.RowHeights(0), TStringGrid::DefaultRowHeight);
+  EXPECT_EQ(grid.RowHeights(1), x.cy + 2);
+  EXPECT_EQ(grid.RowHeights(2), TStringGrid::DefaultRowHeight) << "an empty line";
+  EXPECT_EQ(grid.RowHeights(3), x.cy + 2);
+  EXPECT_EQ(grid.RowHeights(4), x.cy + 2);
+  EXPECT_EQ(grid.RowHeights(5), TStringGrid::DefaultRowHeight) << "the spare row";
+}
+
+TEST(ReadFile, SizesByTheRunningMaximumInAProportionalFont) {
+  TempDir dir;
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  grid.Font().SetName("DejaVu Sans");
+  grid.Font().SetHeight(-20);
+  grid.viewport()->repaint();  // the canvas takes the grid's font when it paints
+  int narrow = grid.Canvas().TextWidth("i");
+  int wide = grid.Canvas().TextWidth("W");
+  ASSERT_LT(narrow, wide) << "the font must be proportional";
+
+  LoadRun run = ReadFile(*form, dir.File("narrow-first.txt", "ii\nW\n"));
+  ExpectNoBox(run);
+  EXPECT_EQ(grid.ColWidths(1), wide + 2);
+  EXPECT_EQ(grid.ColWidths(2), narrow + 2);
+
+  run = ReadFile(*form, dir.File("wide-first.txt", "W\nii\n"));
+  ExpectNoBox(run);
+  EXPECT_EQ(grid.ColWidths(1), wide + 2);
+  EXPECT_EQ(grid.ColWidths(2), wide + 2);
+}
+
+TEST(ReadFile, SmallFileAfterABigOne) {
+  TempDir dir;
+  std::string big;
+  for (int i = 1; i <= 100; ++i) big += "line" + std::to_string(i) + "\n";
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  MarkMargins(grid);
+  ExpectNoBox(ReadFile(*form, dir.File("big.txt", big)));
+  EXPECT_EQ(grid.RowCount(), 102);
+  EXPECT_EQ(grid.ColCount(), 9);
+
+  ExpectNoBox(ReadFile(*form, dir.File("small.txt", "ab\ncd\nef\n")));
+  EXPECT_EQ(grid.RowCount(), 5);
+  EXPECT_EQ(grid.ColCount(), 4);
+  EXPECT_EQ(grid.Cells(1, 3), "e");
+  EXPECT_EQ(grid.Cells(3, 3), "") << "cleared";
+  // Beyond the new counts the old text stays stored.
+  EXPECT_EQ(grid.Cells(5, 3), "3");
+  EXPECT_EQ(grid.Cells(5, 50), "5");
+  EXPECT_EQ(grid.Cells(7, 100), "0");
+  EXPECT_EQ(grid.Cells(0, 1), "left");
+  EXPECT_EQ(grid.Cells(1, 0), "top");
+}
+
+TEST(ReadFile, FailuresShowTheLoadErrorAndLeaveTheGrid) {
+  TempDir dir;
+  std::string fifo = dir.Path("pipe.txt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string device = dir.Path("zero.txt");
+  ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  MarkMargins(grid);
+  const GridState before = StateOf(grid);
+  for (const std::string& path : {dir.Path("missing.txt"), fifo, device}) {
+    SCOPED_TRACE(path);
+    LoadRun run = ReadFile(*form, path);
+    ExpectLoadError(run, path);
+    EXPECT_FALSE(run.reachedSecondPass);
+    EXPECT_EQ(StateOf(grid), before);
+    EXPECT_EQ(form->Cursor(), crArrow);
+    EXPECT_EQ(form->OpenFileDialog, nullptr);
+  }
+}
+
+TEST(ReadFile, AFileOpenForWritingIsRefused) {
+  TempDir dir;
+  std::string path = dir.File("busy.txt", "text\n");
+  {
+    TextFileReader probe;
+    probe.Open(path);
+    if (!probe.HasLease()) GTEST_SKIP() << "this file system grants no leases";
+  }
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  MarkMargins(grid);
+  const GridState before = StateOf(grid);
+
+  // Another process holds it open for writing while the load runs.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int fd = ::open(path.c_str(), O_WRONLY);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  char signal = 0;
+  ASSERT_EQ(read(ready[0], &signal, 1), 1);
+  LoadRun run = ReadFile(*form, path);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  ExpectLoadError(run, path);
+  EXPECT_EQ(StateOf(grid), before);
+  EXPECT_EQ(form->Cursor(), crArrow);
+
+  // Without the writer the same file loads.
+  ExpectNoBox(ReadFile(*form, path));
+  EXPECT_EQ(grid.Cells(4, 1), "t");
+}
+
+TEST(ReadFile, AFileThatGrowsBetweenThePassesIsAReadError) {
+  TempDir dir;
+  std::string path = dir.File("grows.txt", "ab\ncd\n");
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  MarkMargins(grid);
+
+  bool appended = false;
+  LoadRun run = ReadFile(*form, path, nullptr, [&] {
+    std::ofstream(path, std::ios::app) << "a much longer third line\n";
+    appended = true;
+  });
+  ASSERT_TRUE(appended);
+  ExpectLoadError(run, path);
+  EXPECT_EQ(run.cursorBetweenPasses, crHourGlass);
+  EXPECT_EQ(form->Cursor(), crArrow);
+  // The first pass counted two lines of two: the new counts and the clearing
+  // stay, and nothing of the changed file was placed.
+  EXPECT_EQ(grid.RowCount(), 4);
+  EXPECT_EQ(grid.ColCount(), 4);
+  EXPECT_EQ(grid.Cells(2, 2), "") << "cleared";
+  EXPECT_EQ(grid.Cells(1, 1), "");
+  EXPECT_EQ(grid.Cells(0, 1), "left");
+}
+
+TEST(ReadFile, AFolderThatDoesNotExistKeepsTheDialogOpen) {
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  const GridState before = StateOf(grid);
+  LoadRun run = ReadFile(*form, "/no/such/folder/file.txt");
+  // The dialog's own warning, then the dialog again (closed by Cancel here).
+  ASSERT_EQ(run.boxes.size(), 1u);
+  EXPECT_NE(run.boxes[0].text.find("/no/such/folder"), std::string::npos);
+  EXPECT_NE(run.boxes[0].caption, "File Loading Error");
+  EXPECT_FALSE(run.reachedSecondPass);
+  EXPECT_EQ(StateOf(grid), before);
+}
+
+TEST(ReadFile, AFileTooLargeForTheMemoryIsRefusedBeforeTheGridGrows) {
+  TempDir dir;
+  std::string path = dir.Path("large.txt");
+  {
+    std::string line(999, 'm');
+    line += '\n';
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 64 * 1024; ++i) out << line;  // 64 MiB
+  }
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  MarkMargins(grid);
+  const GridState before = StateOf(grid);
+
+  // Room for 48 MiB more in the address space: less than the cells need.
+  FILE* statm = fopen("/proc/self/statm", "r");
+  ASSERT_NE(statm, nullptr);
+  unsigned long long pages = 0;
+  ASSERT_EQ(fscanf(statm, "%llu", &pages), 1);
+  fclose(statm);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = pages * sysconf(_SC_PAGESIZE) + (48ull << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  LoadRun run;
+  {
+    // The limit is lifted as soon as the box opens, so it can show.
+    QTimer lift;
+    lift.setInterval(1);
+    QObject::connect(&lift, &QTimer::timeout, [&] {
+      if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        setrlimit(RLIMIT_AS, &saved);
+    });
+    lift.start();
+    run = ReadFile(*form, path);
+  }
+  setrlimit(RLIMIT_AS, &saved);
+  ExpectLoadError(run, path);
+  EXPECT_FALSE(run.reachedSecondPass);
+  EXPECT_EQ(StateOf(grid), before);
+
+  // With the memory there is, the same file loads.
+  ExpectNoBox(ReadFile(*form, path));
+  EXPECT_EQ(grid.RowCount(), 64 * 1024 + 2);
+  EXPECT_EQ(grid.Cells(999, 64 * 1024), "m");
+}
+
+TEST(ReadFile, ASparseShapeLoadsInLittleMemory) {
+  TempDir dir;
+  std::string path = dir.Path("sparse.txt");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(1000000, 's') << '\n' << std::string(1000000, '\n');
+  }
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  ExpectNoBox(ReadFile(*form, path));
+  EXPECT_EQ(grid.RowCount(), 1000003);
+  EXPECT_EQ(grid.ColCount(), 1000002);
+  EXPECT_EQ(grid.Cells(1000000, 1), "s");
+  EXPECT_EQ(grid.Cells(1, 2), "");
+  EXPECT_EQ(grid.Cells(1, 1000001), "");
+  EXPECT_LT(grid.Store().MemoryUsage(), std::size_t{64} << 20);
+}
+
+}  // namespace
