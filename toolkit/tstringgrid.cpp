@@ -702,7 +702,10 @@ void TStringGrid::focusInEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
+// A drag ends when the focus goes elsewhere (a dialog opening, say): the
+// release would never come here.
 void TStringGrid::focusOutEvent(QFocusEvent* event) {
+  if (dragging_) CancelMode();
   QAbstractScrollArea::focusOutEvent(event);
   viewport()->update();
 }

@@ -354,6 +354,30 @@ TEST_F(GridSelection, CancelModeEndsADrag) {
   EXPECT_EQ(grid.Row(), 2);
 }
 
+TEST(GridFocus, LosingTheFocusEndsADrag) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new TStringGrid;
+  auto* edit = new QLineEdit;
+  layout->addWidget(grid);
+  layout->addWidget(edit);
+  grid->SetRowCount(300);
+  window.resize(688, 480);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const QPoint start = grid->CellRect(2, 2).center();
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, start);
+  QTest::mouseMove(grid->viewport(), QPoint(start.x(), grid->viewport()->height() + 30));
+  ASSERT_TRUE(WaitUntil([&] { return grid->AnchorRow() > 20; }, 10000));
+  edit->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
+  const int row = grid->AnchorRow();
+  QTest::qWait(4 * TStringGrid::DragStepMs);
+  EXPECT_EQ(grid->AnchorRow(), row);
+  EXPECT_EQ(grid->Row(), 2);
+}
+
 TEST_F(GridSelection, CtrlEndReachesTheLastCellOfAMillionRows) {
   grid.SetRowCount(1000000);
   grid.SetColCount(100);
