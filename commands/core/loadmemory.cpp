@@ -11,13 +11,15 @@
 
 namespace {
 
-// What the cell store and the size arrays take, with room to spare: a
-// one-byte cell about one byte and its empty mark, a row with characters
-// its header and the allocation around its bytes, a row or column size at
-// most one number.
-constexpr std::uint64_t BytesPerCell = 2;
-constexpr std::uint64_t BytesPerRow = 64;
-constexpr std::uint64_t BytesPerSize = 4;
+// What a load takes, with room to spare (measured on the cell store of
+// toolkit/core/cellstore.h, which packs a row's one-byte cells side by side):
+// a cell about a byte and a quarter with its pool's slack, a row its offset,
+// run headers and size, the longest line twice (the line as read and the row
+// being written). The unit test holds the store to this.
+constexpr std::uint64_t BytesPerCellTimes4 = 5;
+constexpr std::uint64_t BytesPerRow = 16;
+constexpr std::uint64_t BytesPerColumn = 4;
+constexpr std::uint64_t CopiesOfLongestLine = 2;
 constexpr std::uint64_t FixedBytes = 4 << 20;  // reading buffer, extents, spans
 
 std::optional<std::uint64_t> ReadFile(const char* path, std::string& text) {
@@ -47,8 +49,8 @@ std::uint64_t LoadMemoryNeed(const FileShape& shape) {
     return std::numeric_limits<std::uint64_t>::max();
   std::uint64_t rows = shape.lines + 2;
   std::uint64_t cols = shape.longest + 2;
-  return shape.bytes * BytesPerCell + rows * BytesPerRow + (rows + cols) * BytesPerSize +
-         shape.longest + FixedBytes;
+  return shape.bytes * BytesPerCellTimes4 / 4 + rows * BytesPerRow + cols * BytesPerColumn +
+         shape.longest * CopiesOfLongestLine + FixedBytes;
 }
 
 std::optional<std::uint64_t> ParseMemAvailable(std::string_view meminfo) {

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "toolkit/core/cellstore.h"
+
 namespace {
 
 TEST(LoadMemory, ParsesMemAvailable) {
@@ -31,6 +33,33 @@ TEST(LoadMemory, NeedGrowsWithTheCellsNotWithTheEmptyArea) {
   EXPECT_LT(LoadMemoryNeed(dense), 400000000u);
   EXPECT_LT(LoadMemoryNeed(sparse), 100000000u);
   EXPECT_EQ(LoadMemoryNeed({std::uint64_t{1} << 60, 0, 0}), UINT64_MAX);
+}
+
+// The estimate holds the cells of a load as the cell store keeps them.
+TEST(LoadMemory, NeedCoversWhatTheCellStoreTakes) {
+  struct Shape {
+    const char* name;
+    int lines;
+    int length;  // of every line
+    int emptyLinesAfter;
+  } shapes[] = {
+      {"dense", 100000, 100, 0},
+      {"short lines", 300000, 2, 0},
+      {"one long line", 1, 10000000, 0},
+      {"sparse", 1, 100000, 1000000},
+  };
+  const std::uint64_t fixed = LoadMemoryNeed({});
+  for (const auto& s : shapes) {
+    CellStore store;
+    std::string line(static_cast<std::size_t>(s.length), 'c');
+    for (int row = 1; row <= s.lines; ++row) store.SetRun(1, row, line);
+    FileShape shape{static_cast<std::uint64_t>(s.lines + s.emptyLinesAfter),
+                    static_cast<std::uint64_t>(s.lines) * s.length,
+                    static_cast<std::uint64_t>(s.length)};
+    EXPECT_GE(LoadMemoryNeed(shape) - fixed, store.MemoryUsage()) << s.name;
+    EXPECT_LE(LoadMemoryNeed(shape) - fixed, 4 * store.MemoryUsage() + (32u << 20))
+        << s.name << ": not wildly above it either";
+  }
 }
 
 TEST(LoadMemory, FitsLeavesRoom) {
