@@ -4,9 +4,14 @@
 // independently of the counts. The grid is read-only to the user: the mouse
 // and the keys move the current cell and the selection, never a cell's text.
 //
-// It scrolls by whole cells and paints only the visible cells, one text run
-// per visible row. Measuring and drawing go through its Canvas, whose font
-// the grid sets from Font() each time it paints.
+// It scrolls by whole cells and paints only the visible cells, their
+// characters in a few glyph runs. Measuring and drawing go through its
+// Canvas, whose font the grid sets from Font() each time it paints.
+//
+// Setting cells and sizes costs a few nanoseconds, as a load sets millions:
+// the setters only note what changed, and the scroll ranges and a repaint
+// (when the change can be seen) follow once, from the event loop. Every
+// getter, CellRect and the scroll positions answer up to date at once.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -49,6 +54,7 @@ class TStringGrid : public QAbstractScrollArea {
   int RowCount() const;
   void SetRowCount(int count);
 
+  // Any cell from (0, 0) to CellStore::MaxIndex, inside the counts or not.
   std::string Cells(int col, int row) const;
   void SetCells(int col, int row, std::string_view s);
   // Sets bytes.size() adjacent cells of a row, one byte each, in one call.
@@ -57,6 +63,8 @@ class TStringGrid : public QAbstractScrollArea {
   void ClearCells(int col0, int row0, int col1, int row1);
   const CellStore& Store() const { return cells_; }
 
+  // Sizes of the columns and rows inside the counts; setting one outside
+  // throws EInvalidGridOperation("Grid index out of range").
   int ColWidths(int col) const;
   void SetColWidths(int col, int width);
   int RowHeights(int row) const;
@@ -68,7 +76,9 @@ class TStringGrid : public QAbstractScrollArea {
   TFont& Font() { return font_; }
   TCanvas& Canvas() { return canvas_; }
 
-  // The current cell (column, row); setting it moves the anchor with it.
+  // The current cell (column, row); setting it moves the anchor with it and
+  // scrolls it into view. A cell outside the counts throws
+  // EInvalidGridOperation("Grid index out of range").
   int Col() const { return col_; }
   int Row() const { return row_; }
   void SetCol(int col);

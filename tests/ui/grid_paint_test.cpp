@@ -138,6 +138,30 @@ TEST_F(GridPaint, TextStandsTwoPixelsInFromTheCorner) {
   }
 }
 
+// With more long cells in the store than cells in view, the visible ones
+// are found another way; they must show all the same.
+TEST_F(GridPaint, LongCellsAmongManyElsewhere) {
+  grid.SetRowCount(2000);
+  for (int r = 100; r < 2000; ++r) grid.SetCells(3, r, "far");
+  grid.SetCells(1, 1, "ab");
+  grid.SetCells(2, 1, "c");
+  grid.SetCells(4, 2, "xyz");
+  grid.SetCurrentCell(6, 6);
+  const QImage shot = Shot();
+  struct Case {
+    int col, row;
+  };
+  for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{4, 2}}) {
+    SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
+    const QRect cell = grid.CellRect(c.col, c.row);
+    EXPECT_EQ(Differences(shot, cell,
+                          Reference(cell.size(), TCanvas::DisplayText(grid.Cells(c.col, c.row)),
+                                    clWindow, grid.Font().Color())),
+              0);
+  }
+  EXPECT_EQ(Ink(shot, grid.CellRect(3, 1), Rgb(clWindow)), 0);
+}
+
 TEST_F(GridPaint, TextIsClippedToItsCell) {
   grid.Font().SetHeight(-40);
   grid.SetCells(1, 1, "W");

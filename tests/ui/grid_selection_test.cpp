@@ -166,6 +166,32 @@ TEST_F(GridSelection, PageUpFromTheBottomMovesOnePage) {
   EXPECT_EQ(grid.TopRow(), std::max(0, top - page));
 }
 
+// Ctrl with the vertical keys moves the view or jumps within it; Ctrl with
+// Left and Right moves a page of columns.
+TEST_F(GridSelection, CtrlKeysMoveWithinTheView) {
+  grid.SetRowCount(100);
+  grid.SetColCount(100);
+  grid.SetCurrentCell(4, 40);
+  const int top = grid.TopRow();
+  Key(Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(grid.TopRow(), top - 1);
+  Key(Qt::Key_Down, Qt::ControlModifier);
+  Key(Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(grid.TopRow(), top + 1);
+  ExpectCurrentAndAnchor({4, 40}, {4, 40});
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  ExpectCurrentAndAnchor({4, grid.TopRow()}, {4, grid.TopRow()});
+  Key(Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier);
+  const int bottom = grid.TopRow() + grid.VisibleRowCount() - 1;
+  ExpectCurrentAndAnchor({4, bottom}, {4, grid.TopRow()});
+  const int page = grid.VisibleColCount();
+  Key(Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(grid.Col(), 4 + page);
+  EXPECT_FALSE(grid.CellRect(4 + page, bottom).isEmpty());
+  Key(Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(grid.Col(), 4);
+}
+
 TEST_F(GridSelection, TabWrapsAlongTheRows) {
   struct Case {
     Cell from;
