@@ -167,6 +167,9 @@ TStringGrid::TStringGrid(QWidget* parent)
       paint_(std::make_unique<PaintCache>()) {
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
+  // A cursor of its own: the window's busy cursor during a load does not
+  // reach the pointer over the grid.
+  setCursor(Qt::ArrowCursor);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   horizontalScrollBar()->setTracking(true);
   verticalScrollBar()->setTracking(true);

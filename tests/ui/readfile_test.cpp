@@ -68,6 +68,8 @@ struct LoadRun {
   int dialogs = 0;             // file dialogs that opened
   std::vector<BoxSeen> boxes;  // message boxes, in order
   TCursor cursorBetweenPasses = crDefault;
+  Qt::CursorShape windowPointerBetweenPasses = Qt::BlankCursor;
+  Qt::CursorShape gridPointerBetweenPasses = Qt::BlankCursor;
   bool reachedSecondPass = false;
 };
 
@@ -83,6 +85,8 @@ LoadRun ReadFile(TForm1& form, const std::string& typed,
   ReadFileHooks::BetweenPasses = [&] {
     run.reachedSecondPass = true;
     run.cursorBetweenPasses = form.Cursor();
+    run.windowPointerBetweenPasses = form.cursor().shape();
+    run.gridPointerBetweenPasses = form.Grid->viewport()->cursor().shape();
     if (betweenPasses) betweenPasses();
   };
   QPointer<QFileDialog> answered;
@@ -266,6 +270,8 @@ TEST(ReadFile, LoadsAFixtureWithItsLineRules) {
   EXPECT_EQ(grid.Cells(25, 25), "outside");
   EXPECT_EQ(form->Cursor(), crArrow);
   EXPECT_EQ(run.cursorBetweenPasses, crHourGlass);
+  EXPECT_EQ(run.windowPointerBetweenPasses, Qt::WaitCursor);
+  EXPECT_EQ(run.gridPointerBetweenPasses, Qt::ArrowCursor) << "the grid keeps its own pointer";
   EXPECT_EQ(form->OpenFileDialog, nullptr);
 }
 
