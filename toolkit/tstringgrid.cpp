@@ -265,7 +265,9 @@ void TStringGrid::SetCells(int col, int row, std::string_view s) {
 void TStringGrid::SetCellRun(int col, int row, std::string_view bytes) {
   if (bytes.empty()) return;
   cells_.SetRun(col, row, bytes);
-  if (RunShows(col, col + int(bytes.size()) - 1, row, row)) MarkRepaint();
+  const int last = int(std::min<std::int64_t>(std::int64_t(col) + std::int64_t(bytes.size()) - 1,
+                                              CellStore::MaxIndex));
+  if (RunShows(col, last, row, row)) MarkRepaint();
 }
 
 void TStringGrid::ClearCells(int col0, int row0, int col1, int row1) {
