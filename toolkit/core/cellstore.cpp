@@ -292,24 +292,22 @@ struct CellStore::Impl {
   // Packs the open row back into its block.
   void Close() {
     if (openRow < 0) return;
-    {
-      scratch.clear();
-      int prevEnd = 0;
-      for (const Seg& s : segs) {
-        PutVarint(scratch, static_cast<std::uint32_t>(s.col - prevEnd));
-        PutVarint(scratch, static_cast<std::uint32_t>(s.len));
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + s.start;
-        scratch.insert(scratch.end(), data, data + s.len);
-        prevEnd = s.End();
-      }
-      std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(openRow >> kBlockShift)];
-      if (!block && !scratch.empty()) block = std::make_unique<Block>();
-      if (block) {
-        block->Replace(openRow & kRowMask, scratch.data(), scratch.size());
-        if (block->Empty()) block.reset();
-      }
-      cache.row = -1;
+    scratch.clear();
+    int prevEnd = 0;
+    for (const Seg& s : segs) {
+      PutVarint(scratch, static_cast<std::uint32_t>(s.col - prevEnd));
+      PutVarint(scratch, static_cast<std::uint32_t>(s.len));
+      const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + s.start;
+      scratch.insert(scratch.end(), data, data + s.len);
+      prevEnd = s.End();
     }
+    std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(openRow >> kBlockShift)];
+    if (!block && !scratch.empty()) block = std::make_unique<Block>();
+    if (block) {
+      block->Replace(openRow & kRowMask, scratch.data(), scratch.size());
+      if (block->Empty()) block.reset();
+    }
+    cache.row = -1;
     openRow = -1;
     appendCol = -1;
     // Keep the buffers of ordinary rows for the next one, not those of a
