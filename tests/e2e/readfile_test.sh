@@ -9,10 +9,13 @@ source "$E2E_LIB"
 command -v xclip >/dev/null 2>&1 || fail "xclip is missing (scripts/install-deps --test installs it)"
 fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
 
-# choose_file WIN PATH: Alt+R, the path typed into the dialog, Enter.
+# choose_file WIN PATH: Alt+R, the path typed into the dialog, Enter. Sets
+# BEFORE to the number of windows before the dialog opened.
+BEFORE=0
 choose_file() {
   local win=$1 path=$2 before
   before=$(visible_window_count)
+  BEFORE=$before
   send_keys "$win" alt+r
   local deadline=$((SECONDS + E2E_TIMEOUT))
   until [ "$(visible_window_count)" -gt "$before" ]; do
@@ -30,7 +33,11 @@ win=$(wait_for_window "Strandel Program")
 # --- A fixture loads ------------------------------------------------------
 # sample.txt: "ab" CR LF, "cde" LF, ...: cells (1, 1) to (2, 2) hold a b / c d.
 choose_file "$win" "$fixture"
-wait_for_no_window "Open"
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(visible_window_count)" -le "$BEFORE" ]; do
+  [ $SECONDS -lt $deadline ] || fail "the dialog did not close after Enter"
+  sleep 0.1
+done
 printf 'before' | xclip -i -selection clipboard
 send_keys "$win" ctrl+Home Right Down shift+Right shift+Down ctrl+c
 deadline=$((SECONDS + E2E_TIMEOUT))

@@ -482,6 +482,30 @@ TEST(ReadFile, AFileThatGrowsBetweenThePassesIsAReadError) {
   EXPECT_EQ(grid.Cells(0, 1), "left");
 }
 
+TEST(ReadFile, ALineLongerThanTheGridTakesIsRefused) {
+  // One line of 134,217,724 NUL bytes (a file of holes, read as zeros): the
+  // grid takes the new row count, then refuses the column count.
+  TempDir dir;
+  std::string path = dir.Path("wide.txt");
+  {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, TStringGrid::MaxCount - 1), 0);
+    close(fd);
+  }
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  MarkMargins(grid);
+  const std::vector<std::string> cells = CellsOf(grid, 20, 20);
+  LoadRun run = ReadFile(*form, path);
+  ExpectLoadError(run, path);
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.ColCount(), 20) << "the refused count stays as it was";
+  EXPECT_EQ(CellsOf(grid, 20, 20), cells) << "nothing cleared";
+  EXPECT_FALSE(run.reachedSecondPass);
+  EXPECT_EQ(form->Cursor(), crArrow);
+}
+
 TEST(ReadFile, AFolderThatDoesNotExistKeepsTheDialogOpen) {
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
