@@ -1,0 +1,124 @@
+# Copy Selection in the real program on a real X server: a fixture loaded
+# through the open-file dialog, a block dragged with the real mouse from its
+# bottom-right to its top-left cell, Ctrl+C, and the clipboard read by another
+# program (xclip): the exact bytes, each line ended by CR LF, under our own
+# type and as text; the targets offered; a block of bytes 0x80 to 0xFF; the
+# largest block the buffer takes.
+set -uo pipefail
+source "$E2E_LIB"
+source "$(dirname "$0")/cliplib.sh"
+
+fixtures=$(cd "$(dirname "$0")/../fixtures/clip" && pwd)
+
+# expected_block FILE COL1 COL2 ROW1 ROW2: bytes COL1..COL2 of lines
+# ROW1..ROW2 of FILE (cells count from 1 in a loaded file), each + CR LF.
+expected_block() {
+  sed -n "$4,$5p" "$1" | tr -d '\r' | LC_ALL=C cut -b "$2-$3" | sed 's/$/\r/'
+}
+
+strandel_start
+win=$(wait_for_window "Strandel Program")
+
+# --- A block of printable text -------------------------------------------
+load_file "$win" "$fixtures/grid.txt"
+# Points well inside the cells of a load, whatever the window manager did.
+read -r ox oy <<<"$(window_origin "$win")"
+# The cells of a load: find where columns 3 and 12 and rows 2 and 9 lie.
+mid_y=$((oy + 150))
+mid_x=$((ox + 250))
+x3=$(col_x "$win" 3 "$mid_y") || exit 1
+x12=$(col_x "$win" 12 "$mid_y") || exit 1
+y2=$(row_y "$win" 2 "$mid_x") || exit 1
+y9=$(row_y "$win" 9 "$mid_x") || exit 1
+[ "$(probe_cell "$win" "$x12" "$y9")" = "12 9" ] || fail "cell (12, 9) is not at $x12, $y9"
+
+clip_set "before"
+drag "$win" "$x12" "$y9" "$x3" "$y2"
+send_keys "$win" ctrl+c
+clip_wait_change "before"
+expected_block "$fixtures/grid.txt" 3 12 2 9 >"$E2E_TMP/expected"
+clip_get "$CELLS_TYPE" >"$E2E_TMP/cells"
+clip_get UTF8_STRING >"$E2E_TMP/utf8"
+clip_get STRING >"$E2E_TMP/string"
+cmp "$E2E_TMP/cells" "$E2E_TMP/expected" || fail "our type: $(od -c "$E2E_TMP/cells" | head)"
+cmp "$E2E_TMP/utf8" "$E2E_TMP/expected" || fail "UTF8_STRING: $(od -c "$E2E_TMP/utf8" | head)"
+cmp "$E2E_TMP/string" "$E2E_TMP/expected" || fail "STRING: $(od -c "$E2E_TMP/string" | head)"
+
+targets=$(clip_get TARGETS)
+grep -qx "$CELLS_TYPE" <<<"$targets" || fail "TARGETS lacks $CELLS_TYPE: $targets"
+grep -qx UTF8_STRING <<<"$targets" || fail "TARGETS lacks UTF8_STRING: $targets"
+
+# The other way round gives the same block.
+clip_set "before"
+drag "$win" "$x3" "$y2" "$x12" "$y9"
+send_keys "$win" ctrl+c
+clip_wait_change "before"
+clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/expected" || fail "the drag top-left to bottom-right differs"
+
+# A single cell copies nothing: the clipboard keeps what it held.
+clip_set "kept"
+click_cell "$win" "$x3" "$y2"
+send_keys "$win" ctrl+c
+assert_responsive "$win"
+[ "$(clip_get)" = "kept" ] || fail "a single cell changed the clipboard to \"$(clip_get)\""
+
+# --- A block of bytes 0x80 to 0xFF ---------------------------------------
+load_file "$win" "$fixtures/high.txt"
+x1=$(col_x "$win" 1 "$mid_y") || exit 1
+x16=$(col_x "$win" 16 "$mid_y") || exit 1
+y2=$(row_y "$win" 2 "$mid_x") || exit 1
+y9=$(row_y "$win" 9 "$mid_x") || exit 1
+clip_set "before"
+drag "$win" "$x16" "$y9" "$x1" "$y2"
+send_keys "$win" ctrl+c
+clip_wait_change "before"
+expected_block "$fixtures/high.txt" 1 16 2 9 >"$E2E_TMP/expected"
+clip_get "$CELLS_TYPE" >"$E2E_TMP/cells"
+cmp "$E2E_TMP/cells" "$E2E_TMP/expected" || fail "high bytes: $(od -An -tx1 "$E2E_TMP/cells" | head)"
+# All 128 of them are in it.
+n=$(LC_ALL=C tr -d '\r\n' <"$E2E_TMP/cells" | od -An -v -tx1 | tr -s ' ' '\n' | grep . | sort -u | wc -l)
+[ "$n" -eq 128 ] || fail "the block holds $n distinct bytes, expected 128"
+# As text, other programs get the Windows-1252 characters: row 2 starts with
+# 0x90 (undefined, U+FFFD) and 0x91 (U+2018).
+clip_get UTF8_STRING | head -c 6 | cmp - <(printf '\xef\xbf\xbd\xe2\x80\x98') ||
+  fail "UTF8_STRING: $(clip_get UTF8_STRING | head -c 12 | od -An -tx1)"
+
+# --- The largest block the buffer takes: 65,536 characters ---------------
+# Rows 0 to 13 of the grid: row 0 and the spare row 13 are empty (2 + 2),
+# 12 lines of 5,459 bytes + CR LF make 65,532.
+LC_ALL=C awk 'BEGIN {
+  for (r = 0; r < 12; r++) {
+    line = ""
+    for (k = 0; k < 5459; k++) line = line sprintf("%c", 33 + (r * 5 + k) % 94)
+    print line
+  }
+}' >"$E2E_TMP/large.txt"
+load_file "$win" "$E2E_TMP/large.txt"
+clip_set "before"
+send_keys "$win" ctrl+Home ctrl+shift+End ctrl+c
+clip_wait_change "before"
+{ printf '\r\n'; sed 's/$/\r/' "$E2E_TMP/large.txt"; printf '\r\n'; } >"$E2E_TMP/expected"
+[ "$(stat -c %s "$E2E_TMP/expected")" -eq 65536 ] || fail "the large fixture is not 65,536 bytes"
+clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/expected" || fail "the largest block differs under our type"
+clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" || fail "the largest block differs as text"
+
+# One more character does not fit: the error box, the clipboard kept.
+printf 'x\n' >>"$E2E_TMP/large.txt"
+load_file "$win" "$E2E_TMP/large.txt"
+clip_set "kept"
+before=$(visible_window_count)
+send_keys "$win" ctrl+Home ctrl+shift+End ctrl+c
+# The error box is captioned with the application title: the program file's
+# name cut at its first ".", all but its first character in lower case.
+name=$(basename "$STRANDEL")
+name=${name%%.*}
+title="${name:0:1}$(tr '[:upper:]' '[:lower:]' <<<"${name:1}")"
+box=$(wait_for_window "$title") || exit 1
+activate_window "$box"
+xdotool key Return
+wait_for_window_count "$before"
+[ "$(clip_get)" = "kept" ] || fail "a failed copy changed the clipboard"
+
+close_window "$win"
+wait_for_exit || fail "exit status $?"
+echo "PASS: copied blocks reach other programs exactly"
