@@ -85,11 +85,14 @@ clip_get UTF8_STRING | head -c 6 | cmp - <(printf '\xef\xbf\xbd\xe2\x80\x98') ||
 
 # --- The largest block the buffer takes: 65,536 characters ---------------
 # Rows 0 to 13 of the grid: row 0 and the spare row 13 are empty (2 + 2),
-# 12 lines of 5,459 bytes + CR LF make 65,532.
+# 12 lines of 5,459 bytes + CR LF make 65,532. Every other byte is one of
+# 0xA0 to 0xFF, so that as text (Windows-1252 decoded) the block is larger
+# still and goes to other programs in pieces.
 LC_ALL=C awk 'BEGIN {
   for (r = 0; r < 12; r++) {
     line = ""
-    for (k = 0; k < 5459; k++) line = line sprintf("%c", 33 + (r * 5 + k) % 94)
+    for (k = 0; k < 5459; k++)
+      line = line sprintf("%c", k % 2 ? 160 + (r + k) % 96 : 33 + (r * 5 + k) % 94)
     print line
   }
 }' >"$E2E_TMP/large.txt"
@@ -100,7 +103,8 @@ clip_wait_change "before"
 { printf '\r\n'; sed 's/$/\r/' "$E2E_TMP/large.txt"; printf '\r\n'; } >"$E2E_TMP/expected"
 [ "$(stat -c %s "$E2E_TMP/expected")" -eq 65536 ] || fail "the large fixture is not 65,536 bytes"
 clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/expected" || fail "the largest block differs under our type"
-clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" || fail "the largest block differs as text"
+iconv -f WINDOWS-1252 -t UTF-8 "$E2E_TMP/expected" >"$E2E_TMP/expected.utf8"
+clip_get UTF8_STRING | cmp - "$E2E_TMP/expected.utf8" || fail "the largest block differs as text"
 
 # One more character does not fit: the error box, the clipboard kept.
 printf 'x\n' >>"$E2E_TMP/large.txt"
