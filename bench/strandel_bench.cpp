@@ -80,7 +80,7 @@ std::unique_ptr<TForm1> NewForm(int width, int height) {
   Form1 = form.get();
   form->resize(width, height);
   form->show();
-  QTest::qWaitForWindowExposed(form.get());
+  if (!QTest::qWaitForWindowExposed(form.get())) std::exit(7);
   form->Grid->viewport()->repaint();
   return form;
 }
