@@ -15,41 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/support/gridsizes.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/fontchooser.h"
 #include "toolkit/tfontdialog.h"
 #include "toolkit/tstringgrid.h"
 
 namespace {
-
-struct GridSizes {
-  std::vector<int> rows, cols;
-  bool operator==(const GridSizes&) const = default;
-};
-
-GridSizes SizesOf(TStringGrid* grid) {
-  GridSizes s;
-  for (int r = 0; r < grid->RowCount(); ++r) s.rows.push_back(grid->RowHeights(r));
-  for (int c = 0; c < grid->ColCount(); ++c) s.cols.push_back(grid->ColWidths(c));
-  return s;
-}
-
-GridSizes MeasureEveryCell(TStringGrid* grid) {
-  GridSizes s;
-  TCanvas& canvas = grid->Canvas();
-  for (int r = 0; r < grid->RowCount(); ++r) {
-    int m = 0;
-    for (int c = 0; c < grid->ColCount(); ++c)
-      m = std::max(m, canvas.TextHeight(grid->Cells(c, r)));
-    s.rows.push_back(m + 2);
-  }
-  for (int c = 0; c < grid->ColCount(); ++c) {
-    int m = 0;
-    for (int r = 0; r < grid->RowCount(); ++r) m = std::max(m, canvas.TextWidth(grid->Cells(c, r)));
-    s.cols.push_back(m + 2);
-  }
-  return s;
-}
 
 // Text as Read File lays it out: line n in row n from column 1, the grid
 // lines + 2 by longest + 2, sizes by running maxima (here: made-up sizes of
