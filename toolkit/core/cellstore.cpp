@@ -133,6 +133,42 @@ class Block {
     }
   }
 
+  // Appends row r, made of one run of n bytes at col, to a block whose rows
+  // from r on are all empty. The pool grows towards what the block's rows so
+  // far promise for all of its rows, and at least to `hint` (what the last
+  // block filled this way came to), so that rows of similar lengths fill a
+  // block without the vector's doubling and copying.
+  void AppendRow(int r, int col, const char* data, std::size_t n, std::size_t hint) {
+    std::uint8_t head[10];
+    std::uint8_t* h = head;
+    for (std::uint32_t v : {static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(n)}) {
+      while (v >= 0x80) {
+        *h++ = static_cast<std::uint8_t>(v | 0x80);
+        v >>= 7;
+      }
+      *h++ = static_cast<std::uint8_t>(v);
+    }
+    const std::size_t headLen = static_cast<std::size_t>(h - head);
+    const std::size_t oldSize = pool_.size();
+    const std::size_t newSize = oldSize + headLen + n;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    if (newSize > pool_.capacity()) {
+      const std::size_t rows = static_cast<std::size_t>(r) + 1;
+      const std::size_t promise = newSize / rows * kBlockRows + newSize / rows;
+      std::size_t want = std::min(2 * pool_.capacity(), promise);
+      if (oldSize == 0) want = std::max(want, hint);
+      pool_.reserve(std::max(newSize, want));
+    }
+    ReserveEnds(kBlockRows);
+    while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);  // one memcpy, not a loop
+    pool_.insert(pool_.end(), head, h);
+    pool_.insert(pool_.end(), bytes, bytes + n);
+    PushEnd(pool_.size());
+  }
+
+  std::size_t PoolSize() const { return pool_.size(); }
+
   // Rebuilds the block from its rows, each passed through `rewrite`
   // (row, begin, end, out) -> appends the row's new encoding to out.
   template <class Rewrite>
@@ -158,9 +194,10 @@ class Block {
     Compact();
   }
 
-  // Gives back the spare capacity of the vectors' geometric growth.
+  // Gives back the spare capacity of the vectors' growth, unless it is small
+  // (then giving it back would cost a copy of the pool for little).
   void Compact() {
-    pool_.shrink_to_fit();
+    if (pool_.capacity() - pool_.size() > pool_.size() / 8) pool_.shrink_to_fit();
     ends16_.shrink_to_fit();
     ends32_.shrink_to_fit();
   }
@@ -241,7 +278,8 @@ struct CellStore::Impl {
   int appendCol = -1;
   std::vector<Seg> segs;
   std::vector<char> bytes;
-  int lastBlock = -1;  // block of the row packed last, compacted on leaving it
+  int lastBlock = -1;          // block of the row packed last, compacted on leaving it
+  std::size_t appendHint = 0;  // pool size of that block when it was left
   std::vector<std::uint8_t> scratch;
 
   // Where the last read of a packed row stopped, so that reading a row from
@@ -274,7 +312,8 @@ struct CellStore::Impl {
       RunReader::Run run;
       while (reader.Next(run)) {
         segs.push_back(Seg{run.col, run.len, bytes.size()});
-        bytes.insert(bytes.end(), run.data, run.data + run.len);
+        const auto* data = reinterpret_cast<const char*>(run.data);
+        bytes.insert(bytes.end(), data, data + run.len);
       }
     }
     auto it = longCells.lower_bound(LongKey(0, row));
@@ -321,10 +360,34 @@ struct CellStore::Impl {
   void CompactLastBlock() {
     if (lastBlock >= 0 && static_cast<std::size_t>(lastBlock) < blocks.size() &&
         blocks[lastBlock]) {
+      appendHint = blocks[lastBlock]->PoolSize();
       blocks[lastBlock]->Compact();
       cache.row = -1;  // the pool may have moved
     }
     lastBlock = -1;
+  }
+
+  // The loader's path: a run into a row that is empty and past every row
+  // stored in its block, packed straight into the block. Returns false, and
+  // does nothing but pack the open row, when the row is not such a row.
+  bool AppendRow(int col, int row, std::string_view run) {
+    Close();
+    const int b = row >> kBlockShift;
+    const int r = row & kRowMask;
+    if (const Block* block = BlockOf(row); block && block->MaterializedRows() > r) return false;
+    if (!longCells.empty()) {
+      auto it = longCells.lower_bound(LongKey(0, row));
+      if (it != longCells.end() && static_cast<int>(it->first >> 32) == row) return false;
+    }
+    if (lastBlock != b) CompactLastBlock();
+    lastBlock = b;
+    if (blocks.size() <= static_cast<std::size_t>(b))
+      blocks.resize(static_cast<std::size_t>(b) + 1);
+    std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(b)];
+    if (!block) block = std::make_unique<Block>();
+    block->AppendRow(r, col, run.data(), run.size(), appendHint);
+    cache.row = -1;
+    return true;
   }
 
   void CloseAndCompact() {
@@ -542,6 +605,7 @@ void CellStore::SetRun(int col, int row, std::string_view bytes) {
   if (bytes.size() - 1 > static_cast<std::size_t>(MaxIndex - col))
     throw std::out_of_range("cell run out of range");
   Impl& d = *impl_;
+  if (row != d.openRow && d.AppendRow(col, row, bytes)) return;
   const int n = static_cast<int>(bytes.size());
   d.Open(row);
   if (d.openHasLong) d.EraseLong(col, col + n - 1, row);
