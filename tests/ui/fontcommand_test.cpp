@@ -243,6 +243,33 @@ TEST(FontCommand, HalfPointSizeEndsOnTheNextWholeSize) {
   EXPECT_EQ(grid->Font().Height(), -15);
 }
 
+// On a screen of another setting (here 120 pixels per inch, as the window
+// makes its grid's font on such a screen) the dialog, the grid and the canvas
+// convert sizes alike: the canvas ends equal to the grid's font, and the
+// refit fits the font the grid then paints in.
+TEST(FontCommand, AnotherScreenSettingConvertsAlikeInEveryFont) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  grid->Font().SetPixelsPerInch(120);
+  Load(grid);
+  RunFont(form.get(), Cancel);
+  // -11 at 120 is 6.6 points: the copies end on 7 points, -12.
+  EXPECT_EQ(grid->Font().Height(), -12);
+  ExpectCanvasEqualsGridFont(grid);
+
+  RunFont(form.get(), [](QWidget* w) {
+    EXPECT_EQ(Child<QLineEdit>(w, "sizeEdit")->text(), "7");
+    TypeSize(w, "10");
+    PressOk(w);
+  });
+  EXPECT_EQ(grid->Font().Size(), 10);
+  EXPECT_EQ(grid->Font().Height(), -17);
+  ExpectCanvasEqualsGridFont(grid);
+  const GridSizes refitted = SizesOf(grid);
+  grid->viewport()->repaint();  // the canvas takes the font the grid paints in
+  EXPECT_EQ(refitted, MeasureEveryCell(grid));
+}
+
 TEST(FontCommand, FaceStyleAndEffectsReachTheGrid) {
   auto form = ShowNewForm();
   TStringGrid* grid = form->Grid;
