@@ -264,9 +264,13 @@ TEST(TextFileReader, RandomBytesMatchAPlainSplitter) {
       }
     }
     if (pending) expected.push_back(line);
-    TextFileReader reader(1 + random() % 9);
-    reader.OpenSource(SourceOf(bytes, 1 + random() % 11));
+    const std::size_t bufferSize = 1 + random() % 9;
+    const std::size_t chunk = 1 + random() % 11;
+    TextFileReader reader(bufferSize);
+    reader.OpenSource(SourceOf(bytes, chunk));
     EXPECT_EQ(ReadAll(reader), expected) << "round " << round;
+    reader.OpenSource(SourceOf(bytes, chunk));
+    EXPECT_EQ(SkipAll(reader), LengthsOf(expected)) << "round " << round;
   }
 }
 

@@ -93,8 +93,8 @@ void TextFileReader::Close() {
   leased_ = false;
   source_ = nullptr;
   identity_ = FileIdentity{};
-  pos_ = end_ = 0;
-  fileEnded_ = textEnded_ = false;
+  pos_ = end_ = limit_ = crAt_ = 0;
+  fileEnded_ = textEnded_ = ctrlZ_ = false;
   stop_ = Stop::None;
   line_.clear();
 }
@@ -108,7 +108,8 @@ long TextFileReader::ReadSome(char* buffer, std::size_t capacity) {
 }
 
 void TextFileReader::Fill() {
-  pos_ = end_ = 0;
+  pos_ = end_ = limit_ = crAt_ = 0;
+  ctrlZ_ = false;
   if (fileEnded_ || !IsOpen()) {
     fileEnded_ = true;
     return;
@@ -118,30 +119,39 @@ void TextFileReader::Fill() {
   if (static_cast<std::size_t>(n) > buffer_.size()) throw EInOutError("Read overrun " + path_);
   end_ = static_cast<std::size_t>(n);
   if (n == 0) fileEnded_ = true;
+  // The text ends at the first Ctrl-Z; nothing after it is looked at.
+  limit_ = end_;
+  if (const void* z = std::memchr(buffer_.data(), CtrlZ, end_)) {
+    limit_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
+    ctrlZ_ = true;
+  }
+  crAt_ = FindCr(0);
   // A writer that opened the file meanwhile has broken the lease; what comes
   // after may no longer be the file that was opened.
   if (leased_ && fcntl(fd_, F_GETLEASE) != F_RDLCK)
     throw EInOutError("Opened for writing while being read \"" + path_ + "\"");
 }
 
+std::size_t TextFileReader::FindCr(std::size_t from) const {
+  const char* base = buffer_.data();
+  const void* cr = std::memchr(base + from, CR, limit_ - from);
+  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : limit_;
+}
+
 bool TextFileReader::Eof() {
   if (textEnded_) return true;
   if (pos_ == end_) Fill();
-  if (pos_ == end_ || buffer_[pos_] == CtrlZ) textEnded_ = true;
+  if (pos_ == end_ || (ctrlZ_ && pos_ == limit_)) textEnded_ = true;
   return textEnded_;
 }
 
 std::size_t TextFileReader::Segment(bool& endsLine) {
   const char* start = buffer_.data() + pos_;
-  std::size_t length = end_ - pos_;
-  stop_ = Stop::None;
+  std::size_t length = limit_ - pos_;
+  stop_ = ctrlZ_ ? Stop::CtrlZ : Stop::None;
   if (const void* lf = std::memchr(start, LF, length)) {
-    length = static_cast<const char*>(lf) - start;
+    length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
     stop_ = Stop::LineFeed;
-  }
-  if (const void* z = std::memchr(start, CtrlZ, length)) {
-    length = static_cast<const char*>(z) - start;
-    stop_ = Stop::CtrlZ;
   }
   endsLine = stop_ != Stop::None;
   return length;
@@ -151,6 +161,7 @@ void TextFileReader::Advance(std::size_t segmentLength) {
   pos_ += segmentLength;
   if (stop_ == Stop::LineFeed) ++pos_;
   if (stop_ == Stop::CtrlZ) textEnded_ = true;
+  if (crAt_ < pos_) crAt_ = FindCr(pos_);
 }
 
 std::string_view TextFileReader::ReadLine(std::size_t maxLength) {
@@ -166,24 +177,30 @@ std::string_view TextFileReader::ReadLine(std::size_t maxLength) {
       }
     }
     bool endsLine = false;
-    std::size_t length = Segment(endsLine);
-    const char* start = buffer_.data() + pos_;
-    if (first && endsLine && !std::memchr(start, CR, length)) {
-      // The common case: the whole line lies in the buffer and has no CR.
-      if (length > maxLength) throw EInOutError("Line longer than expected in \"" + path_ + "\"");
+    const std::size_t length = Segment(endsLine);
+    const std::size_t from = pos_;
+    const std::size_t to = pos_ + length;
+    const char* base = buffer_.data();
+    if (first && endsLine && crAt_ + 1 >= to) {
+      // The common case: the whole line lies in the buffer, with no CR or
+      // only one as its last byte (a CR LF line end, or a CR before Ctrl-Z).
+      const std::size_t n = crAt_ + 1 == to ? length - 1 : length;
+      if (n > maxLength) throw EInOutError("Line longer than expected in \"" + path_ + "\"");
       Advance(length);
-      return std::string_view(start, length);
+      return std::string_view(base + from, n);
     }
     first = false;
-    const char* p = start;
-    const char* stop = start + length;
-    while (p < stop) {
-      const char* cr = static_cast<const char*>(std::memchr(p, CR, stop - p));
-      const char* partEnd = cr ? cr : stop;
+    std::size_t p = from;
+    while (p < to) {
+      const std::size_t partEnd = std::min(crAt_, to);
       if (line_.size() + (partEnd - p) > maxLength)
         throw EInOutError("Line longer than expected in \"" + path_ + "\"");
-      line_.append(p, partEnd);
-      p = cr ? cr + 1 : stop;
+      line_.append(base + p, partEnd - p);
+      p = partEnd;
+      if (crAt_ < to) {  // drop the CR
+        p = crAt_ + 1;
+        crAt_ = FindCr(p);
+      }
     }
     Advance(length);
     if (endsLine) break;
@@ -203,13 +220,12 @@ std::uint64_t TextFileReader::SkipLine() {
       }
     }
     bool endsLine = false;
-    std::size_t length = Segment(endsLine);
-    const char* p = buffer_.data() + pos_;
-    const char* stop = p + length;
+    const std::size_t length = Segment(endsLine);
+    const std::size_t to = pos_ + length;
     count += length;
-    while (const void* cr = std::memchr(p, CR, stop - p)) {
+    while (crAt_ < to) {  // CRs are not characters of the line
       --count;
-      p = static_cast<const char*>(cr) + 1;
+      crAt_ = FindCr(crAt_ + 1);
     }
     Advance(length);
     if (endsLine) break;

@@ -35,7 +35,9 @@ struct FileIdentity {
 
 class TextFileReader {
  public:
-  static constexpr std::size_t DefaultBufferSize = 1 << 20;
+  // Measured: reads of 64 KiB run several times faster than of 256 KiB or
+  // more, whose copies no longer stay in the cache.
+  static constexpr std::size_t DefaultBufferSize = 1 << 16;
   static constexpr std::size_t NoLimit = static_cast<std::size_t>(-1);
 
   // Fills `buffer` with up to `capacity` bytes; returns how many (0 at the
@@ -77,14 +79,22 @@ class TextFileReader {
   void Fill();
   long ReadSome(char* buffer, std::size_t capacity);
   // Finds the end of the current line in the buffer: returns the length of
-  // the segment [pos_, stop) and whether it ends the line, and sets
-  // lineEnd_ for Advance.
+  // the segment [pos_, stop) and whether it ends the line, and sets stop_
+  // for Advance.
   std::size_t Segment(bool& endsLine);
   void Advance(std::size_t segmentLength);
+  // The first CR in [from, limit_), or limit_.
+  std::size_t FindCr(std::size_t from) const;
 
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  // The buffer's text ends at limit_: at end_, or at a Ctrl-Z (ctrlZ_).
+  std::size_t limit_ = 0;
+  bool ctrlZ_ = false;
+  // The next CR at or after pos_ (limit_ when there is none): each CR is
+  // searched for once, so lines without CRs cost one search for their LF.
+  std::size_t crAt_ = 0;
   bool fileEnded_ = false;
   bool textEnded_ = false;
   enum class Stop { None, LineFeed, CtrlZ } stop_ = Stop::None;
