@@ -47,3 +47,25 @@ wait_for_exit
 status=$?
 [ $status -eq 0 ] || fail "exit status $status after closing, expected 0"
 echo "PASS: the font chooser opened preset to \"$face\" $size, closed on Escape, twice; the program still answers"
+
+# On a screen of 120 pixels per inch the window scales the grid's font: the
+# layout's text height of 13 becomes 17, so the grid's 8 points (6.6 at this
+# setting, 7 whole) become 9, and the chooser opens at 9.
+export QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=120
+strandel_start
+unset QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
+win=$(wait_for_window "Strandel Program")
+send_keys "$win" alt+f
+dialog=$(wait_for_window "Font")
+activate_window "$dialog"
+xdotool key --clearmodifiers alt+s
+size=$(copy_focused_text)
+[ "$size" = "9" ] || fail "at 120 pixels per inch the size box shows \"$size\", expected \"9\""
+xdotool key --clearmodifiers Escape
+wait_for_no_window "Font"
+assert_responsive "$win"
+close_window "$win"
+wait_for_exit
+status=$?
+[ $status -eq 0 ] || fail "exit status $status after closing, expected 0"
+echo "PASS: at 120 pixels per inch the chooser opened at the scaled size $size"
