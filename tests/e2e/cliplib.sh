@@ -7,6 +7,9 @@
 #   col_x WIN COL Y / row_y WIN ROW X
 #                                a screen x (y) inside that column (row), found
 #                                by probing along the line Y (column X)
+#   measure_text_cells WIN / cell_point WIN COL ROW
+#                                where text cells of one size lie, found by few
+#                                probes; "X Y" of the middle of a cell, checked
 #   drag WIN X1 Y1 X2 Y2         a real drag with the left button
 #   click_cell WIN X Y           a real click
 #   clip_set TEXT / clip_get [TARGET] / clip_wait_change OLD
@@ -179,6 +182,70 @@ row_y() {
   b=$(first_y_of_row "$win" $((row + 1)) "$x" "$a" $((oy + h - 40))) ||
     fail "probing row $((row + 1)) failed"
   echo $(((a + b) / 2))
+}
+
+# first_xy_of_cell WIN COL ROW XLO XHI YLO YHI: prints "X Y", the least x in
+# (XLO, XHI] whose cell lies in column COL or beyond and the least y in
+# (YLO, YHI] whose cell lies in row ROW or beyond. Each probe answers a column
+# and a row, so the two searches share their probes; a probe in row 0 says
+# nothing of the column (its lines are all empty) and moves only the y search.
+first_xy_of_cell() {
+  local win=$1 col=$2 row=$3 xlo=$4 xhi=$5 ylo=$6 yhi=$7 mx my c r
+  while [ $((xhi - xlo)) -gt 1 ] || [ $((yhi - ylo)) -gt 1 ]; do
+    mx=$(((xlo + xhi) / 2)) my=$(((ylo + yhi) / 2))
+    read -r c r <<<"$(probe_cell "$win" "$mx" "$my")"
+    [ -n "$r" ] || return 1
+    if [ $((yhi - ylo)) -gt 1 ]; then
+      if [ "$r" -ge "$row" ]; then yhi=$my; else ylo=$my; fi
+    fi
+    if [ $((xhi - xlo)) -gt 1 ] && [ "$r" -ge 1 ]; then
+      if [ "$c" -ge "$col" ]; then xhi=$mx; else xlo=$mx; fi
+    fi
+  done
+  echo "$xhi $yhi"
+}
+
+# measure_text_cells WIN: for a grid whose text cells are all of one size (a
+# fixed-pitch font after a load, or after a refit when every column holds a
+# character), finds where column 2 and row 2 begin and the size of a cell:
+# sets TEXT_X2, TEXT_Y2, TEXT_W and TEXT_H (screen pixels). Two shared
+# searches of a small area take about 15 probes; one search per column and
+# row would take 20 for each cell wanted.
+measure_text_cells() {
+  local win=$1 ox oy w h x y c r a2 b2 a3 b3
+  read -r ox oy <<<"$(window_origin "$win")"
+  read -r w h <<<"$(window_size "$win")"
+  # The search area ends in cell (3, 3) or beyond: near the corner if the
+  # cells are small, else across the client area.
+  x=$((ox + 100)) y=$((oy + 100))
+  read -r c r <<<"$(probe_cell "$win" "$x" "$y")"
+  if [ "${c:-0}" -lt 3 ] || [ "${r:-0}" -lt 3 ]; then
+    x=$((ox + w - 40)) y=$((oy + h - 40))
+  fi
+  read -r a2 b2 <<<"$(first_xy_of_cell "$win" 2 2 "$ox" "$x" "$oy" "$y")"
+  [ -n "$b2" ] || return 1
+  read -r a3 b3 <<<"$(first_xy_of_cell "$win" 3 3 "$a2" "$x" "$b2" "$y")"
+  [ -n "$b3" ] || return 1
+  TEXT_X2=$a2 TEXT_Y2=$b2 TEXT_W=$((a3 - a2)) TEXT_H=$((b3 - b2))
+  [ -n "${E2E_TRACE:-}" ] && echo "text cells from $a2 $b2, $TEXT_W x $TEXT_H" >&2
+  return 0
+}
+
+# cell_point WIN COL ROW: prints "X Y", the middle of cell (COL, ROW) (both 1
+# or more) by the last measure_text_cells, checked by a probe. Where the check
+# fails (cells of more than one size) the point is found by col_x and row_y.
+cell_point() {
+  local win=$1 col=$2 row=$3 x y ox oy
+  x=$((TEXT_X2 + (col - 2) * TEXT_W + TEXT_W / 2))
+  y=$((TEXT_Y2 + (row - 2) * TEXT_H + TEXT_H / 2))
+  if [ "$(probe_cell "$win" "$x" "$y")" != "$col $row" ]; then
+    [ -n "${E2E_TRACE:-}" ] && echo "cell ($col, $row) not at $x $y: searching" >&2
+    read -r ox oy <<<"$(window_origin "$win")"
+    x=$(col_x "$win" "$col" $((oy + 150))) || return 1
+    y=$(row_y "$win" "$row" $((ox + 250))) || return 1
+    [ "$(probe_cell "$win" "$x" "$y")" = "$col $row" ] || return 1
+  fi
+  echo "$x $y"
 }
 
 # drag WIN X1 Y1 X2 Y2: press at the first point, move with the button held,

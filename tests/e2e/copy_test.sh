@@ -21,16 +21,13 @@ win=$(wait_for_window "Strandel Program")
 
 # --- A block of printable text -------------------------------------------
 load_file "$win" "$fixtures/grid.txt"
-# Points well inside the cells of a load, whatever the window manager did.
-read -r ox oy <<<"$(window_origin "$win")"
-# The cells of a load: find where columns 3 and 12 and rows 2 and 9 lie.
-mid_y=$((oy + 150))
-mid_x=$((ox + 250))
-x3=$(col_x "$win" 3 "$mid_y") || exit 1
-x12=$(col_x "$win" 12 "$mid_y") || exit 1
-y2=$(row_y "$win" 2 "$mid_x") || exit 1
-y9=$(row_y "$win" 9 "$mid_x") || exit 1
-[ "$(probe_cell "$win" "$x12" "$y9")" = "12 9" ] || fail "cell (12, 9) is not at $x12, $y9"
+# Where the cells of the load lie depends on the font and on what the window
+# manager did: measure them, then find cells (3, 2) and (12, 9).
+measure_text_cells "$win" || fail "the cells of the load could not be measured"
+p=$(cell_point "$win" 3 2) || fail "cell (3, 2) not found"
+read -r x3 y2 <<<"$p"
+p=$(cell_point "$win" 12 9) || fail "cell (12, 9) not found"
+read -r x12 y9 <<<"$p"
 
 clip_set "before"
 drag "$win" "$x12" "$y9" "$x3" "$y2"
@@ -64,10 +61,11 @@ assert_responsive "$win"
 
 # --- A block of bytes 0x80 to 0xFF ---------------------------------------
 load_file "$win" "$fixtures/high.txt"
-x1=$(col_x "$win" 1 "$mid_y") || exit 1
-x16=$(col_x "$win" 16 "$mid_y") || exit 1
-y2=$(row_y "$win" 2 "$mid_x") || exit 1
-y9=$(row_y "$win" 9 "$mid_x") || exit 1
+measure_text_cells "$win" || fail "the cells of the load could not be measured"
+p=$(cell_point "$win" 1 2) || fail "cell (1, 2) not found"
+read -r x1 y2 <<<"$p"
+p=$(cell_point "$win" 16 9) || fail "cell (16, 9) not found"
+read -r x16 y9 <<<"$p"
 clip_set "before"
 drag "$win" "$x16" "$y9" "$x1" "$y2"
 send_keys "$win" ctrl+c

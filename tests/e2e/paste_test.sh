@@ -14,11 +14,9 @@ win=$(wait_for_window "Strandel Program")
 
 # A loaded text to paste over, and the place of cell (4, 3).
 load_file "$win" "$fixtures/grid.txt"
-read -r ox oy <<<"$(window_origin "$win")"
-mid_y=$((oy + 150))
-mid_x=$((ox + 250))
-x4=$(col_x "$win" 4 "$mid_y") || exit 1
-y3=$(row_y "$win" 3 "$mid_x") || exit 1
+measure_text_cells "$win" || fail "the cells of the load could not be measured"
+p=$(cell_point "$win" 4 3) || fail "cell (4, 3) not found"
+read -r x4 y3 <<<"$p"
 
 # paste_and_answer KEY: Ctrl+V at the current cell, KEY in the dialog.
 paste_and_answer() {
@@ -49,10 +47,12 @@ click_cell "$win" "$x4" "$y3"
 paste_and_answer Return
 
 # Copy the pasted block, and the fixture's column to its right, back.
-x4=$(col_x "$win" 4 "$mid_y") || exit 1
-x7=$(col_x "$win" 7 "$mid_y") || exit 1
-y3=$(row_y "$win" 3 "$mid_x") || exit 1
-y5=$(row_y "$win" 5 "$mid_x") || exit 1
+# The refit has changed the sizes: measure again.
+measure_text_cells "$win" || fail "the cells after the refit could not be measured"
+p=$(cell_point "$win" 4 3) || fail "cell (4, 3) not found after the paste"
+read -r x4 y3 <<<"$p"
+p=$(cell_point "$win" 7 5) || fail "cell (7, 5) not found after the paste"
+read -r x7 y5 <<<"$p"
 clip_set "before"
 drag "$win" "$x7" "$y5" "$x4" "$y3"
 send_keys "$win" ctrl+c
@@ -63,7 +63,8 @@ clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/expected" ||
   fail "copied back: $(clip_get "$CELLS_TYPE" | od -c | head)"
 
 # Only the pasted block without the column: exactly the pasted lines, CR LF ended.
-x6=$(col_x "$win" 6 "$mid_y") || exit 1
+p=$(cell_point "$win" 6 5) || fail "cell (6, 5) not found after the paste"
+read -r x6 _ <<<"$p"
 clip_set "before"
 drag "$win" "$x6" "$y5" "$x4" "$y3"
 send_keys "$win" ctrl+c
