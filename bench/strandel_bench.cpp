@@ -11,6 +11,7 @@
 // when its dialog is answered, so the dialog's own set-up is not counted.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
@@ -66,6 +67,16 @@ double Load(TForm1& form, const QString& path) {
     accepted = Now();
     QMetaObject::invokeMethod(dialog, "accept");
   });
+  // A failed load ends in its message box: report it rather than wait.
+  QTimer failure;
+  failure.setInterval(10);
+  QObject::connect(&failure, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      std::fprintf(stderr, "load failed: %s\n", qPrintable(box->text()));
+      std::exit(4);
+    }
+  });
+  failure.start();
   form.ReadFile1Click(nullptr);
   double seconds = Now() - accepted;
   if (form.Grid->RowCount() <= 2) {
@@ -125,10 +136,17 @@ int main(int argc, char** argv) {
     auto form = NewForm(1920, 1080);
     Load(*form, path);
     TStringGrid& grid = *form->Grid;
-    // Make the viewport itself 1920 by 1080.
-    QSize extra = QSize(1920, 1080) - grid.viewport()->size();
-    form->resize(form->size() + extra);
-    QCoreApplication::processEvents();
+    // Make the viewport itself 1920 by 1080 (a scroll bar that comes or goes
+    // with the new size takes another step).
+    for (int i = 0; i < 4 && grid.viewport()->size() != QSize(1920, 1080); ++i) {
+      form->resize(form->size() + QSize(1920, 1080) - grid.viewport()->size());
+      QCoreApplication::processEvents();
+    }
+    if (grid.viewport()->size() != QSize(1920, 1080)) {
+      std::fprintf(stderr, "the viewport is %dx%d, not 1920x1080\n", grid.viewport()->width(),
+                   grid.viewport()->height());
+      return 6;
+    }
     std::printf("paint_top_seconds=%.6f\n", MedianRepaint(grid));
     QTest::keyClick(grid.viewport(), Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::processEvents();
@@ -142,9 +160,16 @@ int main(int argc, char** argv) {
     grid.SetCurrentCell(1, 1);
     QTest::keyClick(grid.viewport(), Qt::Key_End, Qt::ShiftModifier);
     for (int i = 1; i < 648; ++i) QTest::keyClick(grid.viewport(), Qt::Key_Down, Qt::ShiftModifier);
+    const TGridRect block = grid.Selection();
     double start = Now();
     form->CopySelection2Click(nullptr);
     std::printf("copy_seconds=%.6f\n", Now() - start);
+    const qsizetype copied = QGuiApplication::clipboard()->text().size();
+    if (block.Right - block.Left != 99 || block.Bottom - block.Top != 647 || copied != 65448) {
+      std::fprintf(stderr, "copy failed: %lld characters on the clipboard\n",
+                   static_cast<long long>(copied));
+      return 6;
+    }
 
     auto target = NewForm(696, 480);
     double yes = 0;
@@ -155,12 +180,17 @@ int main(int argc, char** argv) {
       yes = Now();
       button->click();
     });
+    const int col = target->Grid->Col();
+    const int row = target->Grid->Row();
     target->PasteSelection1Click(nullptr);
     std::printf("paste_seconds=%.6f\n", Now() - yes);
-    if (target->Grid->RowCount() < 649) {
-      std::fprintf(stderr, "paste failed\n");
-      return 6;
-    }
+    // Every line of the block, byte by byte, from the current cell on.
+    for (int r = 0; r < 648; ++r)
+      for (int c = 0; c < 100; ++c)
+        if (target->Grid->Cells(col + c, row + r) != grid.Cells(1 + c, 1 + r)) {
+          std::fprintf(stderr, "paste failed at line %d, character %d\n", r + 1, c + 1);
+          return 6;
+        }
   } else {
     std::fprintf(stderr, "unknown case %s\n", mode.c_str());
     return 2;
