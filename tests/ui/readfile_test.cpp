@@ -585,4 +585,34 @@ TEST(ReadFile, ASparseShapeLoadsInLittleMemory) {
   EXPECT_LT(grid.Store().MemoryUsage(), std::size_t{64} << 20);
 }
 
+TEST(ReadFile, MoreThanAMillionLinesAndBytesPerLineLoadLikeAnyOther) {
+  // Beyond row and column 1,048,575: 1,100,000 lines, the last of 1,100,000
+  // bytes with a mark at each end.
+  TempDir dir;
+  std::string path = dir.Path("tall.txt");
+  std::string last(1100000, 'w');
+  last.front() = 'A';
+  last.back() = 'Z';
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << std::string(1099999, '\n') << last << '\n';
+  }
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  ExpectNoBox(ReadFile(*form, path));
+  EXPECT_EQ(grid.RowCount(), 1100002);
+  EXPECT_EQ(grid.ColCount(), 1100002);
+  EXPECT_EQ(grid.Cells(1, 1100000), "A");
+  EXPECT_EQ(grid.Cells(1048576, 1100000), "w");
+  EXPECT_EQ(grid.Cells(1100000, 1100000), "Z");
+  EXPECT_EQ(grid.Cells(1100001, 1100000), "");
+  EXPECT_EQ(grid.Cells(1, 1099999), "");
+  TCanvas& canvas = grid.Canvas();
+  const int widest =
+      std::max({canvas.TextWidth("A"), canvas.TextWidth("w"), canvas.TextWidth("Z")});
+  EXPECT_EQ(grid.ColWidths(1100000), widest + 2);
+  EXPECT_EQ(grid.RowHeights(1100000), grid.Canvas().TextHeight("w") + 2);
+  EXPECT_EQ(grid.RowHeights(1099999), TStringGrid::DefaultRowHeight) << "an empty line";
+}
+
 }  // namespace
