@@ -7,10 +7,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -268,6 +271,43 @@ TEST(FontCommand, AnotherScreenSettingConvertsAlikeInEveryFont) {
   const GridSizes refitted = SizesOf(grid);
   grid->viewport()->repaint();  // the canvas takes the font the grid paints in
   EXPECT_EQ(refitted, MeasureEveryCell(grid));
+}
+
+// A file read after the command is sized in the new font.
+TEST(FontCommand, ALaterLoadMeasuresInTheNewFont) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("later.txt");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("xx\n\nx\n");
+  }
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  const TSize small = grid->Canvas().TextExtent("x");
+  RunFont(form.get(), [](QWidget* w) {
+    TypeSize(w, "20");
+    PressOk(w);
+  });
+  const TSize large = grid->Canvas().TextExtent("x");
+  ASSERT_GT(large.cx, small.cx);
+  ASSERT_GT(large.cy, small.cy);
+
+  RunWithModal([&] { form->ReadFile1Click(nullptr); },
+               [&](QWidget* w) {
+                 auto* dialog = qobject_cast<QFileDialog*>(w);
+                 ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
+                 auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                 ASSERT_NE(name, nullptr);
+                 name->setText(path);
+                 QTest::keyClick(name, Qt::Key_Return);
+               });
+  ASSERT_EQ(grid->Cells(2, 1), "x");
+  EXPECT_EQ(grid->ColWidths(1), large.cx + 2);
+  EXPECT_EQ(grid->ColWidths(2), large.cx + 2);
+  EXPECT_EQ(grid->RowHeights(1), large.cy + 2);
+  EXPECT_EQ(grid->RowHeights(3), large.cy + 2);
 }
 
 TEST(FontCommand, FaceStyleAndEffectsReachTheGrid) {
