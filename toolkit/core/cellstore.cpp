@@ -121,12 +121,18 @@ class Block {
     } else if (oldEnd - oldStart == len) {
       if (len > 0) std::memcpy(pool_.data() + oldStart, enc, len);
     } else {
-      std::vector<std::uint8_t> pool;
-      pool.reserve(newSize);
-      pool.insert(pool.end(), pool_.begin(), pool_.begin() + static_cast<std::ptrdiff_t>(oldStart));
-      pool.insert(pool.end(), enc, enc + len);
-      pool.insert(pool.end(), pool_.begin() + static_cast<std::ptrdiff_t>(oldEnd), pool_.end());
-      pool_.swap(pool);
+      // In place: only the rows after this one move.
+      const std::size_t oldLen = oldEnd - oldStart;
+      const auto at = [this](std::size_t i) {
+        return pool_.begin() + static_cast<std::ptrdiff_t>(i);
+      };
+      if (len > oldLen) {
+        pool_.insert(at(oldEnd), enc + oldLen, enc + len);
+        std::memcpy(pool_.data() + oldStart, enc, oldLen);
+      } else {
+        if (len > 0) std::memcpy(pool_.data() + oldStart, enc, len);
+        pool_.erase(at(oldStart + len), at(oldEnd));
+      }
       const std::size_t delta = len - (oldEnd - oldStart);  // modulo 2^64
       for (std::size_t i = static_cast<std::size_t>(r); i < Count(); ++i)
         SetEnd(i, EndAt(i) + delta);
