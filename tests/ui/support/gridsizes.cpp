@@ -4,6 +4,14 @@
 
 #include "toolkit/tstringgrid.h"
 
+void PrintTo(const GridSizes& sizes, std::ostream* out) {
+  *out << "rows {";
+  for (int h : sizes.rows) *out << ' ' << h;
+  *out << " } cols {";
+  for (int w : sizes.cols) *out << ' ' << w;
+  *out << " }";
+}
+
 GridSizes SizesOf(TStringGrid* grid) {
   GridSizes s;
   for (int r = 0; r < grid->RowCount(); ++r) s.rows.push_back(grid->RowHeights(r));

@@ -2,6 +2,7 @@
 // every cell on the grid's canvas gives them: what a refit must produce.
 #pragma once
 
+#include <ostream>
 #include <vector>
 
 class TStringGrid;
@@ -10,6 +11,9 @@ struct GridSizes {
   std::vector<int> rows, cols;
   bool operator==(const GridSizes&) const = default;
 };
+
+// How a mismatch reads in a failed expectation.
+void PrintTo(const GridSizes& sizes, std::ostream* out);
 
 GridSizes SizesOf(TStringGrid* grid);
 
