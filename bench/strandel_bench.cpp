@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
@@ -118,7 +119,8 @@ int main(int argc, char** argv) {
   TApplication app(argc, argv);
   clock_.start();
   std::string mode = argv[1];
-  QString path = QString::fromLocal8Bit(argv[2]);
+  // The dialog takes a relative name from its own folder, not from ours.
+  QString path = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
 
   if (mode == "read") {
     auto form = NewForm(696, 480);
