@@ -16,8 +16,8 @@ void TForm1::CopySelection2Click(TObject* /*Sender*/) {
   // A line longer than the capacity can never go in; building it whole from
   // a huge row would be work in vain.
   ForEachBlockLine(
-      Grid->Store(), {selection.Left, selection.Top, selection.Right, selection.Bottom},
-      [this](std::string_view line) { holdclip->Lines().Add(line); }, RichEditBuffer::Capacity);
+      Grid->Store(), selection, [this](std::string_view line) { holdclip->Lines().Add(line); },
+      RichEditBuffer::Capacity);
   holdclip->SelectAll();
   holdclip->CopyToClipboard();
 }

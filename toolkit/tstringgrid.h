@@ -23,15 +23,8 @@
 #include "toolkit/core/cellstore.h"
 #include "toolkit/core/sizearray.h"
 #include "toolkit/core/tfont.h"
+#include "toolkit/core/tgridrect.h"
 #include "toolkit/tcanvas.h"
-
-struct TGridRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-  bool operator==(const TGridRect&) const = default;
-};
 
 class TStringGrid : public QAbstractScrollArea {
   Q_OBJECT

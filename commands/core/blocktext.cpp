@@ -15,7 +15,7 @@ struct LongCell {
 
 }  // namespace
 
-void ForEachBlockLine(const CellStore& cells, const BlockRect& rect,
+void ForEachBlockLine(const CellStore& cells, const TGridRect& rect,
                       const std::function<void(std::string_view line)>& addLine,
                       std::size_t maxLineLength) {
   // The long cells inside the block, in row and column order; the views
@@ -56,7 +56,7 @@ void ForEachBlockLine(const CellStore& cells, const BlockRect& rect,
   }
 }
 
-std::string BlockText(const CellStore& cells, const BlockRect& rect) {
+std::string BlockText(const CellStore& cells, const TGridRect& rect) {
   std::string text;
   ForEachBlockLine(cells, rect, [&](std::string_view line) {
     text.append(line);

@@ -12,21 +12,15 @@
 #include <string_view>
 
 #include "toolkit/core/cellstore.h"
-
-struct BlockRect {
-  int Left = 0;
-  int Top = 0;
-  int Right = 0;
-  int Bottom = 0;
-};
+#include "toolkit/core/tgridrect.h"
 
 // Calls addLine with the line of each row from Top to Bottom, in order. An
 // exception from addLine ends the walk. A line is cut once it is longer than
 // maxLineLength, which a caller whose sink refuses such lines anyway can use
 // to avoid building a huge line in vain.
-void ForEachBlockLine(const CellStore& cells, const BlockRect& rect,
+void ForEachBlockLine(const CellStore& cells, const TGridRect& rect,
                       const std::function<void(std::string_view line)>& addLine,
                       std::size_t maxLineLength = std::string::npos);
 
 // The lines joined, each followed by CR LF.
-std::string BlockText(const CellStore& cells, const BlockRect& rect);
+std::string BlockText(const CellStore& cells, const TGridRect& rect);

@@ -18,7 +18,7 @@ struct Cell {
 struct BlockCase {
   const char* name;
   std::vector<Cell> cells;
-  BlockRect rect;
+  TGridRect rect;
   std::string text;
 };
 
