@@ -15,6 +15,10 @@
 std::unique_ptr<TForm1> ShowNewForm() {
   auto form = std::make_unique<TForm1>(nullptr);
   Form1 = form.get();
+  TForm1* shown = form.get();
+  QObject::connect(shown, &QObject::destroyed, [shown] {
+    if (Form1 == shown) Form1 = nullptr;
+  });
   form->show();
   form->activateWindow();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
