@@ -217,17 +217,29 @@ TEST_F(GridSelection, TabWrapsAlongTheRows) {
   }
 }
 
-TEST(GridFocus, TabStaysInTheGridBesideOtherControls) {
+// A grid with another control beside it in one window, for focus tests.
+struct GridBesideEdit {
   QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* grid = new TStringGrid;
-  auto* edit = new QLineEdit;
-  layout->addWidget(grid);
-  layout->addWidget(edit);
-  window.resize(688, 480);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TStringGrid* grid = new TStringGrid;
+  QLineEdit* edit = new QLineEdit;
+
+  GridBesideEdit() {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(edit);
+    window.resize(688, 480);
+  }
+  bool ShowActive() {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+  }
+};
+
+TEST(GridFocus, TabStaysInTheGridBesideOtherControls) {
+  GridBesideEdit w;
+  TStringGrid* grid = w.grid;
+  ASSERT_TRUE(w.ShowActive());
   grid->setFocus();
   ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }));
   QTest::keyClick(grid, Qt::Key_Tab);
@@ -381,17 +393,11 @@ TEST_F(GridSelection, CancelModeEndsADrag) {
 }
 
 TEST(GridFocus, LosingTheFocusEndsADrag) {
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  auto* grid = new TStringGrid;
-  auto* edit = new QLineEdit;
-  layout->addWidget(grid);
-  layout->addWidget(edit);
+  GridBesideEdit w;
+  TStringGrid* grid = w.grid;
+  QLineEdit* edit = w.edit;
   grid->SetRowCount(300);
-  window.resize(688, 480);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(w.ShowActive());
   const QPoint start = grid->CellRect(2, 2).center();
   QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, start);
   QTest::mouseMove(grid->viewport(), QPoint(start.x(), grid->viewport()->height() + 30));
