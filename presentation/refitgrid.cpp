@@ -9,17 +9,9 @@
 // arithmetic walks only the stored cells (presentation/core/gridrefit.h).
 void TForm1::RefitGrid() {
   TCanvas& canvas = Grid->Canvas();
-  const OneByteExtents& extents = canvas.Extents();
-  ExtentTable table;
-  table.empty = {extents.empty.cx, extents.empty.cy};
-  for (int b = 0; b < 256; ++b) table.byte[b] = {extents.byte[b].cx, extents.byte[b].cy};
-
   ComputeRefit(
-      Grid->Store(), Grid->ColCount(), Grid->RowCount(), table,
-      [&canvas](std::string_view s) {
-        TSize e = canvas.TextExtent(s);
-        return Extent{e.cx, e.cy};
-      },
+      Grid->Store(), Grid->ColCount(), Grid->RowCount(), canvas.Extents(),
+      [&canvas](std::string_view s) { return canvas.TextExtent(s); },
       [this](int from, int to, int height) {
         if (to - from == 1)
           Grid->SetRowHeights(from, height);

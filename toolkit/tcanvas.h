@@ -7,21 +7,11 @@
 
 #include <QFont>
 #include <QString>
-#include <array>
 #include <memory>
 #include <string_view>
 
+#include "toolkit/core/textextent.h"
 #include "toolkit/core/tfont.h"
-
-struct TSize {
-  int cx = 0;
-  int cy = 0;
-};
-
-struct OneByteExtents {
-  TSize empty;                  // the empty string: 0 wide, the font's line height
-  std::array<TSize, 256> byte;  // the string of exactly that one byte
-};
 
 class QFontMetrics;
 

@@ -1,6 +1,7 @@
 #include "presentation/core/gridrefit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -42,7 +43,7 @@ struct LongMax {
 
 }  // namespace
 
-void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const ExtentTable& table,
+void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneByteExtents& table,
                   const MeasureText& measure, const SetSizeRange& setRows,
                   const SetSizeRange& setCols) {
   const int cols = std::max(1, colCount);
@@ -56,7 +57,7 @@ void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const Exte
   std::unordered_map<int, LongMax> longRowMap, longColMap;
   cells.ForEachLongCell([&](int col, int row, std::string_view s) {
     if (col >= cols || row >= rows) return;
-    Extent e = measure(s);
+    TSize e = measure(s);
     LongMax& r = longRowMap[row];
     r.max = std::max(r.max, e.cy);
     ++r.count;
@@ -72,7 +73,7 @@ void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const Exte
   // is the place of its width among the distinct positive widths (0 for
   // none), so a column costs two bytes however wide the grid is.
   std::vector<int> rankWidth{0};
-  for (const Extent& e : table.byte)
+  for (const TSize& e : table.byte)
     if (e.cx > 0) rankWidth.push_back(e.cx);
   std::sort(rankWidth.begin(), rankWidth.end());
   rankWidth.erase(std::unique(rankWidth.begin(), rankWidth.end()), rankWidth.end());

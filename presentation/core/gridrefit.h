@@ -10,24 +10,14 @@
 // setting sizes are the caller's: this file knows no font and no widget.
 #pragma once
 
-#include <array>
 #include <functional>
 #include <string_view>
 
 #include "toolkit/core/cellstore.h"
-
-struct Extent {
-  int cx = 0;
-  int cy = 0;
-};
-
-struct ExtentTable {
-  Extent empty;                  // the empty string
-  std::array<Extent, 256> byte;  // the string of exactly that one byte
-};
+#include "toolkit/core/textextent.h"
 
 // Measures a string of more than one byte.
-using MeasureText = std::function<Extent(std::string_view)>;
+using MeasureText = std::function<TSize(std::string_view)>;
 
 // Receives the size of the indices [from, to), in ascending order; adjacent
 // ranges have different sizes, and together they cover every index once.
@@ -35,6 +25,6 @@ using SetSizeRange = std::function<void(int from, int to, int size)>;
 
 // All row heights first (through setRows), then all column widths (through
 // setCols). Counts below 1 count as 1; cells outside the counts play no part.
-void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const ExtentTable& table,
+void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneByteExtents& table,
                   const MeasureText& measure, const SetSizeRange& setRows,
                   const SetSizeRange& setCols);

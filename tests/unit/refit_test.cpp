@@ -19,16 +19,16 @@ struct Sizes {
 // a height of its own, and longer strings the sum of widths and the largest
 // height (at least the empty height).
 struct FakeFont {
-  ExtentTable table;
+  OneByteExtents table;
   int calls = 0;
   FakeFont(int emptyWidth = 0, int emptyHeight = 13) {
     table.empty = {emptyWidth, emptyHeight};
     for (int b = 0; b < 256; ++b) table.byte[b] = {4 + b % 7, 13};
   }
-  Extent Measure(std::string_view s) const {
+  TSize Measure(std::string_view s) const {
     if (s.empty()) return table.empty;
     if (s.size() == 1) return table.byte[static_cast<unsigned char>(s[0])];
-    Extent e{0, table.empty.cy};
+    TSize e{0, table.empty.cy};
     for (unsigned char c : s) {
       e.cx += table.byte[c].cx;
       e.cy = std::max(e.cy, table.byte[c].cy);

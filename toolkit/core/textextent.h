@@ -1,0 +1,16 @@
+// Text extents: the width and height in pixels of a string as drawn in a
+// font, and the table of the 256 one-byte strings that measuring a grid of
+// one-byte cells needs. Measuring itself is the canvas's (toolkit/tcanvas.h).
+#pragma once
+
+#include <array>
+
+struct TSize {
+  int cx = 0;
+  int cy = 0;
+};
+
+struct OneByteExtents {
+  TSize empty;                  // the empty string: 0 wide, the font's line height
+  std::array<TSize, 256> byte;  // the string of exactly that one byte
+};
