@@ -35,8 +35,10 @@ void TForm1::SetUpGrid() {
   Grid->SetColCount(20);
   Grid->SetRowCount(20);
   TFont& font = Grid->Font();
-  // Point sizes of the grid's font convert at the screen's setting.
+  // Point sizes of the grid's font and its canvas font convert at the
+  // screen's setting.
   font.SetPixelsPerInch(ScreenPixelsPerInch());
+  Grid->Canvas().Font().SetPixelsPerInch(font.PixelsPerInch());
   font.SetName("Courier New");
   font.SetHeight(-11);
   font.SetCharset(ANSI_CHARSET);

@@ -18,7 +18,7 @@ void TForm1::Font1Click(TObject* /*Sender*/) {
   } freeDialog{this};
 
   // Sizes convert at one pixels-per-inch setting in every font of the run:
-  // the grid's, which is the screen's. (The canvas font is made at 96.)
+  // the grid font's.
   const int ppi = Grid->Font().PixelsPerInch();
   FontDialog->Font().SetPixelsPerInch(ppi);
   Grid->Canvas().Font().SetPixelsPerInch(ppi);
