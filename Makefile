@@ -2,11 +2,13 @@
 #   make run               install what is missing, build, start the program
 #   make test              install what the tests need too, build, run every test
 #   make test PRESET=ci    the same with warnings as errors (what .ci/run does)
+#   make fuzz              run every fuzz target for FUZZ_SECONDS (default 60) each
 BUILD ?= build
 PRESET ?= debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test build deps test-deps bench clean format
+.PHONY: run test build deps test-deps bench fuzz clean format
 
 deps:
 	scripts/install-deps
@@ -26,6 +28,11 @@ test: test-deps
 	cmake --preset $(PRESET) -DSTRANDEL_TESTS=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset $(PRESET)
 	ctest --preset $(PRESET) -j $(JOBS)
+
+fuzz: test-deps
+	cmake --preset $(PRESET) -DSTRANDEL_TESTS=ON $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset $(PRESET) --target fuzz_targets
+	tests/fuzz/run $(BUILD)/$(PRESET)/tests/fuzz $(FUZZ_SECONDS)
 
 bench: deps
 	scripts/install-deps --bench
