@@ -1,6 +1,7 @@
 # The two commands a new machine needs: `make run` and `make test`.
 #   make run               install what is missing, build, start the program
 #   make test              install what the tests need too, build, run every test
+#                          (and the unit and widget tests again under sanitizers)
 #   make test PRESET=ci    the same with warnings as errors (what .ci/run does)
 #   make fuzz              run every fuzz target for FUZZ_SECONDS (default 60) each
 BUILD ?= build
@@ -24,10 +25,16 @@ build: deps
 run: build
 	$(BUILD)/$(PRESET)/app/strandel
 
+# Every test on the normal build, then the unit and widget tests again with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build/asan), where any
+# report fails the test. The ci preset makes warnings errors in both builds.
 test: test-deps
 	cmake --preset $(PRESET) -DSTRANDEL_TESTS=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset $(PRESET)
 	ctest --preset $(PRESET) -j $(JOBS)
+	cmake --preset asan -DSTRANDEL_WERROR=$(if $(filter ci,$(PRESET)),ON,OFF) $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan -j $(JOBS)
 
 fuzz: test-deps
 	cmake --preset $(PRESET) -DSTRANDEL_TESTS=ON $(CMAKE_ARGS) >/dev/null
