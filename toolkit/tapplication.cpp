@@ -26,8 +26,9 @@ TApplication::TApplication(int& argc, char** argv)
     : qt_(std::make_unique<QApplication>(argc, argv)) {
   title_ = ApplicationTitle(ProgramPath(argv));
   QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(IconResource)));
-  // Ties the windows to the desktop entry (resources/strandel.desktop).
-  QGuiApplication::setDesktopFileName(QStringLiteral("strandel"));
+  // Ties the windows to the installed desktop entry
+  // (resources/org.strandel.Strandel.desktop).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.strandel.Strandel"));
   Application = this;
 }
 
