@@ -4,12 +4,15 @@
 #                          (and the unit and widget tests again under sanitizers)
 #   make test PRESET=ci    the same with warnings as errors (what .ci/run does)
 #   make fuzz              run every fuzz target for FUZZ_SECONDS (default 60) each
+#   make install           build for release, install under PREFIX (default /usr/local)
+#   make package           build the Debian package build/release/strandel_*.deb
 BUILD ?= build
 PRESET ?= debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: run test build deps test-deps bench fuzz clean format
+.PHONY: run test build release deps test-deps bench fuzz install package clean format
 
 deps:
 	scripts/install-deps
@@ -40,6 +43,19 @@ fuzz: test-deps
 	cmake --preset $(PRESET) -DSTRANDEL_TESTS=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset $(PRESET) --target fuzz_targets
 	tests/fuzz/run $(BUILD)/$(PRESET)/tests/fuzz $(FUZZ_SECONDS)
+
+# Installing and packaging use the release build, without the tests.
+release: deps
+	cmake --preset release -DSTRANDEL_TESTS=OFF >/dev/null
+	cmake --build --preset release --target strandel
+
+install: release
+	cmake --install $(BUILD)/release --prefix $(PREFIX)
+
+package: release
+	scripts/install-deps --package
+	cd $(BUILD)/release && cpack
+	@ls $(BUILD)/release/strandel_*.deb
 
 bench: deps
 	scripts/install-deps --bench
