@@ -482,6 +482,59 @@ TEST(ReadFile, AFileThatGrowsBetweenThePassesIsAReadError) {
   EXPECT_EQ(grid.Cells(0, 1), "left");
 }
 
+TEST(ReadFile, AFileTruncatedOrReplacedBetweenThePassesIsAReadError) {
+  struct Change {
+    const char* name;
+    std::function<void(const TempDir&, const std::string&)> apply;
+    int linesAfter;  // of the file as it is afterwards
+  };
+  const std::vector<Change> changes = {
+      {"truncated to nothing", [](const TempDir&, const std::string& p) { truncate(p.c_str(), 0); },
+       0},
+      {"truncated to its first line",
+       [](const TempDir&, const std::string& p) { truncate(p.c_str(), 3); }, 1},
+      {"replaced by a file of the same bytes",
+       [](const TempDir& d, const std::string& p) {
+         std::rename(d.File("same.txt", "ab\ncd\n").c_str(), p.c_str());
+       },
+       2},
+      {"replaced by a longer file",
+       [](const TempDir& d, const std::string& p) {
+         std::rename(d.File("long.txt", "a much longer line\nand\nmore\n").c_str(), p.c_str());
+       },
+       3},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    TempDir dir;
+    std::string path = dir.File("changes.txt", "ab\ncd\n");
+    auto form = ShowNewForm();
+    TStringGrid& grid = *form->Grid;
+    MarkMargins(grid);
+
+    bool changed = false;
+    LoadRun run = ReadFile(*form, path, nullptr, [&] {
+      change.apply(dir, path);
+      changed = true;
+    });
+    ASSERT_TRUE(changed);
+    ExpectLoadError(run, path);
+    EXPECT_EQ(form->Cursor(), crArrow);
+    // The counts of the first pass and its clearing stay; nothing of the
+    // changed file is placed.
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(grid.ColCount(), 4);
+    EXPECT_EQ(CellsOf(grid, 4, 4), std::vector<std::string>({"left", "top", "top", "top",  //
+                                                             "left", "", "", "",           //
+                                                             "left", "", "", "",           //
+                                                             "left", "", "", ""}));
+
+    // The file as it now is loads.
+    ExpectNoBox(ReadFile(*form, path));
+    EXPECT_EQ(grid.RowCount(), change.linesAfter + 2);
+  }
+}
+
 TEST(ReadFile, ALineLongerThanTheGridTakesIsRefused) {
   // One line of 134,217,724 NUL bytes (a file of holes, read as zeros): the
   // grid takes the new row count, then refuses the column count.
