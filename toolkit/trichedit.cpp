@@ -1,6 +1,7 @@
 #include "toolkit/trichedit.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -17,13 +18,35 @@ void TRichEdit::CopyToClipboard() {
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
-std::string TRichEdit::ClipboardBytes() {
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+namespace {
+
+// On X11, Qt waits up to five seconds for the program that holds the
+// clipboard to answer and then takes the silence for an empty clipboard. A
+// clipboard with no owner, or an owner that answers, answers at once; an
+// empty answer after this long is a timeout.
+constexpr qint64 NoAnswerMilliseconds = 4000;
+
+std::string BytesOf(const QMimeData* data) {
   if (!data) return {};
-  QString cellsType = QString::fromLatin1(CellsMimeType);
+  // Asked once first: while the owner is silent, every question for its
+  // formats waits the whole timeout again. Once known, Qt keeps them.
+  if (data->formats().isEmpty()) return {};
+  QString cellsType = QString::fromLatin1(TRichEdit::CellsMimeType);
   if (data->hasFormat(cellsType)) return data->data(cellsType).toStdString();
   if (data->hasText()) return data->text().toUtf8().toStdString();
   return {};
+}
+
+}  // namespace
+
+std::string TRichEdit::ClipboardBytes() {
+  QElapsedTimer asked;
+  asked.start();
+  std::string bytes = BytesOf(QGuiApplication::clipboard()->mimeData());
+  if (bytes.empty() && asked.elapsed() >= NoAnswerMilliseconds)
+    throw Exception(
+        "Clipboard text cannot be read: the program that holds the clipboard does not answer");
+  return bytes;
 }
 
 void TRichEdit::PasteFromClipboard() {

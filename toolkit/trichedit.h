@@ -60,7 +60,9 @@ class TRichEdit : public QObject {
   void PasteFromClipboard();
 
   // The bytes that a paste would take from the clipboard, as described above;
-  // empty when it holds no text.
+  // empty when it holds no text. When the program that holds the clipboard
+  // does not answer within the platform's timeout (a few seconds), throws
+  // Exception saying so, and so does PasteFromClipboard.
   static std::string ClipboardBytes();
 
  private:

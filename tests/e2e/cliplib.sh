@@ -263,3 +263,13 @@ drag() {
   xdotool mouseup 1
   sleep 0.05
 }
+
+# grid_text WIN: every cell of the grid, row by row, as copied with Ctrl+C
+# under our own type (a selection from cell (0, 0) to the last cell). Leaves
+# the current cell in the last cell.
+grid_text() {
+  clip_set "$CLIP_MARK"
+  send_keys "$1" ctrl+Home ctrl+shift+End ctrl+c
+  clip_wait_change "$CLIP_MARK"
+  clip_get "$CELLS_TYPE"
+}

@@ -140,3 +140,23 @@ outer_geometry() {
   fi
   echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
+
+# app_title: the application title, which captions the error display's box:
+# the program file's name cut at its first ".", all but its first character
+# in lower case.
+app_title() {
+  local name
+  name=$(basename "$STRANDEL")
+  name=${name%%.*}
+  echo "${name:0:1}$(tr '[:upper:]' '[:lower:]' <<<"${name:1}")"
+}
+
+# answer_box TITLE KEY: waits for the box titled TITLE, presses KEY in it and
+# waits until it has closed.
+answer_box() {
+  local box
+  box=$(wait_for_window "$1") || exit 1
+  activate_window "$box"
+  xdotool key "$2"
+  wait_for_no_window "$1"
+}
