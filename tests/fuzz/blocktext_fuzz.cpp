@@ -29,6 +29,7 @@
 //
 // CTest runs it briefly. To run it longer: make fuzz FUZZ_SECONDS=600, or
 // from the build directory
+//   mkdir -p my-corpus
 //   tests/fuzz/bin/blocktext_fuzz my-corpus ../../tests/fuzz/corpus/blocktext_fuzz
 // A failing input is written as crash-*; replay it with
 //   tests/fuzz/bin/blocktext_fuzz crash-<hash>

@@ -15,6 +15,7 @@
 //
 // CTest runs it briefly. To run it longer: make fuzz FUZZ_SECONDS=600, or
 // from the build directory
+//   mkdir -p my-corpus
 //   tests/fuzz/bin/richeditbuffer_fuzz my-corpus ../../tests/fuzz/corpus/richeditbuffer_fuzz
 // A failing input is written as crash-*; replay it with
 //   tests/fuzz/bin/richeditbuffer_fuzz crash-<hash>

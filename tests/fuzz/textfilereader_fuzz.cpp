@@ -4,10 +4,12 @@
 // the pieces its source hands out, so that line ends, CRs and Ctrl-Z fall
 // on every buffer boundary; the rest is the file.
 //
-// CTest runs it briefly. To run it longer, from the build directory:
-//   mkdir -p corpus && tests/fuzz/bin/textfilereader_fuzz corpus -max_len=4096 -max_total_time=600
-// (add -jobs=8 -workers=8 for several processes; a failing input is written
-// as crash-* and replayed with tests/fuzz/bin/textfilereader_fuzz crash-<hash>).
+// CTest runs it briefly on its seeds (corpus/textfilereader_fuzz). To run it
+// longer: make fuzz FUZZ_SECONDS=600, or from the build directory
+//   mkdir -p my-corpus
+//   tests/fuzz/bin/textfilereader_fuzz my-corpus ../../tests/fuzz/corpus/textfilereader_fuzz
+// (add -jobs=8 -workers=8 for several processes). A failing input is written
+// as crash-*; replay it with tests/fuzz/bin/textfilereader_fuzz crash-<hash>.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
