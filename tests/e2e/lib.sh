@@ -160,3 +160,18 @@ answer_box() {
   xdotool key "$2"
   wait_for_no_window "$1"
 }
+
+# strandel_start_limited KB [ARGS...]: strandel_start with the address space
+# limited to KB kibibytes (ulimit -v) from the program's first instruction.
+strandel_start_limited() {
+  local kb=$1
+  shift
+  (ulimit -v "$kb" && exec "$STRANDEL" "$@") >"$STRANDEL_LOG" 2>&1 &
+  STRANDEL_PID=$!
+}
+
+# vm_peak_kb [PID]: the most address space the program has had mapped, in
+# kibibytes.
+vm_peak_kb() {
+  awk '/^VmPeak:/ {print $2}' "/proc/${1:-$STRANDEL_PID}/status"
+}
