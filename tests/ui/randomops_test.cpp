@@ -1,0 +1,802 @@
+// Random operations on the real main window, checked after every step
+// against a plain model of the grid (tests/ui/support/gridmodel.h): loads of
+// generated files through the open dialog, clicks and drags on the viewport,
+// movement keys, the wheel, Copy and Paste through their shortcuts with the
+// real clipboard and confirmation, count changes, single cells set, and font
+// changes through the dialog or directly followed by a refit.
+//
+// Every sequence starts on a new window from its own seed. A failing one
+// prints its seed, its step and the steps so far; to replay it alone, with
+// every step printed as it runs:
+//   STRANDEL_RANDOM_SEED=<seed> ui_randomops_test
+// STRANDEL_RANDOM_SEQUENCES=<n> runs n sequences (from that seed, or from the
+// fixed base seed).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/ui/clipboardtest.h"
+#include "tests/ui/support/gridmodel.h"
+#include "tests/ui/support/gridsizes.h"
+#include "tests/ui/support/uitest.h"
+#include "toolkit/core/exception.h"
+#include "toolkit/fontchooser.h"
+#include "toolkit/trichedit.h"
+#include "toolkit/tstringgrid.h"
+
+namespace {
+
+constexpr std::uint64_t BaseSeed = 20240611;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int DefaultSequences = 600;
+#else
+constexpr int DefaultSequences = 2000;
+#endif
+constexpr int StepsPerSequence = 10;
+
+struct Options {
+  std::uint64_t firstSeed = BaseSeed;
+  int sequences = DefaultSequences;
+  bool verbose = false;  // one seed asked for: print every step
+};
+
+Options ReadOptions() {
+  Options o;
+  if (const char* seed = std::getenv("STRANDEL_RANDOM_SEED")) {
+    o.firstSeed = std::strtoull(seed, nullptr, 10);
+    o.sequences = 1;
+    o.verbose = true;
+  }
+  if (const char* n = std::getenv("STRANDEL_RANDOM_SEQUENCES")) o.sequences = std::atoi(n);
+  return o;
+}
+
+// How often each kind of step ran, for the summary line.
+std::map<std::string, int>& Tally() {
+  static std::map<std::string, int> tally;
+  return tally;
+}
+
+class Rng {
+ public:
+  explicit Rng(std::uint64_t seed) : engine_(seed) {}
+  // 0 <= result < n.
+  int Below(int n) { return n <= 1 ? 0 : int(engine_() % std::uint64_t(n)); }
+  int Between(int lo, int hi) { return lo + Below(hi - lo + 1); }
+  bool Percent(int p) { return Below(100) < p; }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+// Answers the modal dialogs the steps expect, in order, and closes and notes
+// any other: a dialog the model did not predict would otherwise wait forever.
+// It polls every few milliseconds while an answer waits, as every dialog
+// costs the wait for it.
+class ModalAnswers {
+ public:
+  ModalAnswers() {
+    timer_.setInterval(20);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+  // `answer` gets the next modal dialog that opens; it must close it.
+  // `answered` is set when it has run.
+  void Expect(std::function<void(QWidget*)> answer, bool& answered) {
+    queue_.push_back({std::move(answer), &answered});
+    timer_.setInterval(2);
+  }
+  // Answers that no dialog came for; they are dropped.
+  int TakeUnanswered() {
+    const int n = int(queue_.size());
+    queue_.clear();
+    timer_.setInterval(20);
+    return n;
+  }
+  std::vector<std::string> unexpected;
+
+ private:
+  struct Pending {
+    std::function<void(QWidget*)> answer;
+    bool* answered;
+  };
+
+  void Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || modal == answering_) return;
+    if (!queue_.empty()) {
+      Pending next = std::move(queue_.front());
+      queue_.erase(queue_.begin());
+      if (queue_.empty()) timer_.setInterval(20);
+      *next.answered = true;
+      answering_ = modal;
+      next.answer(modal);
+      answering_ = nullptr;
+      return;
+    }
+    std::string what = modal->metaObject()->className();
+    unexpected.push_back(what);
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      unexpected.back() += " \"" + box->text().toStdString() + "\"";
+      QAbstractButton* b = box->escapeButton() ? box->escapeButton() : box->defaultButton();
+      if (!b && !box->buttons().isEmpty()) b = box->buttons().first();
+      if (b) {
+        b->click();
+        return;
+      }
+    }
+    if (auto* d = qobject_cast<QDialog*>(modal))
+      d->reject();
+    else
+      modal->close();
+  }
+
+  QTimer timer_;
+  std::vector<Pending> queue_;
+  QPointer<QWidget> answering_;  // the dialog an answer is handling now
+};
+
+const char* KeyName(ModelKey k) {
+  static const char* const names[] = {"Up",  "Down",   "Left",     "Right", "Home",
+                                      "End", "PageUp", "PageDown", "Tab",   "Backtab"};
+  return names[int(k)];
+}
+
+Qt::Key QtKey(ModelKey k) {
+  static const Qt::Key keys[] = {Qt::Key_Up,   Qt::Key_Down,   Qt::Key_Left,   Qt::Key_Right,
+                                 Qt::Key_Home, Qt::Key_End,    Qt::Key_PageUp, Qt::Key_PageDown,
+                                 Qt::Key_Tab,  Qt::Key_Backtab};
+  return keys[int(k)];
+}
+
+std::string Quoted(std::string_view bytes, std::size_t max = 200) {
+  std::string e = Escaped(bytes.substr(0, max));
+  return "\"" + e + (bytes.size() > max ? "\"..." : "\"");
+}
+
+bool IsAscii(const std::string& s) {
+  for (unsigned char b : s)
+    if (b >= 0x80) return false;
+  return true;
+}
+
+// One sequence: a new window, a model beside it, and the steps.
+class Sequence {
+ public:
+  Sequence(std::uint64_t seed, const std::string& dir, ModalAnswers& modals, bool verbose)
+      : seed_(seed), rng_(seed), dir_(dir), modals_(modals), verbose_(verbose) {
+    form_ = ShowNewForm();
+    grid_ = form_->Grid;
+    QGuiApplication::clipboard()->clear();
+    modals_.unexpected.clear();
+  }
+
+  // Runs the steps; on a mismatch returns its report, else "".
+  std::string Run(int steps) {
+    // The clipboard starts with something to paste, or nothing.
+    std::string first;
+    SetClipboard(first);
+    log_.push_back(first);
+    if (verbose_) std::cerr << "  1. " << first << "\n";
+    std::string problem = Compare();
+    if (!problem.empty()) return Report(1, problem);
+    for (int step = 2; step <= steps; ++step) {
+      std::string what;
+      std::string problem = Step(what);
+      log_.push_back(what);
+      if (verbose_) std::cerr << "  " << step << ". " << what << "\n";
+      if (const int n = modals_.TakeUnanswered(); n > 0 && problem.empty())
+        problem = std::to_string(n) + " expected dialog(s) did not open";
+      if (problem.empty()) problem = Compare();
+      if (problem.empty() && ::testing::Test::HasFailure()) problem = "a check failed (see above)";
+      if (!problem.empty()) return Report(step, problem);
+    }
+    return {};
+  }
+
+ private:
+  std::string Report(int step, const std::string& problem) {
+    std::ostringstream out;
+    out << "seed " << seed_ << " failed at step " << step << ": " << problem << "\n"
+        << "replay: STRANDEL_RANDOM_SEED=" << seed_ << " ui_randomops_test\n"
+        << "steps:\n";
+    for (std::size_t i = 0; i < log_.size(); ++i) out << "  " << i + 1 << ". " << log_[i] << "\n";
+    return out.str();
+  }
+
+  // ---- the steps ---------------------------------------------------------
+
+  static void Note(const char* kind) { ++Tally()[kind]; }
+
+  std::string Step(std::string& what) {
+    // Weights per thousand steps; the dialogs (loads, pastes, the font
+    // chooser) cost most of the time.
+    int pick = rng_.Below(1000);
+    auto take = [&pick](int weight) { return (pick -= weight) < 0; };
+    if (take(250)) return Key(what);
+    if (take(60)) return Click(what);
+    if (take(130)) return Drag(what);
+    if (take(30)) return PointClick(what);
+    if (take(30)) return Wheel(what);
+    if (take(120)) return Copy(what);
+    if (take(60)) return SetClipboard(what);
+    if (take(110)) return Paste(what);
+    if (take(70)) return Count(what);
+    if (take(40)) return SetCell(what);
+    if (take(55)) return Load(what);
+    if (take(5)) return LoadMissing(what);
+    return Font(what);
+  }
+
+  ModelView View() const {
+    return {grid_->LeftCol(), grid_->TopRow(), grid_->VisibleColCount(), grid_->VisibleRowCount()};
+  }
+
+  std::string Key(std::string& what) {
+    const auto key = ModelKey(rng_.Below(10));
+    bool shift = rng_.Percent(45), ctrl = rng_.Percent(25);
+    if (key == ModelKey::Backtab) shift = true;  // as a keyboard sends it
+    const ModelView v = View();
+    what = std::string("key ") + (ctrl ? "Ctrl+" : "") + (shift ? "Shift+" : "") + KeyName(key) +
+           " (view from " + std::to_string(v.leftCol) + "," + std::to_string(v.topRow) + ", page " +
+           std::to_string(v.pageCols) + "x" + std::to_string(v.pageRows) + ")";
+    Qt::KeyboardModifiers mods;
+    if (shift) mods |= Qt::ShiftModifier;
+    if (ctrl) mods |= Qt::ControlModifier;
+    QTest::keyClick(grid_, QtKey(key), mods);
+    Note("key");
+    model_.Key(key, shift, ctrl, v);
+    const bool scrollOnly = ctrl && (key == ModelKey::Up || key == ModelKey::Down ||
+                                     key == ModelKey::Tab || key == ModelKey::Backtab);
+    return scrollOnly ? std::string() : CurrentShows();
+  }
+
+  // The view follows the current cell it moves to.
+  std::string CurrentShows() {
+    const int c = grid_->Col(), r = grid_->Row();
+    if (grid_->ColWidths(c) > 0 && grid_->RowHeights(r) > 0 && grid_->CellRect(c, r).isEmpty())
+      return "the current cell " + std::to_string(c) + "," + std::to_string(r) + " is not in view";
+    return {};
+  }
+
+  // Cells that show whole, where the mouse can press and move without the
+  // view scrolling.
+  std::vector<std::pair<int, int>> WholeCells() const {
+    std::vector<std::pair<int, int>> cells;
+    const int c0 = grid_->LeftCol(), r0 = grid_->TopRow();
+    const int c1 = std::min(grid_->ColCount() - 1, c0 + grid_->VisibleColCount() - 1);
+    const int r1 = std::min(grid_->RowCount() - 1, r0 + grid_->VisibleRowCount() - 1);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        const QRect rect = grid_->CellRect(c, r);
+        if (!rect.isEmpty() && rect.width() == grid_->ColWidths(c) &&
+            rect.height() == grid_->RowHeights(r))
+          cells.push_back({c, r});
+      }
+    return cells;
+  }
+
+  static std::string CellName(std::pair<int, int> cell) {
+    return std::to_string(cell.first) + "," + std::to_string(cell.second);
+  }
+
+  std::string Click(std::string& what) {
+    const auto cells = WholeCells();
+    if (cells.empty()) {
+      what = "click: no whole cell in view";
+      return {};
+    }
+    const auto cell = cells[rng_.Below(int(cells.size()))];
+    const bool shift = rng_.Percent(30);
+    what = std::string(shift ? "shift+click " : "click ") + CellName(cell);
+    const QPoint p = grid_->CellRect(cell.first, cell.second).center();
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton,
+                      shift ? Qt::ShiftModifier : Qt::KeyboardModifiers(), p);
+    Note(shift ? "shift+click" : "click");
+    if (shift)
+      model_.MoveAnchor(cell.first, cell.second);
+    else
+      model_.MoveCurrent(cell.first, cell.second, false);
+    return {};
+  }
+
+  std::string Drag(std::string& what) {
+    const auto cells = WholeCells();
+    if (cells.empty()) {
+      what = "drag: no whole cell in view";
+      return {};
+    }
+    const auto from = cells[rng_.Below(int(cells.size()))];
+    const auto via = cells[rng_.Below(int(cells.size()))];
+    const auto to = cells[rng_.Below(int(cells.size()))];
+    what = "drag " + CellName(from) + " via " + CellName(via) + " to " + CellName(to);
+    QWidget* vp = grid_->viewport();
+    auto at = [&](std::pair<int, int> c) { return grid_->CellRect(c.first, c.second).center(); };
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, at(from));
+    QTest::mouseMove(vp, at(via));
+    QTest::mouseMove(vp, at(to));
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, at(to));
+    model_.MoveCurrent(from.first, from.second, false);
+    model_.MoveAnchor(to.first, to.second);
+    Note("drag");
+    return {};
+  }
+
+  // A click anywhere in the viewport: on a cell (whole or cut) it selects
+  // that cell, elsewhere nothing.
+  std::string PointClick(std::string& what) {
+    QWidget* vp = grid_->viewport();
+    const QPoint p(rng_.Below(vp->width()), rng_.Below(vp->height()));
+    std::pair<int, int> hit{-1, -1};
+    for (int r = grid_->TopRow(); r < grid_->RowCount() && hit.first < 0; ++r)
+      for (int c = grid_->LeftCol(); c < grid_->ColCount(); ++c)
+        if (grid_->CellRect(c, r).contains(p)) {
+          hit = {c, r};
+          break;
+        }
+    what = "click at pixel " + std::to_string(p.x()) + "," + std::to_string(p.y()) +
+           (hit.first < 0 ? " (no cell)" : " (cell " + CellName(hit) + ")");
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, p);
+    Note("click anywhere");
+    if (hit.first >= 0) model_.MoveCurrent(hit.first, hit.second, false);
+    return hit.first >= 0 ? CurrentShows() : std::string();
+  }
+
+  std::string Wheel(std::string& what) {
+    const bool down = rng_.Percent(50);
+    what = down ? "wheel down" : "wheel up";
+    QWidget* vp = grid_->viewport();
+    const QPoint pos = vp->rect().center();
+    QWheelEvent event(pos, vp->mapToGlobal(pos), QPoint(), QPoint(0, down ? -120 : 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(vp, &event);
+    model_.WheelNotch(down);
+    Note("wheel");
+    return CurrentShows();
+  }
+
+  void Expect(std::function<void(QWidget*)> answer, bool& answered) {
+    modals_.Expect(std::move(answer), answered);
+  }
+
+  std::string Copy(std::string& what) {
+    const std::string before = model_.clipboard;
+    const GridModel::CopyResult result = model_.Copy();
+    const ModelRect s = model_.Selection();
+    what = "copy " + std::to_string(s.left) + "," + std::to_string(s.top) + " to " +
+           std::to_string(s.right) + "," + std::to_string(s.bottom);
+    if (result == GridModel::CopyResult::Error) {
+      what += " (the buffer refuses a line)";
+      BoxSeen box;
+      bool answered = false;
+      Expect(RecordBoxAndAccept(box), answered);
+      CtrlKey(grid_, Qt::Key_C);
+      if (!answered) return "no error message for a block the buffer cannot take";
+      if (box.text != "RichEdit line insertion error.") return "error message " + box.text;
+      Note("copy refused");
+    } else {
+      what +=
+          result == GridModel::CopyResult::Copied ? ": " + Quoted(model_.clipboard) : " (one cell)";
+      CtrlKey(grid_, Qt::Key_C);
+      if (result == GridModel::CopyResult::Copied) clipboardIsCells_ = true;
+      Note(result == GridModel::CopyResult::Copied ? "copy" : "copy of one cell");
+    }
+    if (result == GridModel::CopyResult::Copied) {
+      // Other programs see the same text: exactly, when it is ASCII.
+      const std::string text = ClipboardText();
+      if (IsAscii(model_.clipboard) && text != model_.clipboard)
+        return "the clipboard's plain text is " + Quoted(text);
+    }
+    return {};
+  }
+
+  std::string RandomBytes(int maxLength, bool withNul) {
+    std::string s;
+    const int n = rng_.Between(0, maxLength);
+    for (int i = 0; i < n; ++i) {
+      const int k = rng_.Below(100);
+      if (k < 50)
+        s += char('a' + rng_.Below(26));
+      else if (k < 58)
+        s += ' ';
+      else if (k < 68)
+        s += '\n';
+      else if (k < 74)
+        s += '\r';
+      else if (k < 77)
+        s += "\r\n";
+      else if (k < 88)
+        s += char(0x80 + rng_.Below(128));
+      else if (k < 90 && withNul)
+        s += '\0';
+      else if (k < 91)
+        s += '\x1a';
+      else
+        s += char('0' + rng_.Below(10));
+    }
+    return s;
+  }
+
+  std::string SetClipboard(std::string& what) {
+    const int kind = rng_.Below(10);
+    if (kind == 0) {
+      what = "clipboard cleared";
+      QGuiApplication::clipboard()->clear();
+      model_.clipboard.clear();
+      clipboardIsCells_ = false;
+    } else if (kind < 6) {
+      // Another program's text: characters of several scripts and line breaks.
+      static const char16_t chars[] = {u'a', u'b',      u'x',      u' ',      u'\n', u'\r',
+                                       u'7', u'\u00e9', u'\u20ac', u'\u6f22', u'\t', u'Z'};
+      QString text;
+      const int n = rng_.Between(0, 14);
+      for (int i = 0; i < n; ++i) text += QChar(chars[rng_.Below(int(std::size(chars)))]);
+      model_.clipboard = text.toUtf8().toStdString();
+      what = "clipboard text " + Quoted(model_.clipboard);
+      SetClipboardText(text);
+      clipboardIsCells_ = false;
+    } else {
+      // Bytes under the program's own type, as a copy leaves them.
+      model_.clipboard = RandomBytes(16, rng_.Percent(20));
+      what = "clipboard cells " + Quoted(model_.clipboard);
+      auto* data = new QMimeData;
+      data->setData(TRichEdit::CellsMimeType,
+                    QByteArray(model_.clipboard.data(), qsizetype(model_.clipboard.size())));
+      QGuiApplication::clipboard()->setMimeData(data);
+      clipboardIsCells_ = true;
+    }
+    Note("clipboard set");
+    return {};
+  }
+
+  enum class Answer { Yes, No, Enter, Escape };
+
+  std::string Paste(std::string& what) {
+    const GridModel::PasteResult plan = model_.PlanPaste();
+    what = "paste at " + std::to_string(model_.col) + "," + std::to_string(model_.row) + " of " +
+           Quoted(model_.clipboard);
+    if (plan == GridModel::PasteResult::Nothing) {
+      what += " (nothing to paste)";
+      Note("paste of nothing");
+      CtrlKey(grid_, Qt::Key_V);
+      return {};
+    }
+    bool answered = false;
+    if (plan == GridModel::PasteResult::Error) {
+      what += " (refused)";
+      BoxSeen box;
+      Expect(RecordBoxAndAccept(box), answered);
+      CtrlKey(grid_, Qt::Key_V);
+      if (!answered) return "no error message for a clipboard the buffer cannot take";
+      if (box.icon != QMessageBox::Critical) return "the refusal is not an error box: " + box.text;
+      Note("paste refused");
+      return {};
+    }
+    const int a = rng_.Below(20);
+    const Answer answer = a < 13   ? Answer::Yes
+                          : a < 17 ? Answer::No
+                          : a < 19 ? Answer::Enter
+                                   : Answer::Escape;
+    static const char* const names[] = {"Yes", "No", "Enter", "Escape"};
+    what += std::string(", answered ") + names[int(answer)];
+    std::string text;
+    Expect(
+        [&text, answer](QWidget* w) {
+          auto* box = qobject_cast<QMessageBox*>(w);
+          if (!box) {
+            text = std::string("<") + w->metaObject()->className() + ">";
+            w->close();
+            return;
+          }
+          text = box->text().toStdString();
+          auto button = [box](const char* t) -> QAbstractButton* {
+            for (QAbstractButton* b : box->buttons())
+              if (b->text() == QLatin1String(t)) return b;
+            return nullptr;
+          };
+          switch (answer) {
+            case Answer::Yes:
+              QTest::mouseClick(button("&Yes"), Qt::LeftButton);
+              break;
+            case Answer::No:
+              QTest::mouseClick(button("&No"), Qt::LeftButton);
+              break;
+            case Answer::Enter:
+              QTest::keyClick(box, Qt::Key_Return);
+              break;
+            case Answer::Escape:
+              QTest::keyClick(box, Qt::Key_Escape);
+              break;
+          }
+        },
+        answered);
+    CtrlKey(grid_, Qt::Key_V);
+    if (!answered) return "no confirmation for a paste";
+    if (text != "Overwrite existing text?") return "the confirmation reads " + text;
+    if (answer == Answer::Yes || answer == Answer::Enter) {
+      Note("paste");
+      model_.ApplyPaste();
+      return SizesFitCells();
+    }
+    Note("paste declined");
+    return {};
+  }
+
+  // After a refit every row and column fits its cells in the canvas font.
+  std::string SizesFitCells() {
+    if (std::int64_t(grid_->ColCount()) * grid_->RowCount() > 40000) return {};
+    if (!grid_->Canvas().Font().SameAs(grid_->Font()))
+      return "the canvas font is not the grid's font";
+    const GridSizes got = SizesOf(grid_), want = MeasureEveryCell(grid_);
+    if (got == want) return {};
+    std::ostringstream out;
+    out << "sizes after the refit ";
+    PrintTo(got, &out);
+    out << ", measured ";
+    PrintTo(want, &out);
+    return out.str();
+  }
+
+  std::string Count(std::string& what) {
+    const bool columns = rng_.Percent(50);
+    const int current = columns ? model_.cols : model_.rows;
+    const int k = rng_.Below(20);
+    const int n = k == 0   ? current
+                  : k == 1 ? (rng_.Percent(50) ? 0 : TStringGrid::MaxCount + 1)
+                           : rng_.Between(1, 40);
+    what = std::string(columns ? "SetColCount(" : "SetRowCount(") + std::to_string(n) + ")";
+    bool threw = false;
+    try {
+      if (columns)
+        grid_->SetColCount(n);
+      else
+        grid_->SetRowCount(n);
+    } catch (const EInvalidGridOperation& e) {
+      threw = true;
+      if (std::string(e.what()) != "Grid too large for operation")
+        return std::string("refused with ") + e.what();
+    }
+    const bool accepted = columns ? model_.SetColCount(n) : model_.SetRowCount(n);
+    Note(threw ? "count refused" : "count");
+    if (threw == accepted)
+      return threw ? "a valid count was refused" : "an invalid count was taken";
+    return {};
+  }
+
+  std::string SetCell(std::string& what) {
+    const int c = rng_.Below(model_.cols + 3), r = rng_.Below(model_.rows + 3);
+    std::string s;
+    const int n = rng_.Below(4);
+    for (int i = 0; i < n; ++i) s += rng_.Percent(80) ? char('A' + rng_.Below(26)) : char(0xe0);
+    what = "SetCells(" + std::to_string(c) + ", " + std::to_string(r) + ", " + Quoted(s) + ")";
+    grid_->SetCells(c, r, s);
+    Note("SetCells");
+    model_.SetCell(c, r, s);
+    return {};
+  }
+
+  // The open dialog gets the path typed into its name box and Enter.
+  std::function<void(QWidget*)> TypePath(const std::string& path) {
+    return [path](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      if (!edit) {
+        ADD_FAILURE() << "expected the open dialog, got " << w->metaObject()->className();
+        w->close();
+        return;
+      }
+      edit->setText(QString::fromStdString(path));
+      QTest::keyClick(edit, Qt::Key_Return);
+    };
+  }
+
+  std::string Load(std::string& what) {
+    const std::string bytes = RandomBytes(rng_.Percent(20) ? 120 : 40, true);
+    what = "Read File of " + Quoted(bytes);
+    const std::string path = dir_ + "/load.txt";
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+    bool answered = false;
+    Expect(TypePath(path), answered);
+    form_->ReadFile1Click(nullptr);
+    if (!answered) return "no open dialog";
+    model_.Load(bytes);
+    Note("load");
+    return {};
+  }
+
+  // A name that does not exist: the load fails with its message and changes
+  // nothing.
+  std::string LoadMissing(std::string& what) {
+    const std::string path = dir_ + "/missing.txt";
+    what = "Read File of a missing file";
+    bool answeredDialog = false, answeredBox = false;
+    BoxSeen box;
+    Expect(TypePath(path), answeredDialog);
+    Expect(RecordBoxAndAccept(box), answeredBox);
+    form_->ReadFile1Click(nullptr);
+    if (!answeredDialog) return "no open dialog";
+    if (!answeredBox) return "no load error message";
+    Note("load of a missing file");
+    const std::string text =
+        "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.";
+    if (box.caption != "File Loading Error" || box.text != text)
+      return "load error box " + box.caption + ": " + box.text;
+    return {};
+  }
+
+  std::string Font(std::string& what) {
+    static const int sizes[] = {6, 7, 8, 9, 10, 11, 12, 14, 16, 20, 24};
+    const int size = sizes[rng_.Below(int(std::size(sizes)))];
+    if (rng_.Percent(35)) {
+      const bool ok = rng_.Percent(70);
+      what = ok ? "Font dialog: size " + std::to_string(size) + ", OK" : "Font dialog: Cancel";
+      bool answered = false;
+      Expect(
+          [ok, size](QWidget* w) {
+            if (!qobject_cast<FontChooser*>(w)) {
+              ADD_FAILURE() << "expected the font chooser, got " << w->metaObject()->className();
+              w->close();
+              return;
+            }
+            if (!ok) {
+              QTest::keyClick(w, Qt::Key_Escape);
+              return;
+            }
+            auto* edit = w->findChild<QLineEdit*>("sizeEdit");
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QString::number(size));
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+          },
+          answered);
+      form_->Font1Click(nullptr);
+      if (!answered) return "no font dialog";
+      Note("font dialog");
+    } else {
+      static const char* const names[] = {"Courier New", "DejaVu Sans Mono", "DejaVu Sans",
+                                          "Liberation Serif"};
+      const std::string name = names[rng_.Below(int(std::size(names)))];
+      const TFontStyles style = rng_.Percent(25) ? TFontStyles(fsBold) : 0u;
+      what = "grid font " + name + " " + std::to_string(size) + (style ? " bold" : "") +
+             ", then RefitGrid";
+      grid_->Font().SetName(name);
+      grid_->Font().SetSize(size);
+      grid_->Font().SetStyle(style);
+      grid_->Canvas().Font().Assign(grid_->Font());
+      form_->RefitGrid();
+      Note("font set directly");
+    }
+    return SizesFitCells();
+  }
+
+  // ---- the check after each step -----------------------------------------
+
+  std::string Compare() {
+    std::ostringstream out;
+    auto field = [&](const char* name, long got, long want) {
+      if (got != want) out << name << " is " << got << ", model " << want << "; ";
+    };
+    field("ColCount", grid_->ColCount(), model_.cols);
+    field("RowCount", grid_->RowCount(), model_.rows);
+    field("Col", grid_->Col(), model_.col);
+    field("Row", grid_->Row(), model_.row);
+    field("AnchorCol", grid_->AnchorCol(), model_.anchorCol);
+    field("AnchorRow", grid_->AnchorRow(), model_.anchorRow);
+    const TGridRect s = grid_->Selection();
+    const ModelRect m = model_.Selection();
+    if (s.Left != m.left || s.Top != m.top || s.Right != m.right || s.Bottom != m.bottom)
+      out << "Selection is " << s.Left << "," << s.Top << "-" << s.Right << "," << s.Bottom << "; ";
+
+    // Everything the store holds, inside the counts or not.
+    std::map<std::pair<int, int>, std::string> stored;
+    const CellStore& store = grid_->Store();
+    store.ForEachUsedRow(0, CellStore::MaxIndex, [&](int r) {
+      store.ForEachRun(r, [&](int c, std::string_view b) {
+        for (std::size_t i = 0; i < b.size(); ++i) stored[{r, c + int(i)}] = std::string(1, b[i]);
+      });
+    });
+    store.ForEachLongCell([&](int c, int r, std::string_view t) { stored[{r, c}] = t; });
+    int reported = 0;
+    auto cellDiff = [&](int c, int r, const std::string& got, const std::string& want) {
+      if (got == want || reported >= 5) return;
+      ++reported;
+      out << "cell " << c << "," << r << " holds " << Quoted(got) << ", model " << Quoted(want)
+          << "; ";
+    };
+    for (const auto& [key, value] : stored)
+      cellDiff(key.second, key.first, value, model_.Cell(key.second, key.first));
+    for (const auto& [key, value] : model_.cells) {
+      auto it = stored.find(key);
+      if (it == stored.end()) cellDiff(key.second, key.first, "", value);
+    }
+    // And through the getter, inside the counts.
+    if (std::int64_t(model_.cols) * model_.rows <= 40000)
+      for (int r = 0; r < grid_->RowCount(); ++r)
+        for (int c = 0; c < grid_->ColCount(); ++c)
+          cellDiff(c, r, grid_->Cells(c, r), model_.Cell(c, r));
+
+    // The clipboard holds what the model says a paste would take.
+    const std::string clip = clipboardIsCells_
+                                 ? ClipboardCells()
+                                 : QGuiApplication::clipboard()->text().toUtf8().toStdString();
+    if (clip != model_.clipboard) out << "the clipboard holds " << Quoted(clip) << "; ";
+
+    for (const std::string& d : modals_.unexpected) out << "unexpected dialog " << d << "; ";
+    return out.str();
+  }
+
+  std::uint64_t seed_;
+  Rng rng_;
+  std::string dir_;
+  ModalAnswers& modals_;
+  bool verbose_;
+  std::unique_ptr<TForm1> form_;
+  TStringGrid* grid_ = nullptr;
+  GridModel model_;
+  bool clipboardIsCells_ = false;
+  std::vector<std::string> log_;
+};
+
+// The offscreen platform's note on every dialog shown says nothing here.
+QtMessageHandler previousMessageHandler = nullptr;
+void QuietSizeHintNotes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QLatin1String("propagateSizeHints"))) return;
+  if (previousMessageHandler) previousMessageHandler(type, context, text);
+}
+
+TEST(RandomOperations, EverySequenceAgreesWithTheModel) {
+  const Options options = ReadOptions();
+  previousMessageHandler = qInstallMessageHandler(QuietSizeHintNotes);
+  struct Restore {
+    ~Restore() { qInstallMessageHandler(previousMessageHandler); }
+  } restore;
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // The open dialog starts in the current folder: a small one opens faster.
+  const QString startFolder = QDir::currentPath();
+  QDir::setCurrent(dir.path());
+  struct Back {
+    QString folder;
+    ~Back() { QDir::setCurrent(folder); }
+  } back{startFolder};
+  ModalAnswers modals;
+  for (int i = 0; i < options.sequences; ++i) {
+    const std::uint64_t seed = options.firstSeed + std::uint64_t(i);
+    if (options.verbose) std::cerr << "seed " << seed << ":\n";
+    Sequence sequence(seed, dir.path().toStdString(), modals, options.verbose);
+    const std::string failure = sequence.Run(StepsPerSequence);
+    if (!failure.empty()) {
+      ADD_FAILURE() << failure;
+      return;  // one failing seed to replay is enough
+    }
+  }
+  std::cout << options.sequences << " sequences of " << StepsPerSequence << " steps from seed "
+            << options.firstSeed << ":";
+  for (const auto& [kind, count] : Tally()) std::cout << " " << kind << " " << count << ";";
+  std::cout << "\n";
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// A plain reference model of the main window's grid, for the random-operations
+// test: the counts, every stored cell (inside the counts or not), the current
+// cell and the anchor, and the bytes the clipboard holds for a paste. Each
+// operation is written out from the rules the user sees (what a load, a key,
+// a paste does), in the simplest form: a map of cells, whole-string work.
+//
+// It knows nothing of Qt or of the real grid. Where a rule depends on the view
+// (a page of rows, the first visible column) the caller passes the view in.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+struct ModelRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const ModelRect&) const = default;
+};
+
+// What the keys see of the view: the first visible column and row, and how
+// many columns and rows from there show whole (at least 1).
+struct ModelView {
+  int leftCol = 0, topRow = 0;
+  int pageCols = 1, pageRows = 1;
+};
+
+enum class ModelKey { Up, Down, Left, Right, Home, End, PageUp, PageDown, Tab, Backtab };
+
+class GridModel {
+ public:
+  static constexpr int MaxCount = 134217725;
+  // The hidden clipboard buffer: characters in all (line breaks included),
+  // and the longest part of a line a paste reads back.
+  static constexpr std::size_t BufferCapacity = 65536;
+  static constexpr std::size_t MaxLineRead = 4096;
+
+  int cols = 20, rows = 20;
+  int col = 0, row = 0;
+  int anchorCol = 0, anchorRow = 0;
+  // Non-empty cells only, keyed by (row, column).
+  std::map<std::pair<int, int>, std::string> cells;
+  // What a paste would take from the clipboard (empty: nothing to paste).
+  std::string clipboard;
+
+  ModelRect Selection() const;
+  std::string Cell(int c, int r) const;
+  void SetCell(int c, int r, std::string_view s);
+
+  // A count outside 1..MaxCount is refused (returns false, changes
+  // nothing). A real change keeps the current cell inside and puts the
+  // anchor on it.
+  bool SetColCount(int n);
+  bool SetRowCount(int n);
+
+  // The current cell moves (cut to the grid); the anchor follows unless kept.
+  void MoveCurrent(std::int64_t c, std::int64_t r, bool keepAnchor);
+  void MoveAnchor(int c, int r);
+
+  void Key(ModelKey key, bool shift, bool ctrl, const ModelView& view);
+  // One wheel notch: down moves one row down.
+  void WheelNotch(bool down);
+
+  // The lines of a file as Read File sees them: the text ends at the first
+  // Ctrl-Z, LF ends a line, every CR is dropped, and bytes after the last LF
+  // are a line when there are any.
+  static std::vector<std::string> FileLines(std::string_view bytes);
+  // Read File of a file holding `bytes`.
+  void Load(std::string_view bytes);
+
+  // Copy Selection. Returns what the user sees.
+  enum class CopyResult { Nothing, Copied, Error };
+  CopyResult Copy();
+  // The lines of the selected block (cells joined, empty cells add nothing).
+  std::vector<std::string> SelectionLines() const;
+
+  // Paste Selection, in two steps: what happens before the confirmation,
+  // and the change on Yes.
+  enum class PasteResult { Nothing, Ask, Error };
+  PasteResult PlanPaste() const;
+  void ApplyPaste();
+  // Clipboard text divided into lines: CR LF, a lone CR and a lone LF each
+  // end a line; an empty last line is not counted.
+  static std::vector<std::string> ClipboardLines(std::string_view text);
+};
+
+// Bytes written so that every one of them can be read: printable ASCII as
+// is, others as \r, \n, \0 or \xHH.
+std::string Escaped(std::string_view bytes);
