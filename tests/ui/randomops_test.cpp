@@ -10,7 +10,7 @@
 // every step printed as it runs:
 //   STRANDEL_RANDOM_SEED=<seed> ui_randomops_test
 // STRANDEL_RANDOM_SEQUENCES=<n> runs n sequences (from that seed, or from the
-// fixed base seed).
+// fixed base seed), STRANDEL_RANDOM_STEPS=<n> makes each n steps long.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -48,16 +48,17 @@ namespace {
 
 constexpr std::uint64_t BaseSeed = 20240611;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int DefaultSequences = 600;
+constexpr int DefaultSequences = 1000;
 #else
 constexpr int DefaultSequences = 2000;
 #endif
-constexpr int StepsPerSequence = 10;
+constexpr int DefaultSteps = 10;
 
 struct Options {
   std::uint64_t firstSeed = BaseSeed;
   int sequences = DefaultSequences;
-  bool verbose = false;  // one seed asked for: print every step
+  int steps = DefaultSteps;
+  bool verbose = false;  // a single sequence: print every step
 };
 
 Options ReadOptions() {
@@ -65,9 +66,10 @@ Options ReadOptions() {
   if (const char* seed = std::getenv("STRANDEL_RANDOM_SEED")) {
     o.firstSeed = std::strtoull(seed, nullptr, 10);
     o.sequences = 1;
-    o.verbose = true;
   }
   if (const char* n = std::getenv("STRANDEL_RANDOM_SEQUENCES")) o.sequences = std::atoi(n);
+  if (const char* n = std::getenv("STRANDEL_RANDOM_STEPS")) o.steps = std::max(1, std::atoi(n));
+  o.verbose = o.sequences == 1;
   return o;
 }
 
@@ -193,6 +195,7 @@ class Sequence {
 
   // Runs the steps; on a mismatch returns its report, else "".
   std::string Run(int steps) {
+    steps_ = steps;
     // The clipboard starts with something to paste, or nothing.
     std::string first;
     SetClipboard(first);
@@ -218,7 +221,9 @@ class Sequence {
   std::string Report(int step, const std::string& problem) {
     std::ostringstream out;
     out << "seed " << seed_ << " failed at step " << step << ": " << problem << "\n"
-        << "replay: STRANDEL_RANDOM_SEED=" << seed_ << " ui_randomops_test\n"
+        << "replay: STRANDEL_RANDOM_SEED=" << seed_
+        << (steps_ != DefaultSteps ? " STRANDEL_RANDOM_STEPS=" + std::to_string(steps_) : "")
+        << " ui_randomops_test\n"
         << "steps:\n";
     for (std::size_t i = 0; i < log_.size(); ++i) out << "  " << i + 1 << ". " << log_[i] << "\n";
     return out.str();
@@ -456,8 +461,12 @@ class Sequence {
       SetClipboardText(text);
       clipboardIsCells_ = false;
     } else {
-      // Bytes under the program's own type, as a copy leaves them.
+      // Bytes under the program's own type, as a copy leaves them; now and
+      // then a line about as long as a paste reads back.
       model_.clipboard = RandomBytes(16, rng_.Percent(20));
+      if (rng_.Percent(4))
+        model_.clipboard +=
+            std::string(std::size_t(rng_.Between(4090, 4100)), 'w') + "\n" + RandomBytes(4, false);
       what = "clipboard cells " + Quoted(model_.clipboard);
       auto* data = new QMimeData;
       data->setData(TRichEdit::CellsMimeType,
@@ -757,6 +766,7 @@ class Sequence {
   TStringGrid* grid_ = nullptr;
   GridModel model_;
   bool clipboardIsCells_ = false;
+  int steps_ = DefaultSteps;
   std::vector<std::string> log_;
 };
 
@@ -787,13 +797,13 @@ TEST(RandomOperations, EverySequenceAgreesWithTheModel) {
     const std::uint64_t seed = options.firstSeed + std::uint64_t(i);
     if (options.verbose) std::cerr << "seed " << seed << ":\n";
     Sequence sequence(seed, dir.path().toStdString(), modals, options.verbose);
-    const std::string failure = sequence.Run(StepsPerSequence);
+    const std::string failure = sequence.Run(options.steps);
     if (!failure.empty()) {
       ADD_FAILURE() << failure;
       return;  // one failing seed to replay is enough
     }
   }
-  std::cout << options.sequences << " sequences of " << StepsPerSequence << " steps from seed "
+  std::cout << options.sequences << " sequences of " << options.steps << " steps from seed "
             << options.firstSeed << ":";
   for (const auto& [kind, count] : Tally()) std::cout << " " << kind << " " << count << ";";
   std::cout << "\n";
