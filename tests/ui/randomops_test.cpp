@@ -201,8 +201,7 @@ class Sequence {
     SetClipboard(first);
     log_.push_back(first);
     if (verbose_) std::cerr << "  1. " << first << "\n";
-    std::string problem = Compare();
-    if (!problem.empty()) return Report(1, problem);
+    if (std::string problem = Compare(); !problem.empty()) return Report(1, problem);
     for (int step = 2; step <= steps; ++step) {
       std::string what;
       std::string problem = Step(what);
@@ -385,7 +384,6 @@ class Sequence {
   }
 
   std::string Copy(std::string& what) {
-    const std::string before = model_.clipboard;
     const GridModel::CopyResult result = model_.Copy();
     const ModelRect s = model_.Selection();
     what = "copy " + std::to_string(s.left) + "," + std::to_string(s.top) + " to " +
@@ -753,6 +751,9 @@ class Sequence {
                                  : QGuiApplication::clipboard()->text().toUtf8().toStdString();
     if (clip != model_.clipboard) out << "the clipboard holds " << Quoted(clip) << "; ";
 
+    if (form_->holdclip->Text() != model_.buffer)
+      out << "the hidden buffer holds " << Quoted(form_->holdclip->Text()) << ", model "
+          << Quoted(model_.buffer) << "; ";
     for (const std::string& d : modals_.unexpected) out << "unexpected dialog " << d << "; ";
     return out.str();
   }

@@ -170,14 +170,15 @@ std::vector<std::string> GridModel::SelectionLines() const {
 GridModel::CopyResult GridModel::Copy() {
   const ModelRect s = Selection();
   if (s.left == s.right && s.top == s.bottom) return CopyResult::Nothing;
-  std::string text;
+  buffer.clear();
   for (const std::string& line : SelectionLines()) {
-    // The buffer takes a line with its CR LF whole, and never a NUL.
-    if (line.find('\0') != std::string::npos || text.size() + line.size() + 2 > BufferCapacity)
+    // The buffer takes a line with its CR LF whole, and never a NUL; the
+    // lines before a refused one stay in it.
+    if (line.find('\0') != std::string::npos || buffer.size() + line.size() + 2 > BufferCapacity)
       return CopyResult::Error;
-    text += line + "\r\n";
+    buffer += line + "\r\n";
   }
-  clipboard = text;
+  clipboard = buffer;
   return CopyResult::Copied;
 }
 
@@ -201,9 +202,11 @@ std::vector<std::string> GridModel::ClipboardLines(std::string_view text) {
   return lines;
 }
 
-GridModel::PasteResult GridModel::PlanPaste() const {
+GridModel::PasteResult GridModel::PlanPaste() {
+  buffer.clear();
   if (clipboard.find('\0') != std::string::npos || clipboard.size() > BufferCapacity)
     return PasteResult::Error;
+  buffer = clipboard;
   for (const std::string& line : ClipboardLines(clipboard))
     if (!line.empty()) return PasteResult::Ask;
   return PasteResult::Nothing;

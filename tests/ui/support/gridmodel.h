@@ -44,6 +44,9 @@ class GridModel {
   std::map<std::pair<int, int>, std::string> cells;
   // What a paste would take from the clipboard (empty: nothing to paste).
   std::string clipboard;
+  // The text of the hidden clipboard buffer, which Copy fills line by line
+  // and Paste fills from the clipboard.
+  std::string buffer;
 
   ModelRect Selection() const;
   std::string Cell(int c, int r) const;
@@ -76,10 +79,10 @@ class GridModel {
   // The lines of the selected block (cells joined, empty cells add nothing).
   std::vector<std::string> SelectionLines() const;
 
-  // Paste Selection, in two steps: what happens before the confirmation,
-  // and the change on Yes.
+  // Paste Selection, in two steps: what happens before the confirmation
+  // (the buffer takes the clipboard's text), and the change on Yes.
   enum class PasteResult { Nothing, Ask, Error };
-  PasteResult PlanPaste() const;
+  PasteResult PlanPaste();
   void ApplyPaste();
   // Clipboard text divided into lines: CR LF, a lone CR and a lone LF each
   // end a line; an empty last line is not counted.
