@@ -237,7 +237,8 @@ class Sequence {
     // chooser) cost most of the time.
     int pick = rng_.Below(1000);
     auto take = [&pick](int weight) { return (pick -= weight) < 0; };
-    if (take(250)) return Key(what);
+    if (take(235)) return Key(what);
+    if (take(15)) return Resize(what);
     if (take(60)) return Click(what);
     if (take(130)) return Drag(what);
     if (take(30)) return PointClick(what);
@@ -273,6 +274,16 @@ class Sequence {
     const bool scrollOnly = ctrl && (key == ModelKey::Up || key == ModelKey::Down ||
                                      key == ModelKey::Tab || key == ModelKey::Backtab);
     return scrollOnly ? std::string() : CurrentShows();
+  }
+
+  // The window resized: the view changes, nothing else does.
+  std::string Resize(std::string& what) {
+    const int w = rng_.Between(160, 1000), h = rng_.Between(120, 760);
+    what = "window resized to " + std::to_string(w) + "x" + std::to_string(h);
+    form_->resize(w, h);
+    QCoreApplication::processEvents();
+    Note("window resized");
+    return {};
   }
 
   // The view follows the current cell it moves to.
@@ -570,6 +581,7 @@ class Sequence {
     const int k = rng_.Below(20);
     const int n = k == 0   ? current
                   : k == 1 ? (rng_.Percent(50) ? 0 : TStringGrid::MaxCount + 1)
+                  : k == 2 ? rng_.Between(41, 3000)
                            : rng_.Between(1, 40);
     what = std::string(columns ? "SetColCount(" : "SetRowCount(") + std::to_string(n) + ")";
     bool threw = false;
