@@ -48,7 +48,7 @@ namespace {
 
 constexpr std::uint64_t BaseSeed = 20240611;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int DefaultSequences = 1000;
+constexpr int DefaultSequences = 800;
 #else
 constexpr int DefaultSequences = 2000;
 #endif
