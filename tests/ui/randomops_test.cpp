@@ -739,11 +739,12 @@ class Sequence {
     });
     store.ForEachLongCell([&](int c, int r, std::string_view t) { stored[{r, c}] = t; });
     int reported = 0;
-    auto cellDiff = [&](int c, int r, const std::string& got, const std::string& want) {
+    auto cellDiff = [&](int c, int r, const std::string& got, const std::string& want,
+                        const char* how = "the store holds") {
       if (got == want || reported >= 5) return;
       ++reported;
-      out << "cell " << c << "," << r << " holds " << Quoted(got) << ", model " << Quoted(want)
-          << "; ";
+      out << "cell " << c << "," << r << ": " << how << " " << Quoted(got) << ", model "
+          << Quoted(want) << "; ";
     };
     for (const auto& [key, value] : stored)
       cellDiff(key.second, key.first, value, model_.Cell(key.second, key.first));
@@ -755,7 +756,7 @@ class Sequence {
     if (std::int64_t(model_.cols) * model_.rows <= 40000)
       for (int r = 0; r < grid_->RowCount(); ++r)
         for (int c = 0; c < grid_->ColCount(); ++c)
-          cellDiff(c, r, grid_->Cells(c, r), model_.Cell(c, r));
+          cellDiff(c, r, grid_->Cells(c, r), model_.Cell(c, r), "Cells() gives");
 
     // The clipboard holds what the model says a paste would take.
     const std::string clip = clipboardIsCells_
