@@ -26,9 +26,7 @@ struct ConfirmSeen {
   bool modal = false;
 };
 
-enum class Answer { Enter, Yes, No, Escape, CloseBox };
-
-std::function<void(QWidget*)> AnswerConfirm(ConfirmSeen& seen, Answer answer) {
+std::function<void(QWidget*)> AnswerConfirm(ConfirmSeen& seen, BoxAnswer answer) {
   return [&seen, answer](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     if (!box) {
@@ -46,28 +44,7 @@ std::function<void(QWidget*)> AnswerConfirm(ConfirmSeen& seen, Answer answer) {
     QPoint centre = box->screen()->availableGeometry().center();
     seen.centred = (box->frameGeometry().center() - centre).manhattanLength() <= 2;
     seen.modal = box->isModal();
-    auto button = [box](const char* text) -> QAbstractButton* {
-      for (QAbstractButton* b : box->buttons())
-        if (b->text() == QLatin1String(text)) return b;
-      return nullptr;
-    };
-    switch (answer) {
-      case Answer::Enter:
-        QTest::keyClick(box, Qt::Key_Return);
-        break;
-      case Answer::Yes:
-        QTest::mouseClick(button("&Yes"), Qt::LeftButton);
-        break;
-      case Answer::No:
-        QTest::mouseClick(button("&No"), Qt::LeftButton);
-        break;
-      case Answer::Escape:
-        QTest::keyClick(box, Qt::Key_Escape);
-        break;
-      case Answer::CloseBox:
-        box->windowHandle()->close();
-        break;
-    }
+    AnswerBox(box, answer);
   };
 }
 
@@ -80,7 +57,7 @@ class PasteSelection : public ::testing::Test {
   }
 
   // Ctrl+V at the current cell, the dialog answered as given.
-  ConfirmSeen Paste(Answer answer = Answer::Enter) {
+  ConfirmSeen Paste(BoxAnswer answer = BoxAnswer::Enter) {
     ConfirmSeen seen;
     WhenModalOpens(AnswerConfirm(seen, answer));
     CtrlKey(grid, Qt::Key_V);
@@ -104,7 +81,7 @@ class PasteSelection : public ::testing::Test {
 TEST_F(PasteSelection, YesWritesFromTheCurrentCellAndRefits) {
   SetClipboardText("abc");
   ClickCell(grid, 2, 5);
-  ConfirmSeen seen = Paste(Answer::Enter);
+  ConfirmSeen seen = Paste(BoxAnswer::Enter);
   EXPECT_EQ(seen.caption, "Confirm");
   EXPECT_EQ(seen.text, "Overwrite existing text?");
   EXPECT_EQ(seen.icon, QMessageBox::Question);
@@ -130,7 +107,7 @@ TEST_F(PasteSelection, YesWritesFromTheCurrentCellAndRefits) {
 
 TEST_F(PasteSelection, AnythingButYesLeavesTheGridAlone) {
   grid->SetCells(2, 5, "q");
-  for (Answer answer : {Answer::No, Answer::Escape, Answer::CloseBox}) {
+  for (BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Escape, BoxAnswer::CloseBox}) {
     SetClipboardText(
         "abcdefghijklmnopqrstuvwxyz\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n"
         "10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16");
@@ -147,16 +124,16 @@ TEST_F(PasteSelection, AnythingButYesLeavesTheGridAlone) {
   // And the mouse on Yes writes.
   ClickCell(grid, 2, 5);
   SetClipboardText("xy");
-  Paste(Answer::Yes);
+  Paste(BoxAnswer::Yes);
   EXPECT_EQ(Row(5, 2, 4), "xy.");
 }
 
 TEST_F(PasteSelection, ConfirmationDialogReportsEachAnswer) {
-  const std::pair<Answer, int> cases[] = {{Answer::Enter, mrYes},
-                                          {Answer::Yes, mrYes},
-                                          {Answer::No, mrNo},
-                                          {Answer::Escape, mrNo},
-                                          {Answer::CloseBox, mrCancel}};
+  const std::pair<BoxAnswer, int> cases[] = {{BoxAnswer::Enter, mrYes},
+                                             {BoxAnswer::Yes, mrYes},
+                                             {BoxAnswer::No, mrNo},
+                                             {BoxAnswer::Escape, mrNo},
+                                             {BoxAnswer::CloseBox, mrCancel}};
   for (auto [answer, result] : cases) {
     ConfirmSeen seen;
     WhenModalOpens(AnswerConfirm(seen, answer));

@@ -487,8 +487,6 @@ class Sequence {
     return {};
   }
 
-  enum class Answer { Yes, No, Enter, Escape };
-
   std::string Paste(std::string& what) {
     const GridModel::PasteResult plan = model_.PlanPaste();
     what = "paste at " + std::to_string(model_.col) + "," + std::to_string(model_.row) + " of " +
@@ -510,13 +508,17 @@ class Sequence {
       Note("paste refused");
       return {};
     }
+    static const struct {
+      BoxAnswer answer;
+      const char* name;
+    } answers[] = {{BoxAnswer::Yes, "Yes"},
+                   {BoxAnswer::No, "No"},
+                   {BoxAnswer::Enter, "Enter"},
+                   {BoxAnswer::Escape, "Escape"}};
     const int a = rng_.Below(20);
-    const Answer answer = a < 13   ? Answer::Yes
-                          : a < 17 ? Answer::No
-                          : a < 19 ? Answer::Enter
-                                   : Answer::Escape;
-    static const char* const names[] = {"Yes", "No", "Enter", "Escape"};
-    what += std::string(", answered ") + names[int(answer)];
+    const auto& pick = answers[a < 13 ? 0 : a < 17 ? 1 : a < 19 ? 2 : 3];
+    const BoxAnswer answer = pick.answer;
+    what += std::string(", answered ") + pick.name;
     std::string text;
     Expect(
         [&text, answer](QWidget* w) {
@@ -527,31 +529,13 @@ class Sequence {
             return;
           }
           text = box->text().toStdString();
-          auto button = [box](const char* t) -> QAbstractButton* {
-            for (QAbstractButton* b : box->buttons())
-              if (b->text() == QLatin1String(t)) return b;
-            return nullptr;
-          };
-          switch (answer) {
-            case Answer::Yes:
-              QTest::mouseClick(button("&Yes"), Qt::LeftButton);
-              break;
-            case Answer::No:
-              QTest::mouseClick(button("&No"), Qt::LeftButton);
-              break;
-            case Answer::Enter:
-              QTest::keyClick(box, Qt::Key_Return);
-              break;
-            case Answer::Escape:
-              QTest::keyClick(box, Qt::Key_Escape);
-              break;
-          }
+          AnswerBox(box, answer);
         },
         answered);
     CtrlKey(grid_, Qt::Key_V);
     if (!answered) return "no confirmation for a paste";
     if (text != "Overwrite existing text?") return "the confirmation reads " + text;
-    if (answer == Answer::Yes || answer == Answer::Enter) {
+    if (answer == BoxAnswer::Yes || answer == BoxAnswer::Enter) {
       Note("paste");
       model_.ApplyPaste();
       return SizesFitCells();

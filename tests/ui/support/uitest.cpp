@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "toolkit/tstringgrid.h"
 
@@ -84,6 +85,31 @@ std::function<void(QWidget*)> RecordBoxAndAccept(BoxSeen& seen) {
     else
       box->close();
   };
+}
+
+void AnswerBox(QMessageBox* box, BoxAnswer answer) {
+  auto button = [box](const char* text) -> QAbstractButton* {
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == QLatin1String(text)) return b;
+    return nullptr;
+  };
+  switch (answer) {
+    case BoxAnswer::Enter:
+      QTest::keyClick(box, Qt::Key_Return);
+      break;
+    case BoxAnswer::Yes:
+      QTest::mouseClick(button("&Yes"), Qt::LeftButton);
+      break;
+    case BoxAnswer::No:
+      QTest::mouseClick(button("&No"), Qt::LeftButton);
+      break;
+    case BoxAnswer::Escape:
+      QTest::keyClick(box, Qt::Key_Escape);
+      break;
+    case BoxAnswer::CloseBox:
+      box->windowHandle()->close();
+      break;
+  }
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -2,6 +2,7 @@
 // modal dialogs a command opens.
 #pragma once
 
+#include <QMessageBox>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -33,6 +34,12 @@ struct BoxSeen {
 // An answer for WhenModalOpens that records a QMessageBox and presses its
 // default (or only) button.
 std::function<void(QWidget*)> RecordBoxAndAccept(BoxSeen& seen);
+
+// How a user answers a question box: Enter, a click on Yes or No, Escape,
+// or the window's close box.
+enum class BoxAnswer { Enter, Yes, No, Escape, CloseBox };
+// Gives `box` that answer with real input events.
+void AnswerBox(QMessageBox* box, BoxAnswer answer);
 
 // Processes events until `done` is true or `timeoutMs` passes.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
