@@ -457,38 +457,18 @@ TEST(ReadFile, AFileOpenForWritingIsRefused) {
   EXPECT_EQ(grid.Cells(4, 1), "t");
 }
 
-TEST(ReadFile, AFileThatGrowsBetweenThePassesIsAReadError) {
-  TempDir dir;
-  std::string path = dir.File("grows.txt", "ab\ncd\n");
-  auto form = ShowNewForm();
-  TStringGrid& grid = *form->Grid;
-  MarkMargins(grid);
-
-  bool appended = false;
-  LoadRun run = ReadFile(*form, path, nullptr, [&] {
-    std::ofstream(path, std::ios::app) << "a much longer third line\n";
-    appended = true;
-  });
-  ASSERT_TRUE(appended);
-  ExpectLoadError(run, path);
-  EXPECT_EQ(run.cursorBetweenPasses, crHourGlass);
-  EXPECT_EQ(form->Cursor(), crArrow);
-  // The first pass counted two lines of two: the new counts and the clearing
-  // stay, and nothing of the changed file was placed.
-  EXPECT_EQ(grid.RowCount(), 4);
-  EXPECT_EQ(grid.ColCount(), 4);
-  EXPECT_EQ(grid.Cells(2, 2), "") << "cleared";
-  EXPECT_EQ(grid.Cells(1, 1), "");
-  EXPECT_EQ(grid.Cells(0, 1), "left");
-}
-
-TEST(ReadFile, AFileTruncatedOrReplacedBetweenThePassesIsAReadError) {
+TEST(ReadFile, AFileThatChangesBetweenThePassesIsAReadError) {
   struct Change {
     const char* name;
     std::function<void(const TempDir&, const std::string&)> apply;
     int linesAfter;  // of the file as it is afterwards
   };
   const std::vector<Change> changes = {
+      {"a longer line appended",
+       [](const TempDir&, const std::string& p) {
+         std::ofstream(p, std::ios::app) << "a much longer third line\n";
+       },
+       3},
       {"truncated to nothing", [](const TempDir&, const std::string& p) { truncate(p.c_str(), 0); },
        0},
       {"truncated to its first line",
@@ -519,9 +499,10 @@ TEST(ReadFile, AFileTruncatedOrReplacedBetweenThePassesIsAReadError) {
     });
     ASSERT_TRUE(changed);
     ExpectLoadError(run, path);
+    EXPECT_EQ(run.cursorBetweenPasses, crHourGlass);
     EXPECT_EQ(form->Cursor(), crArrow);
-    // The counts of the first pass and its clearing stay; nothing of the
-    // changed file is placed.
+    // The first pass counted two lines of two: the new counts and the
+    // clearing stay, and nothing of the changed file is placed.
     EXPECT_EQ(grid.RowCount(), 4);
     EXPECT_EQ(grid.ColCount(), 4);
     EXPECT_EQ(CellsOf(grid, 4, 4), std::vector<std::string>({"left", "top", "top", "top",  //
