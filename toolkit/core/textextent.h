@@ -5,6 +5,11 @@
 
 #include <array>
 
+// A cell's text is drawn this many pixels right of and below the cell's
+// top-left corner, so a cell needs its text extent plus this much on each
+// axis to show its character whole: painting, loading and the refit use it.
+inline constexpr int CellTextOffset = 2;
+
 struct TSize {
   int cx = 0;
   int cy = 0;
