@@ -28,7 +28,7 @@ paste_fails() {
   send_keys "$win" "$@"
   local deadline=$((SECONDS + GAVE_UP_WITHIN)) box=
   until [ -n "$box" ]; do
-    for id in $(xdotool search --onlyvisible --pid "$STRANDEL_PID" --name . 2>/dev/null); do
+    for id in $(xdotool search --all --onlyvisible --pid "$STRANDEL_PID" --name . 2>/dev/null); do
       case "$(xdotool getwindowname "$id" 2>/dev/null)" in
         "$title") box=$id ;;
         Confirm) fail "paste by $* asked to overwrite instead of failing" ;;

@@ -90,12 +90,13 @@ load_file() {
   before=$(visible_window_count)
   send_keys "$win" alt+r
   wait_for_window_count $((before + 1))
-  sleep 0.3
+  wait_for_active_dialog "$win" >/dev/null
   xdotool type --delay 5 "$path"
   xdotool key Return
+  # The load runs before the program takes the next input, so keys sent
+  # from here on reach the loaded grid.
   wait_for_window_count "$before"
   activate_window "$win"
-  sleep 0.3
 }
 
 # click_elsewhere WIN X Y: a click in the grid far from X Y. Clicks of a

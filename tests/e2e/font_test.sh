@@ -7,10 +7,20 @@ source "$E2E_LIB"
 command -v xclip >/dev/null 2>&1 || fail "xclip is missing (scripts/install-deps --test installs it)"
 
 # What the focused line edit holds, read through the clipboard as a user
-# would copy it.
+# would copy it: a mark goes on the clipboard first, and the copy is there
+# once the mark is gone.
 copy_focused_text() {
+  local mark="strandel-e2e-mark-$RANDOM" deadline=$((SECONDS + E2E_TIMEOUT))
+  printf '%s' "$mark" | xclip -i -selection clipboard >/dev/null 2>&1
+  until [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$mark" ]; do
+    [ $SECONDS -lt $deadline ] || fail "xclip did not take the clipboard"
+    sleep 0.02
+  done
   xdotool key --clearmodifiers ctrl+a ctrl+c
-  sleep 0.3
+  while [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$mark" ]; do
+    [ $SECONDS -lt $deadline ] || fail "Ctrl+C in the focused box did not change the clipboard"
+    sleep 0.02
+  done
   xclip -o -selection clipboard 2>/dev/null
 }
 

@@ -39,7 +39,7 @@ strandel_alive() {
 wait_for_window() {
   local title=$1 pid=${2:-$STRANDEL_PID} deadline=$((SECONDS + E2E_TIMEOUT)) id
   while [ $SECONDS -lt $deadline ]; do
-    for id in $(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null); do
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null); do
       if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
         echo "$id"
         return 0
@@ -57,7 +57,7 @@ wait_for_no_window() {
   local title=$1 pid=${2:-$STRANDEL_PID} deadline=$((SECONDS + E2E_TIMEOUT)) id found
   while [ $SECONDS -lt $deadline ]; do
     found=
-    for id in $(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null); do
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" --name . 2>/dev/null); do
       [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && found=1
     done
     [ -z "$found" ] && return 0
@@ -78,6 +78,23 @@ send_keys() {
   shift
   activate_window "$id"
   xdotool key --clearmodifiers "$@"
+}
+
+# wait_for_active_dialog MAIN: waits until a window of the program other
+# than MAIN (a dialog or box it opened) is the active window, so that typed
+# keys reach it; prints its id.
+wait_for_active_dialog() {
+  local main=$1 deadline=$((SECONDS + E2E_TIMEOUT)) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool getactivewindow 2>/dev/null)
+    if [ -n "$id" ] && [ "$id" != "$main" ] &&
+      [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$STRANDEL_PID" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "no dialog of the program became active within ${E2E_TIMEOUT}s"
 }
 
 # visible_window_count [PID]: how many windows of the program are mapped

@@ -52,7 +52,7 @@ grid_text "$win" | cmp -s - "$E2E_TMP/fixture.grid" || fail "the fixture did not
 
 send_keys "$win" alt+r
 wait_for_window_count 2
-sleep 0.3
+wait_for_active_dialog "$win" >/dev/null
 xdotool type --delay 5 "$E2E_TMP/large.txt"
 xdotool key Return
 answer_box "File Loading Error" Return

@@ -22,7 +22,7 @@ choose_file() {
     [ $SECONDS -lt $deadline ] || fail "Alt+R opened no dialog"
     sleep 0.1
   done
-  sleep 0.3  # the dialog takes the keyboard focus
+  wait_for_active_dialog "$win" >/dev/null
   xdotool type --delay 5 "$path"
   xdotool key Return
 }
