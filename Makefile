@@ -1,8 +1,11 @@
 # The two commands a new machine needs: `make run` and `make test`.
 #   make run               install what is missing, build, start the program
 #   make test              install what the tests need too, build, run every test
-#                          (and the unit and widget tests again under sanitizers)
+#                          (and the unit and widget tests again under sanitizers,
+#                          and each fuzz target for a few seconds)
 #   make test PRESET=ci    the same with warnings as errors (what .ci/run does)
+#   make check             the quick loop: the unit and widget tests of the debug build
+#   make format-check      fails when clang-format would change a source file
 #   make fuzz              run every fuzz target for FUZZ_SECONDS (default 60) each
 #   make install           build for release, install under PREFIX (default /usr/local)
 #   make package           build the Debian package build/release/strandel_*.deb
@@ -12,7 +15,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 
-.PHONY: run test build release deps test-deps bench fuzz install package clean format
+.PHONY: run test check build release deps test-deps bench fuzz install package clean format format-check
 
 deps:
 	scripts/install-deps
@@ -30,19 +33,30 @@ run: build
 
 # Every test on the normal build, then the unit and widget tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build/asan), where any
-# report fails the test. The ci preset makes warnings errors in both builds.
+# report fails the test, then a few seconds of each fuzz target (build/fuzz,
+# clang). The ci preset makes warnings errors in every build.
+WERROR = -DSTRANDEL_WERROR=$(if $(filter ci,$(PRESET)),ON,OFF)
 test: test-deps
 	cmake --preset $(PRESET) -DSTRANDEL_TESTS=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset $(PRESET)
 	ctest --preset $(PRESET) -j $(JOBS)
-	cmake --preset asan -DSTRANDEL_WERROR=$(if $(filter ci,$(PRESET)),ON,OFF) $(CMAKE_ARGS) >/dev/null
+	cmake --preset asan $(WERROR) $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan -j $(JOBS)
+	cmake --preset fuzz $(WERROR) $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset fuzz
+	ctest --preset fuzz -j $(JOBS)
+
+# The quick loop while working: the unit and widget tests of the debug build.
+check: test-deps
+	cmake --preset debug -DSTRANDEL_TESTS=ON $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset debug
+	ctest --preset debug -j $(JOBS) -L '^(unit|ui)$$'
 
 fuzz: test-deps
-	cmake --preset $(PRESET) -DSTRANDEL_TESTS=ON $(CMAKE_ARGS) >/dev/null
-	cmake --build --preset $(PRESET) --target fuzz_targets
-	tests/fuzz/run $(BUILD)/$(PRESET)/tests/fuzz $(FUZZ_SECONDS)
+	cmake --preset fuzz $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset fuzz --target fuzz_targets
+	tests/fuzz/run $(BUILD)/fuzz/tests/fuzz $(FUZZ_SECONDS)
 
 # Installing and packaging use the release build, without the tests.
 release: deps
@@ -65,6 +79,9 @@ bench: deps
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check: test-deps
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD)

@@ -28,7 +28,7 @@
 // Selection does it) against the buffer's rules.
 //
 // CTest runs it briefly. To run it longer: make fuzz FUZZ_SECONDS=600, or
-// from the build directory
+// from the fuzz build directory (build/fuzz)
 //   mkdir -p my-corpus
 //   tests/fuzz/bin/blocktext_fuzz my-corpus ../../tests/fuzz/corpus/blocktext_fuzz
 // A failing input is written as crash-*; replay it with

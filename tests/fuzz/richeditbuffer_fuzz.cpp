@@ -14,7 +14,7 @@
 //          body's pieces between LFs, each with AddLine
 //
 // CTest runs it briefly. To run it longer: make fuzz FUZZ_SECONDS=600, or
-// from the build directory
+// from the fuzz build directory (build/fuzz)
 //   mkdir -p my-corpus
 //   tests/fuzz/bin/richeditbuffer_fuzz my-corpus ../../tests/fuzz/corpus/richeditbuffer_fuzz
 // A failing input is written as crash-*; replay it with

@@ -5,7 +5,7 @@
 // on every buffer boundary; the rest is the file.
 //
 // CTest runs it briefly on its seeds (corpus/textfilereader_fuzz). To run it
-// longer: make fuzz FUZZ_SECONDS=600, or from the build directory
+// longer: make fuzz FUZZ_SECONDS=600, or from the fuzz build directory (build/fuzz)
 //   mkdir -p my-corpus
 //   tests/fuzz/bin/textfilereader_fuzz my-corpus ../../tests/fuzz/corpus/textfilereader_fuzz
 // (add -jobs=8 -workers=8 for several processes). A failing input is written
