@@ -1,7 +1,6 @@
 #include "app/stringform.h"
 
 #include <QIcon>
-#include <QPointer>
 
 #include "toolkit/core/screenscale.h"
 #include "toolkit/qtfont.h"
@@ -50,12 +49,6 @@ void TForm1::SetUpGrid() {
   // The first control in tab order: it gets the focus when the window is
   // activated.
   Grid->setFocus();
-  if (Application) {
-    QPointer<TStringGrid> grid = Grid;
-    Application->OnCancelMode = [grid] {
-      if (grid) grid->CancelMode();
-    };
-  }
 }
 
 // On a screen of another pixels-per-inch setting than the layout's, the

@@ -35,7 +35,6 @@ TApplication::TApplication(int& argc, char** argv)
 TApplication::~TApplication() {
   for (QPointer<TForm>& form : forms_) delete form.data();
   forms_.clear();
-  OnCancelMode = nullptr;
   if (Application == this) Application = nullptr;
 }
 
@@ -65,7 +64,7 @@ void TApplication::Execute(const std::function<void()>& handler) noexcept {
 void TApplication::ShowException(const std::string& message) noexcept {
   try {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    if (OnCancelMode) OnCancelMode();
+    emit cancelMode();
     MessageBox(ErrorDisplayText(message), title_, MB_OK | MB_ICONERROR);
   } catch (...) {
     // The display itself failed (out of memory, most likely): nothing more

@@ -64,8 +64,9 @@ class TApplication : public QObject {
   // no main window): text, caption, MB_ flags; returns IDOK, IDYES or IDNO.
   int MessageBox(const std::string& text, const std::string& caption, int flags);
 
-  // Called by the error display to end a drag in progress.
-  std::function<void()> OnCancelMode;
+ signals:
+  // Emitted by the error display: every grid ends a drag in progress.
+  void cancelMode();
 
  private:
   void AddForm(TForm* form);

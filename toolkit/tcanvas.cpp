@@ -60,6 +60,10 @@ const QFont& TCanvas::QtFont() const {
   return qfont_;
 }
 
+QChar TCanvas::ByteChar(unsigned char byte) const {
+  return QChar(DisplayChar(byte));
+}
+
 QString TCanvas::DisplayText(std::string_view s) {
   return DisplayString(s);
 }

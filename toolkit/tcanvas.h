@@ -36,6 +36,8 @@ class TCanvas {
   // The Qt font that draws and measures the current font.
   const QFont& QtFont() const;
 
+  // The character a one-byte cell is drawn and measured as.
+  QChar ByteChar(unsigned char byte) const;
   // The characters the bytes of s are drawn and measured as.
   static QString DisplayText(std::string_view s);
 

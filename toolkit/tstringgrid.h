@@ -1,12 +1,16 @@
 // The character grid: a scrollable grid of cells, each holding a byte string,
 // with a width per column, a height per row, a current cell and an anchor
-// whose rectangle is the selection. Cells are kept in a CellStore,
-// independently of the counts. The grid is read-only to the user: the mouse
-// and the keys move the current cell and the selection, never a cell's text.
+// whose rectangle is the selection. The grid is read-only to the user: the
+// mouse and the keys move the current cell and the selection, never a cell's
+// text.
 //
-// It scrolls by whole cells and paints only the visible cells, their
-// characters in a few glyph runs. Measuring and drawing go through its
-// Canvas, whose font the grid sets from Font() each time it paints.
+// A thin widget over the parts that do the work: the GridModel holds the
+// counts, cells, sizes, current cell and anchor with their rules; an
+// AxisLayout per direction says which cells show and scrolls by whole cells;
+// Navigate says what a key does; the GridPainter paints the visible cells in
+// the Canvas's font, which the grid sets from Font() each time it paints.
+// This class turns Qt's events into calls of those and their changes into
+// repaints and scroll bars.
 //
 // Setting cells and sizes costs a few nanoseconds, as a load sets millions:
 // the setters only note what changed, and the scroll ranges and a repaint
@@ -16,23 +20,25 @@
 
 #include <QAbstractScrollArea>
 #include <QTimer>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "toolkit/core/axislayout.h"
 #include "toolkit/core/cellstore.h"
-#include "toolkit/core/sizearray.h"
+#include "toolkit/core/gridmodel.h"
+#include "toolkit/core/gridnavigation.h"
 #include "toolkit/core/tfont.h"
 #include "toolkit/core/tgridrect.h"
+#include "toolkit/gridpainter.h"
 #include "toolkit/tcanvas.h"
 
 class TStringGrid : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  static constexpr int MaxCount = 134217725;
-  static constexpr int DefaultColWidth = 64;
-  static constexpr int DefaultRowHeight = 24;
+  static constexpr int MaxCount = GridModel::MaxCount;
+  static constexpr int DefaultColWidth = GridModel::DefaultColWidth;
+  static constexpr int DefaultRowHeight = GridModel::DefaultRowHeight;
   static constexpr int DragStepMs = 60;
 
   explicit TStringGrid(QWidget* parent = nullptr);
@@ -54,7 +60,7 @@ class TStringGrid : public QAbstractScrollArea {
   void SetCellRun(int col, int row, std::string_view bytes);
   // Empties the inclusive rectangle without visiting its empty cells.
   void ClearCells(int col0, int row0, int col1, int row1);
-  const CellStore& Store() const { return cells_; }
+  const CellStore& Store() const { return model_.Cells(); }
 
   // Sizes of the columns and rows inside the counts; setting one outside
   // throws EInvalidGridOperation("Grid index out of range").
@@ -72,15 +78,15 @@ class TStringGrid : public QAbstractScrollArea {
   // The current cell (column, row); setting it moves the anchor with it and
   // scrolls it into view. A cell outside the counts throws
   // EInvalidGridOperation("Grid index out of range").
-  int Col() const { return col_; }
-  int Row() const { return row_; }
+  int Col() const { return model_.Col(); }
+  int Row() const { return model_.Row(); }
   void SetCol(int col);
   void SetRow(int row);
   void SetCurrentCell(int col, int row);
   // The anchor stays; the selection is the rectangle from it to the current cell.
-  int AnchorCol() const { return anchorCol_; }
-  int AnchorRow() const { return anchorRow_; }
-  TGridRect Selection() const;
+  int AnchorCol() const { return model_.AnchorCol(); }
+  int AnchorRow() const { return model_.AnchorRow(); }
+  TGridRect Selection() const { return model_.Selection(); }
 
   // The first visible column and row.
   int LeftCol() const;
@@ -97,8 +103,12 @@ class TStringGrid : public QAbstractScrollArea {
   int VisibleColCount() const;
   int VisibleRowCount() const;
 
-  // Ends a drag selection in progress and releases the mouse.
+  // Ends a drag selection in progress and releases the mouse. Connected to
+  // the application's cancelMode signal.
   void CancelMode();
+
+  // The grid's state, for readers that need no widget.
+  const GridModel& Model() const { return model_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -114,28 +124,12 @@ class TStringGrid : public QAbstractScrollArea {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  CellStore cells_;
-  SizeArray colWidths_;
-  SizeArray rowHeights_;
+  GridModel model_;
   TFont font_;
   TCanvas canvas_;
-  int col_ = 0, row_ = 0;
-  int anchorCol_ = 0, anchorRow_ = 0;
+  GridPainter painter_;
   QTimer dragTimer_;
   bool dragging_ = false;
-
-  // Where one axis of the view stands: the first visible column (row), how
-  // far it may go, the room in pixels, and the last column (row) that shows
-  // at all and the last that shows whole (first - 1 when none does).
-  struct AxisView {
-    int first = 0;
-    int maxFirst = 0;
-    int room = 0;
-    int lastVisible = -1;
-    int lastFull = -1;
-    int fullEnd = 0;  // pixel just past the last whole cell
-  };
-  struct PaintCache;  // glyph tables and scratch buffers of paintEvent
 
   // Cheap change notes from the mutators; the work waits for Flush, which
   // runs once from the event loop (or earlier, from EnsureLayout).
@@ -143,23 +137,25 @@ class TStringGrid : public QAbstractScrollArea {
   void MarkRepaint();
   void ScheduleFlush();
   void Flush();
-  bool CellShows(int col, int row) const;
-  bool RunShows(int col0, int col1, int row0, int row1) const;
+  // Whether a change of the cells can be seen, judged by the last layout. A
+  // change of sizes marks a repaint itself, so a stale layout misses nothing.
+  bool Shows(int col0, int col1, int row0, int row1) const;
 
   // Scroll ranges, bar visibility and the visible cells, brought up to date
   // when something changed since the last time.
   void EnsureLayout() const;
-  void ComputeVisible() const;
   void SyncScrollBars() const;
   void ScrollTo(int leftCol, int topRow);
   void MakeVisible(int col, int row);
 
   void MoveCurrent(int col, int row, bool keepAnchor);
   void MoveAnchor(int col, int row);
+  void Apply(const GridMove& move);
+  GridPosition Position() const;
   void DragStep();
-  void CheckCell(int col, int row) const;
 
-  mutable AxisView cols_, rows_;
+  mutable AxisLayout cols_{model_.ColWidths()};
+  mutable AxisLayout rows_{model_.RowHeights()};
   mutable bool layoutDirty_ = true;
   mutable bool inLayout_ = false;
   mutable bool syncingBars_ = false;
@@ -167,5 +163,4 @@ class TStringGrid : public QAbstractScrollArea {
   bool repaintPending_ = false;
   QPoint dragPos_;      // the pointer in viewport coordinates during a drag
   int wheelDelta_ = 0;  // wheel angle not yet turned into rows
-  std::unique_ptr<PaintCache> paint_;
 };

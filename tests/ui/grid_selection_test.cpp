@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/ui/support/uitest.h"
+#include "toolkit/tapplication.h"
 #include "toolkit/tstringgrid.h"
 
 namespace {
@@ -390,6 +392,30 @@ TEST_F(GridSelection, CancelModeEndsADrag) {
   QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, At(grid.LeftCol(), grid.TopRow()));
   EXPECT_EQ(grid.Col(), 2);
   EXPECT_EQ(grid.Row(), 2);
+}
+
+// The error display ends a drag through the application's cancelMode
+// signal, which every grid connects to itself: a grid made later takes it
+// from none made before.
+TEST_F(GridSelection, CancelModeSignalEndsADragInEachGrid) {
+  TStringGrid later;
+  grid.SetRowCount(300);
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, At(2, 2));
+  QTest::mouseMove(grid.viewport(), QPoint(At(2, 2).x(), grid.viewport()->height() + 30));
+  ASSERT_TRUE(WaitUntil([&] { return grid.AnchorRow() > 20; }, 10000));
+  ASSERT_TRUE(grid.hasFocus());
+  emit Application->cancelMode();
+  const int row = grid.AnchorRow();
+  QTest::qWait(4 * TStringGrid::DragStepMs);
+  EXPECT_EQ(grid.AnchorRow(), row);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, At(grid.LeftCol(), grid.TopRow()));
+
+  QSignalSpy spy(Application, &TApplication::cancelMode);
+  BoxSeen seen;
+  WhenModalOpens(RecordBoxAndAccept(seen));
+  Application->ShowException("Something failed");
+  EXPECT_TRUE(seen.shown);
+  EXPECT_EQ(spy.count(), 1);
 }
 
 TEST(GridFocus, LosingTheFocusEndsADrag) {

@@ -1,5 +1,5 @@
 // Random operations on the real main window, checked after every step
-// against a plain model of the grid (tests/ui/support/gridmodel.h): loads of
+// against a plain model of the grid (tests/ui/support/referencegrid.h): loads of
 // generated files through the open dialog, clicks and drags on the viewport,
 // movement keys, the wheel, Copy and Paste through their shortcuts with the
 // real clipboard and confirmation, count changes, single cells set, and font
@@ -36,8 +36,8 @@
 #include <vector>
 
 #include "tests/ui/clipboardtest.h"
-#include "tests/ui/support/gridmodel.h"
 #include "tests/ui/support/gridsizes.h"
+#include "tests/ui/support/referencegrid.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/exception.h"
 #include "toolkit/fontchooser.h"
@@ -395,11 +395,11 @@ class Sequence {
   }
 
   std::string Copy(std::string& what) {
-    const GridModel::CopyResult result = model_.Copy();
+    const ReferenceGrid::CopyResult result = model_.Copy();
     const ModelRect s = model_.Selection();
     what = "copy " + std::to_string(s.left) + "," + std::to_string(s.top) + " to " +
            std::to_string(s.right) + "," + std::to_string(s.bottom);
-    if (result == GridModel::CopyResult::Error) {
+    if (result == ReferenceGrid::CopyResult::Error) {
       what += " (the buffer refuses a line)";
       BoxSeen box;
       bool answered = false;
@@ -409,13 +409,13 @@ class Sequence {
       if (box.text != "RichEdit line insertion error.") return "error message " + box.text;
       Note("copy refused");
     } else {
-      what +=
-          result == GridModel::CopyResult::Copied ? ": " + Quoted(model_.clipboard) : " (one cell)";
+      what += result == ReferenceGrid::CopyResult::Copied ? ": " + Quoted(model_.clipboard)
+                                                          : " (one cell)";
       CtrlKey(grid_, Qt::Key_C);
-      if (result == GridModel::CopyResult::Copied) clipboardIsCells_ = true;
-      Note(result == GridModel::CopyResult::Copied ? "copy" : "copy of one cell");
+      if (result == ReferenceGrid::CopyResult::Copied) clipboardIsCells_ = true;
+      Note(result == ReferenceGrid::CopyResult::Copied ? "copy" : "copy of one cell");
     }
-    if (result == GridModel::CopyResult::Copied) {
+    if (result == ReferenceGrid::CopyResult::Copied) {
       // Other programs see the same text: exactly, when it is ASCII.
       const std::string text = ClipboardText();
       if (IsAscii(model_.clipboard) && text != model_.clipboard)
@@ -488,17 +488,17 @@ class Sequence {
   }
 
   std::string Paste(std::string& what) {
-    const GridModel::PasteResult plan = model_.PlanPaste();
+    const ReferenceGrid::PasteResult plan = model_.PlanPaste();
     what = "paste at " + std::to_string(model_.col) + "," + std::to_string(model_.row) + " of " +
            Quoted(model_.clipboard);
-    if (plan == GridModel::PasteResult::Nothing) {
+    if (plan == ReferenceGrid::PasteResult::Nothing) {
       what += " (nothing to paste)";
       Note("paste of nothing");
       CtrlKey(grid_, Qt::Key_V);
       return {};
     }
     bool answered = false;
-    if (plan == GridModel::PasteResult::Error) {
+    if (plan == ReferenceGrid::PasteResult::Error) {
       what += " (refused)";
       BoxSeen box;
       Expect(RecordBoxAndAccept(box), answered);
@@ -762,7 +762,7 @@ class Sequence {
   bool verbose_;
   std::unique_ptr<TForm1> form_;
   TStringGrid* grid_ = nullptr;
-  GridModel model_;
+  ReferenceGrid model_;
   bool clipboardIsCells_ = false;
   int steps_ = DefaultSteps;
   std::vector<std::string> log_;

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "toolkit/core/gridlimits.h"
+
 class CellStore {
  public:
   CellStore();
@@ -24,9 +26,10 @@ class CellStore {
   CellStore(const CellStore&) = delete;
   CellStore& operator=(const CellStore&) = delete;
 
-  // Columns and rows from 0 to MaxIndex are stored; negative indices are an
-  // error of the caller (std::out_of_range).
-  static constexpr int MaxIndex = 134217724;
+  // Columns and rows from 0 to MaxIndex are stored: every cell of a grid of
+  // the largest count. Negative indices are an error of the caller
+  // (std::out_of_range).
+  static constexpr int MaxIndex = GridMaxCount - 1;
 
   std::string Get(int col, int row) const;
   bool IsEmpty(int col, int row) const;

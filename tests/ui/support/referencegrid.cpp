@@ -1,4 +1,4 @@
-#include "tests/ui/support/gridmodel.h"
+#include "tests/ui/support/referencegrid.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,24 +11,24 @@ int Clamp(std::int64_t v, int lo, int hi) {
 
 }  // namespace
 
-ModelRect GridModel::Selection() const {
+ModelRect ReferenceGrid::Selection() const {
   return {std::min(col, anchorCol), std::min(row, anchorRow), std::max(col, anchorCol),
           std::max(row, anchorRow)};
 }
 
-std::string GridModel::Cell(int c, int r) const {
+std::string ReferenceGrid::Cell(int c, int r) const {
   auto it = cells.find({r, c});
   return it == cells.end() ? std::string() : it->second;
 }
 
-void GridModel::SetCell(int c, int r, std::string_view s) {
+void ReferenceGrid::SetCell(int c, int r, std::string_view s) {
   if (s.empty())
     cells.erase({r, c});
   else
     cells[{r, c}] = std::string(s);
 }
 
-bool GridModel::SetColCount(int n) {
+bool ReferenceGrid::SetColCount(int n) {
   if (n < 1 || n > MaxCount) return false;
   if (n == cols) return true;
   cols = n;
@@ -38,7 +38,7 @@ bool GridModel::SetColCount(int n) {
   return true;
 }
 
-bool GridModel::SetRowCount(int n) {
+bool ReferenceGrid::SetRowCount(int n) {
   if (n < 1 || n > MaxCount) return false;
   if (n == rows) return true;
   rows = n;
@@ -48,7 +48,7 @@ bool GridModel::SetRowCount(int n) {
   return true;
 }
 
-void GridModel::MoveCurrent(std::int64_t c, std::int64_t r, bool keepAnchor) {
+void ReferenceGrid::MoveCurrent(std::int64_t c, std::int64_t r, bool keepAnchor) {
   col = Clamp(c, 0, cols - 1);
   row = Clamp(r, 0, rows - 1);
   if (!keepAnchor) {
@@ -57,12 +57,12 @@ void GridModel::MoveCurrent(std::int64_t c, std::int64_t r, bool keepAnchor) {
   }
 }
 
-void GridModel::MoveAnchor(int c, int r) {
+void ReferenceGrid::MoveAnchor(int c, int r) {
   anchorCol = Clamp(c, 0, cols - 1);
   anchorRow = Clamp(r, 0, rows - 1);
 }
 
-void GridModel::Key(ModelKey key, bool shift, bool ctrl, const ModelView& view) {
+void ReferenceGrid::Key(ModelKey key, bool shift, bool ctrl, const ModelView& view) {
   std::int64_t c = col, r = row;
   switch (key) {
     case ModelKey::Up:
@@ -114,11 +114,11 @@ void GridModel::Key(ModelKey key, bool shift, bool ctrl, const ModelView& view) 
   MoveCurrent(c, r, shift);
 }
 
-void GridModel::WheelNotch(bool down) {
+void ReferenceGrid::WheelNotch(bool down) {
   MoveCurrent(col, row + (down ? 1 : -1), false);
 }
 
-std::vector<std::string> GridModel::FileLines(std::string_view bytes) {
+std::vector<std::string> ReferenceGrid::FileLines(std::string_view bytes) {
   std::string_view text = bytes.substr(0, bytes.find('\x1a'));
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -136,7 +136,7 @@ std::vector<std::string> GridModel::FileLines(std::string_view bytes) {
   return lines;
 }
 
-void GridModel::Load(std::string_view bytes) {
+void ReferenceGrid::Load(std::string_view bytes) {
   const std::vector<std::string> lines = FileLines(bytes);
   int longest = 0;
   for (const std::string& l : lines) longest = std::max(longest, int(l.size()));
@@ -156,7 +156,7 @@ void GridModel::Load(std::string_view bytes) {
       SetCell(1 + int(k), 1 + i, std::string(1, lines[i][k]));
 }
 
-std::vector<std::string> GridModel::SelectionLines() const {
+std::vector<std::string> ReferenceGrid::SelectionLines() const {
   const ModelRect s = Selection();
   std::vector<std::string> lines;
   for (int r = s.top; r <= s.bottom; ++r) {
@@ -167,7 +167,7 @@ std::vector<std::string> GridModel::SelectionLines() const {
   return lines;
 }
 
-GridModel::CopyResult GridModel::Copy() {
+ReferenceGrid::CopyResult ReferenceGrid::Copy() {
   const ModelRect s = Selection();
   if (s.left == s.right && s.top == s.bottom) return CopyResult::Nothing;
   buffer.clear();
@@ -182,7 +182,7 @@ GridModel::CopyResult GridModel::Copy() {
   return CopyResult::Copied;
 }
 
-std::vector<std::string> GridModel::ClipboardLines(std::string_view text) {
+std::vector<std::string> ReferenceGrid::ClipboardLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string line;
   bool open = false;  // characters since the last line break
@@ -202,7 +202,7 @@ std::vector<std::string> GridModel::ClipboardLines(std::string_view text) {
   return lines;
 }
 
-GridModel::PasteResult GridModel::PlanPaste() {
+ReferenceGrid::PasteResult ReferenceGrid::PlanPaste() {
   buffer.clear();
   if (clipboard.find('\0') != std::string::npos || clipboard.size() > BufferCapacity)
     return PasteResult::Error;
@@ -212,7 +212,7 @@ GridModel::PasteResult GridModel::PlanPaste() {
   return PasteResult::Nothing;
 }
 
-void GridModel::ApplyPaste() {
+void ReferenceGrid::ApplyPaste() {
   std::vector<std::string> lines = ClipboardLines(clipboard);
   int longest = 0;
   for (std::string& line : lines) {

@@ -29,7 +29,7 @@ struct ModelView {
 
 enum class ModelKey { Up, Down, Left, Right, Home, End, PageUp, PageDown, Tab, Backtab };
 
-class GridModel {
+class ReferenceGrid {
  public:
   static constexpr int MaxCount = 134217725;
   // The hidden clipboard buffer: characters in all (line breaks included),
