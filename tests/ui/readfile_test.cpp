@@ -2,6 +2,8 @@
 // grid a load leaves (counts, cells, the untouched row 0 and column 0, the
 // sizes of the running-maximum rule), the window's cursor, and the
 // load-error message of each failure.
+#include "commands/readfile.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -29,7 +31,6 @@
 #include <vector>
 
 #include "app/stringform.h"
-#include "commands/readfilehooks.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/textfilereader.h"
 #include "toolkit/topendialog.h"
@@ -73,22 +74,13 @@ struct LoadRun {
   bool reachedSecondPass = false;
 };
 
-// Runs Read File and answers what it shows: the file dialog gets `typed` in
-// its file-name box and Enter (or Escape when `typed` is empty, and on a
-// second sight, as after a warning over it); every message box is recorded
-// and closed with its button.
-// `betweenPasses` runs between the two reading passes.
-LoadRun ReadFile(TForm1& form, const std::string& typed,
-                 const std::function<void(QFileDialog*)>& inspect = nullptr,
-                 const std::function<void()>& betweenPasses = nullptr) {
-  LoadRun run;
-  ReadFileHooks::BetweenPasses = [&] {
-    run.reachedSecondPass = true;
-    run.cursorBetweenPasses = form.Cursor();
-    run.windowPointerBetweenPasses = form.cursor().shape();
-    run.gridPointerBetweenPasses = form.Grid->viewport()->cursor().shape();
-    if (betweenPasses) betweenPasses();
-  };
+// Runs `command` (Read File) and answers what it shows: the file dialog gets
+// `typed` in its file-name box and Enter (or Escape when `typed` is empty,
+// and on a second sight, as after a warning over it); every message box is
+// recorded and closed with its button.
+void AnswerReadFile(LoadRun& run, const std::string& typed,
+                    const std::function<void(QFileDialog*)>& inspect,
+                    const std::function<void()>& command) {
   QPointer<QFileDialog> answered;
   bool answering = false;  // an answer may process events itself
   QTimer poll;
@@ -123,9 +115,32 @@ LoadRun ReadFile(TForm1& form, const std::string& typed,
     }
   });
   poll.start();
-  form.ReadFile1Click(nullptr);
+  command();
   poll.stop();
-  ReadFileHooks::BetweenPasses = nullptr;
+}
+
+// Read File on the form's grid and dialog field, as its handler runs it, with
+// an opener that notes what the second pass sees when it opens the file and
+// runs `betweenPasses` just before.
+LoadRun ReadFile(TForm1& form, const std::string& typed,
+                 const std::function<void(QFileDialog*)>& inspect = nullptr,
+                 const std::function<void()>& betweenPasses = nullptr) {
+  LoadRun run;
+  int opens = 0;
+  const FileOpener opener = [&](TextFileReader& reader, const std::string& path) {
+    if (++opens == 2) {
+      run.reachedSecondPass = true;
+      run.cursorBetweenPasses = form.Cursor();
+      run.windowPointerBetweenPasses = form.cursor().shape();
+      run.gridPointerBetweenPasses = form.Grid->viewport()->cursor().shape();
+      if (betweenPasses) betweenPasses();
+    }
+    OpenTextFile(reader, path);
+  };
+  AnswerReadFile(run, typed, inspect, [&] {
+    ReadFileWithDialog(
+        form, *form.Grid, form.OpenFileDialog, [&form] { return new TOpenDialog(&form); }, opener);
+  });
   return run;
 }
 
@@ -208,6 +223,33 @@ TEST(ReadFile, DialogSettingsAndCancel) {
   EXPECT_EQ(form->Cursor(), crDefault) << "Cancel leaves the cursor alone";
   EXPECT_EQ(form->OpenFileDialog, nullptr);
   EXPECT_TRUE(shown.isNull()) << "the file dialog is freed";
+  EXPECT_TRUE(runDialog.isNull()) << "the run's dialog component is freed";
+}
+
+TEST(ReadFile, TheHandlerRunsTheCommandWithADialogOfTheWindow) {
+  TempDir dir;
+  const std::string path = dir.File("handler.txt", "hi\n");
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  TOpenDialog* stored = form->OpenFileDialog;
+  QPointer<TOpenDialog> runDialog;
+  LoadRun run;
+  AnswerReadFile(
+      run, path,
+      [&](QFileDialog*) {
+        runDialog = form->OpenFileDialog;
+        EXPECT_NE(form->OpenFileDialog, stored) << "a new dialog for the run";
+        ASSERT_NE(form->OpenFileDialog, nullptr);
+        EXPECT_EQ(form->OpenFileDialog->parent(), form.get());
+      },
+      [&] { form->ReadFile1Click(nullptr); });
+  EXPECT_EQ(run.dialogs, 1);
+  ExpectNoBox(run);
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.ColCount(), 4);
+  EXPECT_EQ(grid.Cells(2, 1), "i");
+  EXPECT_EQ(form->Cursor(), crArrow);
+  EXPECT_EQ(form->OpenFileDialog, nullptr);
   EXPECT_TRUE(runDialog.isNull()) << "the run's dialog component is freed";
 }
 
