@@ -22,10 +22,8 @@ std::string Describe(const std::string& what, const std::string& path, int error
 
 void NoteLeaseBreak(int) {}
 
-// A writer opening a leased file makes the kernel signal the lease holder,
-// by default with SIGIO, whose default action ends the process. The reader
-// notices a break by asking for the lease state, so the signal itself only
-// has to be harmless. A handler that someone else installed is left alone.
+}  // namespace
+
 void KeepLeaseBreakSignalHarmless() {
   struct sigaction current {};
   if (sigaction(SIGIO, nullptr, &current) != 0) return;
@@ -37,8 +35,6 @@ void KeepLeaseBreakSignalHarmless() {
     sigaction(SIGIO, &quiet, nullptr);
   }
 }
-
-}  // namespace
 
 TextFileReader::TextFileReader(std::size_t bufferSize) : buffer_(bufferSize > 0 ? bufferSize : 1) {}
 
@@ -63,7 +59,6 @@ void TextFileReader::Open(const std::string& path) {
     throw EInOutError("Not a regular file \"" + path + "\"");
   }
 
-  KeepLeaseBreakSignalHarmless();
   if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
     leased_ = true;
   } else if (errno == EAGAIN) {

@@ -11,6 +11,10 @@
 // one: a file that another process has open for writing is refused, and a
 // writer that opens it while it is read ends the reading with an error.
 // Every failure is an EInOutError. What the lines mean is left to the caller.
+//
+// A lease break is signalled with SIGIO, whose default action ends the
+// process: a program that opens files with a reader calls
+// KeepLeaseBreakSignalHarmless once at start-up.
 #pragma once
 
 #include <sys/types.h>
@@ -32,6 +36,12 @@ struct FileIdentity {
   std::int64_t mtimeNsec = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+
+// Makes SIGIO harmless for the process, unless someone has installed a
+// handler of their own: the reader notices a lease break by asking for the
+// lease state, so the signal itself need do nothing. A process-wide setting,
+// made once at start-up.
+void KeepLeaseBreakSignalHarmless();
 
 class TextFileReader {
  public:
