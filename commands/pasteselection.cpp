@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/core/pasteplan.h"
+#include "commands/gridcounts.h"
 #include "toolkit/tmessagedlg.h"
 #include "toolkit/trichedit.h"
 #include "toolkit/tstringgrid.h"
@@ -23,8 +24,8 @@ void PasteClipboardIntoGrid(TStringGrid& grid, TRichEdit& buffer,
 
   const int col = grid.Col();
   const int row = grid.Row();
-  grid.SetColCount(GrownCount(col, longest, grid.ColCount()));
-  grid.SetRowCount(GrownCount(row, lineCount, grid.RowCount()));
+  SetGridCounts(grid, GrownCount(col, longest, grid.ColCount()),
+                GrownCount(row, lineCount, grid.RowCount()), CountOrder::ColumnsFirst);
   for (int i = 0; i < lineCount; ++i) grid.SetCellRun(col, row + i, lines[i]);
   refit();
 }

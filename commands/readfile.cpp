@@ -10,6 +10,7 @@
 
 #include "commands/core/loadmemory.h"
 #include "commands/core/runningmaxsizer.h"
+#include "commands/gridcounts.h"
 #include "toolkit/core/exception.h"
 #include "toolkit/core/textfilereader.h"
 #include "toolkit/tapplication.h"
@@ -51,7 +52,7 @@ FileShape MeasureFile(TextFileReader& reader) {
 
 // Second pass: each line into its row from column 1, sized as it arrives.
 // The file must be the one the first pass counted; a line more, or longer,
-// than counted is a read error.
+// than counted, or a line less, is a read error.
 void PlaceLines(TStringGrid& grid, TextFileReader& reader, int lines, int longest) {
   const OneByteExtents& extents = grid.Canvas().Extents();
   std::array<int, 256> widths{}, heights{};
@@ -70,6 +71,7 @@ void PlaceLines(TStringGrid& grid, TextFileReader& reader, int lines, int longes
       grid.SetCellRun(1, row, line);
       if (row % RowsPerHeightFlush == 0) ApplyRowHeights(grid, sizer);
     }
+    if (row < lines) throw EInOutError("Fewer lines than the first pass counted");
   } catch (...) {
     // The sizes of the characters placed so far stay, as the cells do.
     try {
@@ -98,8 +100,7 @@ void LoadFileIntoGrid(TStringGrid& grid, const std::string& path, const FileOpen
       available && !FitsInMemory(LoadMemoryNeed(shape), *available))
     throw EOutOfResources("Not enough memory to load \"" + path + "\"");
 
-  grid.SetRowCount(CountFor(shape.lines));
-  grid.SetColCount(CountFor(shape.longest));
+  SetGridCounts(grid, CountFor(shape.longest), CountFor(shape.lines), CountOrder::RowsFirst);
   const int lines = static_cast<int>(shape.lines);
   const int longest = static_cast<int>(shape.longest);
   grid.ClearCells(1, 1, longest + 1, lines + 1);
@@ -110,6 +111,10 @@ void LoadFileIntoGrid(TStringGrid& grid, const std::string& path, const FileOpen
   if (!(reader.Identity() == identity))
     throw EInOutError("\"" + path + "\" changed between the two passes");
   PlaceLines(grid, reader, lines, longest);
+  // Where the system grants no lease, a writer goes unnoticed while the file
+  // is read: a file changed in the meantime shows in its identity.
+  if (!(reader.CurrentIdentity() == identity))
+    throw EInOutError("\"" + path + "\" changed while it was read");
   reader.Close();
 }
 

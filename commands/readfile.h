@@ -32,9 +32,10 @@ void OpenTextFile(TextFileReader& reader, const std::string& path);
 // area; the second places the characters and sizes their columns and rows
 // by the running maxima of the character extents. Throws (an Exception, or
 // std::bad_alloc) when the file cannot be read, changes while it is read,
-// does not fit in memory or the grid refuses its counts. A failure before
-// the counts change leaves the grid as it was; one in the second pass
-// leaves the new counts, the clearing and the characters placed so far.
+// does not fit in memory or the grid refuses its counts (it then changes
+// neither). A failure before the counts change leaves the grid as it was;
+// one in the second pass, a file found changed after it included, leaves
+// the new counts, the clearing and the characters placed so far.
 void LoadFileIntoGrid(TStringGrid& grid, const std::string& path,
                       const FileOpener& open = OpenTextFile);
 

@@ -558,9 +558,92 @@ TEST(ReadFile, AFileThatChangesBetweenThePassesIsAReadError) {
   }
 }
 
+// What a load without a lease sees when another program changes the file
+// just after the second pass has opened it. Each change is a read error; the
+// grid keeps the first pass's counts and clearing and what was placed.
+TEST(ReadFile, AFileThatChangesDuringTheSecondPassIsAReadError) {
+  struct Change {
+    const char* name;
+    std::function<void(const std::string&)> apply;
+    std::vector<std::string> rowsAfter;  // rows 1 and 2, columns 1 to 3
+    int linesAfter;                      // of the file as it is afterwards
+  };
+  auto rewrite = [](const std::string& bytes) {
+    return [bytes](const std::string& p) {
+      int fd = ::open(p.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+      close(fd);
+    };
+  };
+  const std::vector<Change> changes = {
+      {"truncated to its first line",
+       [](const std::string& p) { truncate(p.c_str(), 3); },
+       {"a", "b", "", "", "", ""},
+       1},
+      {"truncated to nothing",
+       [](const std::string& p) { truncate(p.c_str(), 0); },
+       {"", "", "", "", "", ""},
+       0},
+      {"rewritten in place with the same shape",
+       rewrite("xy\nzw\n"),
+       {"x", "y", "", "z", "w", ""},
+       2},
+      {"rewritten in place with a longer line", rewrite("xyz\nw\n"), {"", "", "", "", "", ""}, 2},
+      {"lines appended",
+       [](const std::string& p) { std::ofstream(p, std::ios::app) << "ef\ngh\n"; },
+       {"a", "b", "", "c", "d", ""},
+       4},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    TempDir dir;
+    std::string path = dir.File("changes.txt", "ab\ncd\n");
+    // Written long ago, so that a rewrite now shows in the modification
+    // time even within one tick of the file clock.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    auto form = ShowNewForm();
+    TStringGrid& grid = *form->Grid;
+    MarkMargins(grid);
+
+    int opens = 0;
+    bool changed = false;
+    const FileOpener withoutLease = [&](TextFileReader& reader, const std::string& p) {
+      reader.Open(p, TextFileReader::Lease::None);
+      if (++opens == 2) {
+        change.apply(p);
+        changed = true;
+      }
+    };
+    LoadRun run;
+    AnswerReadFile(run, path, nullptr, [&] {
+      ReadFileWithDialog(
+          *form, grid, form->OpenFileDialog, [&] { return new TOpenDialog(form.get()); },
+          withoutLease);
+    });
+    ASSERT_TRUE(changed);
+    ExpectLoadError(run, path);
+    EXPECT_EQ(form->Cursor(), crArrow);
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(grid.ColCount(), 4);
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 2; ++r)
+      for (int c = 1; c <= 3; ++c) rows.push_back(grid.Cells(c, r));
+    EXPECT_EQ(rows, change.rowsAfter);
+    EXPECT_EQ(grid.Cells(1, 3), "") << "the spare row is cleared";
+    EXPECT_EQ(grid.Cells(0, 1), "left");
+
+    // The file as it now is loads.
+    ExpectNoBox(ReadFile(*form, path));
+    EXPECT_EQ(grid.RowCount(), change.linesAfter + 2);
+  }
+}
+
 TEST(ReadFile, ALineLongerThanTheGridTakesIsRefused) {
-  // One line of 134,217,724 NUL bytes (a file of holes, read as zeros): the
-  // grid takes the new row count, then refuses the column count.
+  // One line of 134,217,724 NUL bytes (a file of holes, read as zeros): its
+  // column count is refused, so neither count changes, after a file of six
+  // lines as before.
   TempDir dir;
   std::string path = dir.Path("wide.txt");
   {
@@ -571,13 +654,14 @@ TEST(ReadFile, ALineLongerThanTheGridTakesIsRefused) {
   }
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
+  ExpectNoBox(ReadFile(*form, dir.File("six.txt", "1\n2\n3\n4\n5\n6\n")));
   MarkMargins(grid);
-  const std::vector<std::string> cells = CellsOf(grid, 20, 20);
+  const GridState before = StateOf(grid);
   LoadRun run = ReadFile(*form, path);
   ExpectLoadError(run, path);
-  EXPECT_EQ(grid.RowCount(), 3);
-  EXPECT_EQ(grid.ColCount(), 20) << "the refused count stays as it was";
-  EXPECT_EQ(CellsOf(grid, 20, 20), cells) << "nothing cleared";
+  EXPECT_EQ(grid.RowCount(), 8);
+  EXPECT_EQ(grid.ColCount(), 3);
+  EXPECT_EQ(StateOf(grid), before) << "counts, cells and sizes as they were";
   EXPECT_FALSE(run.reachedSecondPass);
   EXPECT_EQ(form->Cursor(), crArrow);
 }

@@ -22,6 +22,13 @@ std::string Describe(const std::string& what, const std::string& path, int error
 
 void NoteLeaseBreak(int) {}
 
+FileIdentity IdentityOf(const struct stat& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::int64_t>(st.st_size),
+                      static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                      static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
 }  // namespace
 
 void KeepLeaseBreakSignalHarmless() {
@@ -42,7 +49,7 @@ TextFileReader::~TextFileReader() {
   Close();
 }
 
-void TextFileReader::Open(const std::string& path) {
+void TextFileReader::Open(const std::string& path, Lease lease) {
   Close();
   path_ = path;
   // O_NONBLOCK: opening a FIFO without a writer, or a device, must not hang.
@@ -59,9 +66,9 @@ void TextFileReader::Open(const std::string& path) {
     throw EInOutError("Not a regular file \"" + path + "\"");
   }
 
-  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+  if (lease == Lease::IfGranted && fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
     leased_ = true;
-  } else if (errno == EAGAIN) {
+  } else if (lease == Lease::IfGranted && errno == EAGAIN) {
     ::close(fd);
     throw EInOutError("Open for writing elsewhere \"" + path + "\"");
   }
@@ -69,11 +76,15 @@ void TextFileReader::Open(const std::string& path) {
   // means reading without a lease.
 
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  identity_ = FileIdentity{
-      static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-      static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
-      static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+  identity_ = IdentityOf(st);
   fd_ = fd;
+}
+
+FileIdentity TextFileReader::CurrentIdentity() const {
+  if (fd_ < 0) return identity_;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) throw EInOutError(Describe("Cannot examine", path_, errno));
+  return IdentityOf(st);
 }
 
 void TextFileReader::OpenSource(ReadFunction source) {
