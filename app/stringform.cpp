@@ -2,6 +2,11 @@
 
 #include <QIcon>
 
+#include "commands/copyselection.h"
+#include "commands/pasteselection.h"
+#include "commands/readfile.h"
+#include "presentation/fontcommand.h"
+#include "presentation/refitgrid.h"
 #include "toolkit/core/screenscale.h"
 #include "toolkit/qtfont.h"
 #include "toolkit/tapplication.h"
@@ -97,4 +102,27 @@ TMenuItem* TForm1::NewMenuItem(const std::string& caption, int shortCut,
   item->SetShortCut(shortCut);
   if (handler) item->OnClick = [this, handler](TObject* sender) { (this->*handler)(sender); };
   return item;
+}
+
+// The handlers: each runs its command on the fields it uses.
+
+void TForm1::ReadFile1Click(TObject* /*Sender*/) {
+  ReadFileWithDialog(*this, *Grid, OpenFileDialog, [this] { return new TOpenDialog(this); });
+}
+
+void TForm1::CopySelection2Click(TObject* /*Sender*/) {
+  CopySelectionToClipboard(*Grid, *holdclip);
+}
+
+void TForm1::PasteSelection1Click(TObject* /*Sender*/) {
+  PasteClipboardIntoGrid(*Grid, *holdclip, [this] { RefitGrid(); });
+}
+
+void TForm1::Font1Click(TObject* /*Sender*/) {
+  ChooseGridFont(
+      *Grid, FontDialog, [this] { return new TFontDialog(this); }, [this] { RefitGrid(); });
+}
+
+void TForm1::RefitGrid() {
+  RefitStringGrid(*Grid);
 }

@@ -1,7 +1,7 @@
 // The main window: the character grid, the hidden clipboard buffer, the menu
-// and the two dialog fields, with the four command handlers. The window's
-// layout is applied in stringform.cpp; each handler is defined in the folder
-// of its subsystem (commands/, presentation/).
+// and the two dialog fields, with the four command handlers and the refit.
+// The window's layout is applied in stringform.cpp; each handler there hands
+// its command, in commands/ or presentation/, the fields the command uses.
 #pragma once
 
 #include <string>
@@ -30,12 +30,12 @@ class TForm1 : public TForm {
   TMenuItem* Font1 = nullptr;
   TMenuItem* PasteSelection1 = nullptr;
 
-  void ReadFile1Click(TObject* Sender);        // commands/readfile.cpp
-  void CopySelection2Click(TObject* Sender);   // commands/copyselection.cpp
-  void Font1Click(TObject* Sender);            // presentation/fontcommand.cpp
-  void PasteSelection1Click(TObject* Sender);  // commands/pasteselection.cpp
+  void ReadFile1Click(TObject* Sender);        // commands/readfile.h
+  void CopySelection2Click(TObject* Sender);   // commands/copyselection.h
+  void Font1Click(TObject* Sender);            // presentation/fontcommand.h
+  void PasteSelection1Click(TObject* Sender);  // commands/pasteselection.h
 
-  void RefitGrid();  // presentation/refitgrid.cpp
+  void RefitGrid();  // presentation/refitgrid.h
 
   explicit TForm1(QWidget* owner = nullptr);
 

@@ -1,21 +1,18 @@
-// Paste Selection: the clipboard's text goes into the grid one character per
-// cell, its first line from the current cell rightwards, each further line
-// one row down. After the user confirms, the grid grows (columns first, then
-// rows) where the text does not fit, the lines are written and the grid is
-// refitted. Only cells that receive a character change; the current cell
-// stays.
+#include "commands/pasteselection.h"
+
 #include <algorithm>
 
-#include "app/stringform.h"
 #include "commands/core/pasteplan.h"
+#include "commands/gridcounts.h"
 #include "toolkit/tmessagedlg.h"
 #include "toolkit/trichedit.h"
 #include "toolkit/tstringgrid.h"
 
-void TForm1::PasteSelection1Click(TObject* /*Sender*/) {
-  TRichEditLines& lines = holdclip->Lines();
+void PasteClipboardIntoGrid(TStringGrid& grid, TRichEdit& buffer,
+                            const std::function<void()>& refit) {
+  TRichEditLines& lines = buffer.Lines();
   lines.Clear();
-  holdclip->PasteFromClipboard();
+  buffer.PasteFromClipboard();
 
   const int lineCount = lines.Count();
   int longest = 0;
@@ -25,10 +22,10 @@ void TForm1::PasteSelection1Click(TObject* /*Sender*/) {
   if (MessageDlg("Overwrite existing text?", TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mrYes)
     return;
 
-  const int col = Grid->Col();
-  const int row = Grid->Row();
-  Grid->SetColCount(GrownCount(col, longest, Grid->ColCount()));
-  Grid->SetRowCount(GrownCount(row, lineCount, Grid->RowCount()));
-  for (int i = 0; i < lineCount; ++i) Grid->SetCellRun(col, row + i, lines[i]);
-  RefitGrid();
+  const int col = grid.Col();
+  const int row = grid.Row();
+  SetGridCounts(grid, GrownCount(col, longest, grid.ColCount()),
+                GrownCount(row, lineCount, grid.RowCount()), CountOrder::ColumnsFirst);
+  for (int i = 0; i < lineCount; ++i) grid.SetCellRun(col, row + i, lines[i]);
+  refit();
 }

@@ -1,12 +1,5 @@
-// Read File: asks for a text file and lays it out in the grid, one byte per
-// cell, line n in row n and byte k in column k, both from 1.
-//
-// The file is read twice. The first pass counts the lines and finds the
-// longest, so that the grid is resized once and cleared over the text's
-// area; the second places the characters and sizes their columns and rows
-// by the running maxima of the character extents (RunningMaxSizer). Every
-// failure ends in one message box, and the grid keeps what the load had
-// done to it by then.
+#include "commands/readfile.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -15,17 +8,15 @@
 #include <string>
 #include <string_view>
 
-#include "app/stringform.h"
 #include "commands/core/loadmemory.h"
 #include "commands/core/runningmaxsizer.h"
-#include "commands/readfilehooks.h"
+#include "commands/gridcounts.h"
 #include "toolkit/core/exception.h"
 #include "toolkit/core/textfilereader.h"
 #include "toolkit/tapplication.h"
+#include "toolkit/tform.h"
 #include "toolkit/topendialog.h"
 #include "toolkit/tstringgrid.h"
-
-std::function<void()> ReadFileHooks::BetweenPasses;
 
 namespace {
 
@@ -61,7 +52,7 @@ FileShape MeasureFile(TextFileReader& reader) {
 
 // Second pass: each line into its row from column 1, sized as it arrives.
 // The file must be the one the first pass counted; a line more, or longer,
-// than counted is a read error.
+// than counted, or a line less, is a read error.
 void PlaceLines(TStringGrid& grid, TextFileReader& reader, int lines, int longest) {
   const OneByteExtents& extents = grid.Canvas().Extents();
   std::array<int, 256> widths{}, heights{};
@@ -80,6 +71,7 @@ void PlaceLines(TStringGrid& grid, TextFileReader& reader, int lines, int longes
       grid.SetCellRun(1, row, line);
       if (row % RowsPerHeightFlush == 0) ApplyRowHeights(grid, sizer);
     }
+    if (row < lines) throw EInOutError("Fewer lines than the first pass counted");
   } catch (...) {
     // The sizes of the characters placed so far stay, as the cells do.
     try {
@@ -91,9 +83,15 @@ void PlaceLines(TStringGrid& grid, TextFileReader& reader, int lines, int longes
   ApplySizes(grid, sizer);
 }
 
-void LoadTextFile(TStringGrid& grid, const std::string& path) {
-  TextFileReader reader;
+}  // namespace
+
+void OpenTextFile(TextFileReader& reader, const std::string& path) {
   reader.Open(path);
+}
+
+void LoadFileIntoGrid(TStringGrid& grid, const std::string& path, const FileOpener& open) {
+  TextFileReader reader;
+  open(reader, path);
   const FileShape shape = MeasureFile(reader);
   const FileIdentity identity = reader.Identity();
 
@@ -102,19 +100,21 @@ void LoadTextFile(TStringGrid& grid, const std::string& path) {
       available && !FitsInMemory(LoadMemoryNeed(shape), *available))
     throw EOutOfResources("Not enough memory to load \"" + path + "\"");
 
-  grid.SetRowCount(CountFor(shape.lines));
-  grid.SetColCount(CountFor(shape.longest));
+  SetGridCounts(grid, CountFor(shape.longest), CountFor(shape.lines), CountOrder::RowsFirst);
   const int lines = static_cast<int>(shape.lines);
   const int longest = static_cast<int>(shape.longest);
   grid.ClearCells(1, 1, longest + 1, lines + 1);
 
   // Read the file again from its first byte.
   reader.Close();
-  if (ReadFileHooks::BetweenPasses) ReadFileHooks::BetweenPasses();
-  reader.Open(path);
+  open(reader, path);
   if (!(reader.Identity() == identity))
     throw EInOutError("\"" + path + "\" changed between the two passes");
   PlaceLines(grid, reader, lines, longest);
+  // Where the system grants no lease, a writer goes unnoticed while the file
+  // is read: a file changed in the meantime shows in its identity.
+  if (!(reader.CurrentIdentity() == identity))
+    throw EInOutError("\"" + path + "\" changed while it was read");
   reader.Close();
 }
 
@@ -122,23 +122,45 @@ std::string LoadErrorText(const std::string& path) {
   return "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.";
 }
 
+namespace {
+
+void ShowLoadError(const std::string& path) {
+  Application->MessageBox(LoadErrorText(path), "File Loading Error", MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
-void TForm1::ReadFile1Click(TObject* /*Sender*/) {
+bool ReadFileFromPath(TForm& window, TStringGrid& grid, const std::string& path,
+                      const FileOpener& open) {
+  bool failed = false;
+  window.SetCursor(crHourGlass);
+  try {
+    LoadFileIntoGrid(grid, path, open);
+  } catch (const std::exception&) {  // std::bad_alloc too
+    failed = true;
+  }
+  window.SetCursor(crArrow);
+  // Shown outside the handler, once whatever failed has released its memory.
+  if (failed) ShowLoadError(path);
+  return !failed;
+}
+
+void ReadFileWithDialog(TForm& window, TStringGrid& grid, TOpenDialog*& dialogField,
+                        const OpenDialogFactory& newDialog, const FileOpener& open) {
   // This run's dialog takes the place of the stored one, and is freed at the
   // end however the command ends.
-  auto* dialog = new TOpenDialog(this);
-  OpenFileDialog = dialog;
+  TOpenDialog* dialog = newDialog();
+  dialogField = dialog;
   struct FreeDialog {
-    TForm1* form;
+    TOpenDialog*& field;
     TOpenDialog* dialog;
     ~FreeDialog() {
       delete dialog;
-      form->OpenFileDialog = nullptr;
+      field = nullptr;
     }
-  } freeDialog{this, dialog};
+  } freeDialog{dialogField, dialog};
 
-  bool busy = false;
+  bool chosen = false;
   bool failed = false;
   try {
     dialog->SetFileName("");
@@ -146,19 +168,10 @@ void TForm1::ReadFile1Click(TObject* /*Sender*/) {
     dialog->SetFilter("Text Files(*.txt)|*.txt|All Files (*.*)|*.*");
     dialog->SetFilterIndex(1);
     dialog->SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofEnableSizing);
-    if (!dialog->Execute()) return;
-    const std::string path = dialog->FileName();
-    SetCursor(crHourGlass);
-    busy = true;
-    LoadTextFile(*Grid, path);
-    SetCursor(crArrow);
-  } catch (const std::exception&) {  // std::bad_alloc too
+    chosen = dialog->Execute();
+  } catch (const std::exception&) {
     failed = true;
   }
-  // Shown outside the handler, once whatever failed has released its memory.
-  if (failed) {
-    if (busy) SetCursor(crArrow);
-    Application->MessageBox(LoadErrorText(dialog->FileName()), "File Loading Error",
-                            MB_OK | MB_ICONERROR);
-  }
+  if (failed) ShowLoadError(dialog->FileName());
+  if (chosen) ReadFileFromPath(window, grid, dialog->FileName(), open);
 }

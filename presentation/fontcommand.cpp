@@ -1,31 +1,31 @@
-#include "app/stringform.h"
+#include "presentation/fontcommand.h"
+
 #include "toolkit/tfontdialog.h"
 #include "toolkit/tstringgrid.h"
 
-// The Font command: a new dialog preset from the grid's font; whatever the
-// answer, its font goes into the grid's font and into the canvas font (so
-// that the refit measures in it), the grid is refitted, and the dialog is
-// freed.
-void TForm1::Font1Click(TObject* /*Sender*/) {
-  FontDialog = new TFontDialog(this);
+void ChooseGridFont(TStringGrid& grid, TFontDialog*& dialogField,
+                    const FontDialogFactory& newDialog, const std::function<void()>& refit) {
+  TFontDialog* dialog = newDialog();
+  dialogField = dialog;
   // Freed at the end of the run, also when something on the way throws.
   struct FreeDialog {
-    TForm1* form;
+    TFontDialog*& field;
+    TFontDialog* dialog;
     ~FreeDialog() {
-      delete form->FontDialog;
-      form->FontDialog = nullptr;
+      delete dialog;
+      field = nullptr;
     }
-  } freeDialog{this};
+  } freeDialog{dialogField, dialog};
 
   // Sizes convert at one pixels-per-inch setting in every font of the run:
   // the grid font's.
-  const int ppi = Grid->Font().PixelsPerInch();
-  FontDialog->Font().SetPixelsPerInch(ppi);
-  Grid->Canvas().Font().SetPixelsPerInch(ppi);
+  const int ppi = grid.Font().PixelsPerInch();
+  dialog->Font().SetPixelsPerInch(ppi);
+  grid.Canvas().Font().SetPixelsPerInch(ppi);
 
-  FontDialog->Font().Assign(Grid->Font());
-  FontDialog->Execute();
-  Grid->Font().Assign(FontDialog->Font());
-  Grid->Canvas().Font().Assign(FontDialog->Font());
-  RefitGrid();
+  dialog->Font().Assign(grid.Font());
+  dialog->Execute();
+  grid.Font().Assign(dialog->Font());
+  grid.Canvas().Font().Assign(dialog->Font());
+  refit();
 }

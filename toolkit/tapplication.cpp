@@ -7,6 +7,7 @@
 #include <new>
 
 #include "toolkit/core/apptext.h"
+#include "toolkit/core/textfilereader.h"
 #include "toolkit/tform.h"
 
 TApplication* Application = nullptr;
@@ -29,6 +30,8 @@ TApplication::TApplication(int& argc, char** argv)
   // Ties the windows to the installed desktop entry
   // (resources/org.strandel.Strandel.desktop).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.strandel.Strandel"));
+  // Read File holds read leases, whose breaking is signalled.
+  KeepLeaseBreakSignalHarmless();
   Application = this;
 }
 

@@ -1,7 +1,6 @@
 // The open-file dialog component: the settings of a file choice (name,
-// default extension, filter, options, title, starting folder), and Execute,
-// which shows a new modal file dialog for them and answers whether the user
-// chose a file; the chosen file's full path is then in FileName. The dialog
+// default extension, filter, options), and Execute, which shows a new modal
+// file dialog for them and answers whether the user chose a file; the chosen file's full path is then in FileName. The dialog
 // is Qt's own, never the desktop's native one, so that it looks and behaves
 // the same everywhere. Reading the file is left to the caller.
 #pragma once
@@ -45,11 +44,6 @@ class TOpenDialog : public QObject {
   void SetFilterIndex(int index) { filterIndex_ = index; }
   TOpenOptions Options() const { return options_; }
   void SetOptions(TOpenOptions options) { options_ = options; }
-  // Empty: the system's defaults.
-  const std::string& Title() const { return title_; }
-  void SetTitle(const std::string& title) { title_ = title; }
-  const std::string& InitialDir() const { return initialDir_; }
-  void SetInitialDir(const std::string& dir) { initialDir_ = dir; }
 
   // Shows a new modal dialog, owned by the owner's window, and frees it
   // before returning. True when the user chose a file (FileName and
@@ -66,6 +60,7 @@ class TOpenDialog : public QObject {
   std::string filter_;
   int filterIndex_ = 1;
   TOpenOptions options_ = ofHideReadOnly | ofEnableSizing;
+  // Never set: the system's default title and starting folder apply.
   std::string title_;
   std::string initialDir_;
 };

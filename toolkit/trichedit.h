@@ -28,7 +28,6 @@ class TRichEditLines {
   // Lines divided at CR LF, lone LF and lone CR; an empty last line is not
   // counted. A line reads back as at most its first 4,096 characters.
   int Count() const { return buffer_.LineCount(); }
-  std::string Strings(int i) const { return buffer_.Line(i); }
   std::string operator[](int i) const { return buffer_.Line(i); }
 
  private:
@@ -45,15 +44,13 @@ class TRichEdit : public QObject {
   explicit TRichEdit(QObject* owner = nullptr) : QObject(owner), lines_(buffer_) {}
 
   TRichEditLines& Lines() { return lines_; }
-  const TRichEditLines& Lines() const { return lines_; }
-  void Clear() { buffer_.Clear(); }
   const std::string& Text() const { return buffer_.Text(); }
   void SelectAll() { buffer_.SelectAll(); }
 
   // Puts the selected text on the system clipboard, replacing all it held;
   // an empty selection leaves the clipboard alone.
   void CopyToClipboard();
-  // Replaces the selection (after Clear, the empty text) by the clipboard's
+  // Replaces the selection (after Lines().Clear(), the empty text) by the clipboard's
   // text. A clipboard without text leaves the buffer alone. A text that would
   // take the buffer beyond its capacity, or that holds a NUL, throws
   // EOutOfResources with a message saying so and leaves the buffer alone.

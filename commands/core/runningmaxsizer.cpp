@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/core/textextent.h"
+
 RunningMaxSizer::RunningMaxSizer(const std::array<int, 256>& widths,
                                  const std::array<int, 256>& heights)
     : widths_(widths), heights_(heights) {
@@ -63,13 +65,13 @@ void RunningMaxSizer::AddLine(int row, std::string_view line) {
 
 std::vector<RunningMaxSizer::Span> RunningMaxSizer::ColumnWidths() const {
   std::vector<Span> spans(columns_.rbegin(), columns_.rend());
-  for (auto& span : spans) span.size += 2;
+  for (auto& span : spans) span.size += CellTextOffset;
   return spans;
 }
 
 std::vector<RunningMaxSizer::Span> RunningMaxSizer::TakeRowHeights() {
   std::vector<Span> spans;
   spans.swap(rows_);
-  for (auto& span : spans) span.size += 2;
+  for (auto& span : spans) span.size += CellTextOffset;
   return spans;
 }

@@ -1,8 +1,9 @@
 // The sizes a file load gives the grid's columns and rows, by the load's
 // running-maximum rule: as each character of the file arrives, in reading
 // order, the running maxima of the character widths and heights grow, the
-// column that takes the character is set to the width maximum + 2 and its
-// row to the height maximum + 2. Maxima are never reset, neither per line
+// column that takes the character is set to the width maximum plus
+// CellTextOffset and its row to the height maximum plus CellTextOffset
+// (toolkit/core/textextent.h). Maxima are never reset, neither per line
 // nor per column.
 //
 // The sizer gives exactly the sizes of that rule without a step per
@@ -20,7 +21,7 @@
 
 class RunningMaxSizer {
  public:
-  // Columns or rows [from, to) of one size (the maximum + 2).
+  // Columns or rows [from, to) of one size (the maximum plus CellTextOffset).
   struct Span {
     int from = 0;
     int to = 0;
@@ -41,9 +42,6 @@ class RunningMaxSizer {
   // The heights of the rows added since the last call (rows of empty lines
   // get none), in ascending order.
   std::vector<Span> TakeRowHeights();
-
-  int MaxWidth() const { return maxWidth_; }
-  int MaxHeight() const { return maxHeight_; }
 
  private:
   void RefreshExceeds();

@@ -105,7 +105,7 @@ void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneB
       ++nextLong;
     }
     if (filled < cols) m = std::max(m, emptyHeight);
-    rowOut.Add(row, row + 1, m + 2);
+    rowOut.Add(row, row + 1, m + CellTextOffset);
     nextRow = row + 1;
   };
   // Empty rows up to `row`, except the long-cell rows among them.
@@ -114,7 +114,7 @@ void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneB
       int stop = row;
       if (nextLong < longRows.size() && longRows[nextLong].first < row)
         stop = longRows[nextLong].first;
-      rowOut.Add(nextRow, stop, emptyHeight + 2);
+      rowOut.Add(nextRow, stop, emptyHeight + CellTextOffset);
       nextRow = stop;
       if (stop < row) emitRow(stop, 0, 0);
     }
@@ -161,7 +161,7 @@ void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneB
       }
     }
     if (filled < rows) m = std::max(m, emptyWidth);
-    colOut.Add(col, col + 1, m + 2);
+    colOut.Add(col, col + 1, m + CellTextOffset);
   }
   // Beyond the one-byte cells only long cells remain.
   std::vector<std::pair<int, LongMax>> longCols;
@@ -171,12 +171,12 @@ void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneB
             [](const auto& a, const auto& b) { return a.first < b.first; });
   int nextCol = stored;
   for (const auto& [col, lm] : longCols) {
-    colOut.Add(nextCol, col, emptyWidth + 2);
+    colOut.Add(nextCol, col, emptyWidth + CellTextOffset);
     int m = lm.max;
     if (lm.count < rows) m = std::max(m, emptyWidth);
-    colOut.Add(col, col + 1, m + 2);
+    colOut.Add(col, col + 1, m + CellTextOffset);
     nextCol = col + 1;
   }
-  colOut.Add(nextCol, cols, emptyWidth + 2);
+  colOut.Add(nextCol, cols, emptyWidth + CellTextOffset);
   colOut.Flush();
 }

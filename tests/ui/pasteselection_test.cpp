@@ -302,4 +302,33 @@ TEST_F(PasteSelection, TextBeyondTheBufferOrWithNulIsAnErrorAndChangesNothing) {
   EXPECT_EQ(grid->Cells(4093, 15), "m");
 }
 
+TEST_F(PasteSelection, ARefusedCountChangesNeitherCount) {
+  // At the last of the most rows the grid takes, two lines need two more:
+  // the row count is refused, and the columns, which would grow first, stay.
+  grid->SetColCount(3);
+  grid->SetRowCount(TStringGrid::MaxCount);
+  const int last = TStringGrid::MaxCount - 1;
+  grid->SetCells(2, last, "k");
+  QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+  ASSERT_EQ(grid->Row(), last);
+  ASSERT_EQ(grid->Col(), 2);
+  SetClipboardText("abcdef\r\nghi\r\n");
+
+  ConfirmSeen confirm;
+  BoxSeen error;
+  WhenModalOpens([&](QWidget* w) {
+    WhenModalOpens(RecordBoxAndAccept(error));
+    AnswerConfirm(confirm, BoxAnswer::Enter)(w);
+  });
+  CtrlKey(grid, Qt::Key_V);
+  ASSERT_TRUE(WaitUntil([&] { return error.shown; }));
+  EXPECT_TRUE(confirm.shown);
+  EXPECT_EQ(error.text, "Grid too large for operation.");
+  EXPECT_EQ(grid->ColCount(), 3);
+  EXPECT_EQ(grid->RowCount(), TStringGrid::MaxCount);
+  EXPECT_EQ(grid->Cells(2, last), "k");
+  EXPECT_EQ(grid->Cells(3, last), "");
+  EXPECT_EQ(grid->Row(), last);
+}
+
 }  // namespace

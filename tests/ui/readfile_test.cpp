@@ -2,6 +2,8 @@
 // grid a load leaves (counts, cells, the untouched row 0 and column 0, the
 // sizes of the running-maximum rule), the window's cursor, and the
 // load-error message of each failure.
+#include "commands/readfile.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -29,7 +31,6 @@
 #include <vector>
 
 #include "app/stringform.h"
-#include "commands/readfilehooks.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/textfilereader.h"
 #include "toolkit/topendialog.h"
@@ -73,22 +74,13 @@ struct LoadRun {
   bool reachedSecondPass = false;
 };
 
-// Runs Read File and answers what it shows: the file dialog gets `typed` in
-// its file-name box and Enter (or Escape when `typed` is empty, and on a
-// second sight, as after a warning over it); every message box is recorded
-// and closed with its button.
-// `betweenPasses` runs between the two reading passes.
-LoadRun ReadFile(TForm1& form, const std::string& typed,
-                 const std::function<void(QFileDialog*)>& inspect = nullptr,
-                 const std::function<void()>& betweenPasses = nullptr) {
-  LoadRun run;
-  ReadFileHooks::BetweenPasses = [&] {
-    run.reachedSecondPass = true;
-    run.cursorBetweenPasses = form.Cursor();
-    run.windowPointerBetweenPasses = form.cursor().shape();
-    run.gridPointerBetweenPasses = form.Grid->viewport()->cursor().shape();
-    if (betweenPasses) betweenPasses();
-  };
+// Runs `command` (Read File) and answers what it shows: the file dialog gets
+// `typed` in its file-name box and Enter (or Escape when `typed` is empty,
+// and on a second sight, as after a warning over it); every message box is
+// recorded and closed with its button.
+void AnswerReadFile(LoadRun& run, const std::string& typed,
+                    const std::function<void(QFileDialog*)>& inspect,
+                    const std::function<void()>& command) {
   QPointer<QFileDialog> answered;
   bool answering = false;  // an answer may process events itself
   QTimer poll;
@@ -123,9 +115,32 @@ LoadRun ReadFile(TForm1& form, const std::string& typed,
     }
   });
   poll.start();
-  form.ReadFile1Click(nullptr);
+  command();
   poll.stop();
-  ReadFileHooks::BetweenPasses = nullptr;
+}
+
+// Read File on the form's grid and dialog field, as its handler runs it, with
+// an opener that notes what the second pass sees when it opens the file and
+// runs `betweenPasses` just before.
+LoadRun ReadFile(TForm1& form, const std::string& typed,
+                 const std::function<void(QFileDialog*)>& inspect = nullptr,
+                 const std::function<void()>& betweenPasses = nullptr) {
+  LoadRun run;
+  int opens = 0;
+  const FileOpener opener = [&](TextFileReader& reader, const std::string& path) {
+    if (++opens == 2) {
+      run.reachedSecondPass = true;
+      run.cursorBetweenPasses = form.Cursor();
+      run.windowPointerBetweenPasses = form.cursor().shape();
+      run.gridPointerBetweenPasses = form.Grid->viewport()->cursor().shape();
+      if (betweenPasses) betweenPasses();
+    }
+    OpenTextFile(reader, path);
+  };
+  AnswerReadFile(run, typed, inspect, [&] {
+    ReadFileWithDialog(
+        form, *form.Grid, form.OpenFileDialog, [&form] { return new TOpenDialog(&form); }, opener);
+  });
   return run;
 }
 
@@ -208,6 +223,33 @@ TEST(ReadFile, DialogSettingsAndCancel) {
   EXPECT_EQ(form->Cursor(), crDefault) << "Cancel leaves the cursor alone";
   EXPECT_EQ(form->OpenFileDialog, nullptr);
   EXPECT_TRUE(shown.isNull()) << "the file dialog is freed";
+  EXPECT_TRUE(runDialog.isNull()) << "the run's dialog component is freed";
+}
+
+TEST(ReadFile, TheHandlerRunsTheCommandWithADialogOfTheWindow) {
+  TempDir dir;
+  const std::string path = dir.File("handler.txt", "hi\n");
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  TOpenDialog* stored = form->OpenFileDialog;
+  QPointer<TOpenDialog> runDialog;
+  LoadRun run;
+  AnswerReadFile(
+      run, path,
+      [&](QFileDialog*) {
+        runDialog = form->OpenFileDialog;
+        EXPECT_NE(form->OpenFileDialog, stored) << "a new dialog for the run";
+        ASSERT_NE(form->OpenFileDialog, nullptr);
+        EXPECT_EQ(form->OpenFileDialog->parent(), form.get());
+      },
+      [&] { form->ReadFile1Click(nullptr); });
+  EXPECT_EQ(run.dialogs, 1);
+  ExpectNoBox(run);
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.ColCount(), 4);
+  EXPECT_EQ(grid.Cells(2, 1), "i");
+  EXPECT_EQ(form->Cursor(), crArrow);
+  EXPECT_EQ(form->OpenFileDialog, nullptr);
   EXPECT_TRUE(runDialog.isNull()) << "the run's dialog component is freed";
 }
 
@@ -516,9 +558,92 @@ TEST(ReadFile, AFileThatChangesBetweenThePassesIsAReadError) {
   }
 }
 
+// What a load without a lease sees when another program changes the file
+// just after the second pass has opened it. Each change is a read error; the
+// grid keeps the first pass's counts and clearing and what was placed.
+TEST(ReadFile, AFileThatChangesDuringTheSecondPassIsAReadError) {
+  struct Change {
+    const char* name;
+    std::function<void(const std::string&)> apply;
+    std::vector<std::string> rowsAfter;  // rows 1 and 2, columns 1 to 3
+    int linesAfter;                      // of the file as it is afterwards
+  };
+  auto rewrite = [](const std::string& bytes) {
+    return [bytes](const std::string& p) {
+      int fd = ::open(p.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+      close(fd);
+    };
+  };
+  const std::vector<Change> changes = {
+      {"truncated to its first line",
+       [](const std::string& p) { truncate(p.c_str(), 3); },
+       {"a", "b", "", "", "", ""},
+       1},
+      {"truncated to nothing",
+       [](const std::string& p) { truncate(p.c_str(), 0); },
+       {"", "", "", "", "", ""},
+       0},
+      {"rewritten in place with the same shape",
+       rewrite("xy\nzw\n"),
+       {"x", "y", "", "z", "w", ""},
+       2},
+      {"rewritten in place with a longer line", rewrite("xyz\nw\n"), {"", "", "", "", "", ""}, 2},
+      {"lines appended",
+       [](const std::string& p) { std::ofstream(p, std::ios::app) << "ef\ngh\n"; },
+       {"a", "b", "", "c", "d", ""},
+       4},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    TempDir dir;
+    std::string path = dir.File("changes.txt", "ab\ncd\n");
+    // Written long ago, so that a rewrite now shows in the modification
+    // time even within one tick of the file clock.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    auto form = ShowNewForm();
+    TStringGrid& grid = *form->Grid;
+    MarkMargins(grid);
+
+    int opens = 0;
+    bool changed = false;
+    const FileOpener withoutLease = [&](TextFileReader& reader, const std::string& p) {
+      reader.Open(p, TextFileReader::Lease::None);
+      if (++opens == 2) {
+        change.apply(p);
+        changed = true;
+      }
+    };
+    LoadRun run;
+    AnswerReadFile(run, path, nullptr, [&] {
+      ReadFileWithDialog(
+          *form, grid, form->OpenFileDialog, [&] { return new TOpenDialog(form.get()); },
+          withoutLease);
+    });
+    ASSERT_TRUE(changed);
+    ExpectLoadError(run, path);
+    EXPECT_EQ(form->Cursor(), crArrow);
+    EXPECT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(grid.ColCount(), 4);
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 2; ++r)
+      for (int c = 1; c <= 3; ++c) rows.push_back(grid.Cells(c, r));
+    EXPECT_EQ(rows, change.rowsAfter);
+    EXPECT_EQ(grid.Cells(1, 3), "") << "the spare row is cleared";
+    EXPECT_EQ(grid.Cells(0, 1), "left");
+
+    // The file as it now is loads.
+    ExpectNoBox(ReadFile(*form, path));
+    EXPECT_EQ(grid.RowCount(), change.linesAfter + 2);
+  }
+}
+
 TEST(ReadFile, ALineLongerThanTheGridTakesIsRefused) {
-  // One line of 134,217,724 NUL bytes (a file of holes, read as zeros): the
-  // grid takes the new row count, then refuses the column count.
+  // One line of 134,217,724 NUL bytes (a file of holes, read as zeros): its
+  // column count is refused, so neither count changes, after a file of six
+  // lines as before.
   TempDir dir;
   std::string path = dir.Path("wide.txt");
   {
@@ -529,13 +654,14 @@ TEST(ReadFile, ALineLongerThanTheGridTakesIsRefused) {
   }
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
+  ExpectNoBox(ReadFile(*form, dir.File("six.txt", "1\n2\n3\n4\n5\n6\n")));
   MarkMargins(grid);
-  const std::vector<std::string> cells = CellsOf(grid, 20, 20);
+  const GridState before = StateOf(grid);
   LoadRun run = ReadFile(*form, path);
   ExpectLoadError(run, path);
-  EXPECT_EQ(grid.RowCount(), 3);
-  EXPECT_EQ(grid.ColCount(), 20) << "the refused count stays as it was";
-  EXPECT_EQ(CellsOf(grid, 20, 20), cells) << "nothing cleared";
+  EXPECT_EQ(grid.RowCount(), 8);
+  EXPECT_EQ(grid.ColCount(), 3);
+  EXPECT_EQ(StateOf(grid), before) << "counts, cells and sizes as they were";
   EXPECT_FALSE(run.reachedSecondPass);
   EXPECT_EQ(form->Cursor(), crArrow);
 }

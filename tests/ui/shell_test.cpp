@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <csignal>
 #include <map>
 #include <new>
 
@@ -354,6 +355,15 @@ TEST(MainWindow, ClosingAsksNothing) {
   EXPECT_FALSE(modal);
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(Application, LeaseBreaksCannotEndTheProgram) {
+  // Set once when the application object was made: a lease break's SIGIO
+  // would otherwise end the process.
+  struct sigaction current {};
+  ASSERT_EQ(sigaction(SIGIO, nullptr, &current), 0);
+  EXPECT_NE(current.sa_handler, SIG_DFL);
+  EXPECT_NE(current.sa_handler, SIG_IGN);
 }
 
 TEST(Application, TitleFromTheProgramFile) {

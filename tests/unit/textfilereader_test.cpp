@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -200,7 +201,41 @@ TEST(TextFileReader, RefusesAFileOpenForWriting) {
   EXPECT_EQ(reader.ReadLine(), "line");
 }
 
+// The SIGIO disposition, as a handler address (SIG_DFL, SIG_IGN or a function).
+void (*SigioHandler())(int) {
+  struct sigaction current {};
+  sigaction(SIGIO, nullptr, &current);
+  return current.sa_handler;
+}
+
+TEST(TextFileReader, OpeningLeavesTheSignalDispositionAlone) {
+  TempDir dir;
+  std::string path = dir.File("plain.txt", "line\n");
+  auto before = SigioHandler();
+  TextFileReader reader;
+  reader.Open(path);
+  EXPECT_EQ(SigioHandler(), before);
+}
+
+TEST(TextFileReader, TheLeaseBreakSignalIsMadeHarmlessOnlyWhereNobodyHandlesIt) {
+  struct sigaction saved {};
+  sigaction(SIGIO, nullptr, &saved);
+  signal(SIGIO, SIG_DFL);
+  KeepLeaseBreakSignalHarmless();
+  auto harmless = SigioHandler();
+  EXPECT_NE(harmless, SIG_DFL);
+  EXPECT_NE(harmless, SIG_IGN);
+  raise(SIGIO);  // the process goes on
+
+  signal(SIGIO, SIG_IGN);
+  KeepLeaseBreakSignalHarmless();
+  EXPECT_EQ(SigioHandler(), SIG_IGN) << "someone else's setting stays";
+  sigaction(SIGIO, &saved, nullptr);
+}
+
 TEST(TextFileReader, AWriterOpeningTheFileEndsTheReading) {
+  // As the application does at start-up.
+  KeepLeaseBreakSignalHarmless();
   TempDir dir;
   std::string bytes;
   for (int i = 0; i < 100; ++i) bytes += "line " + std::to_string(i) + "\n";

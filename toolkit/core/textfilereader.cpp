@@ -22,10 +22,15 @@ std::string Describe(const std::string& what, const std::string& path, int error
 
 void NoteLeaseBreak(int) {}
 
-// A writer opening a leased file makes the kernel signal the lease holder,
-// by default with SIGIO, whose default action ends the process. The reader
-// notices a break by asking for the lease state, so the signal itself only
-// has to be harmless. A handler that someone else installed is left alone.
+FileIdentity IdentityOf(const struct stat& st) {
+  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                      static_cast<std::int64_t>(st.st_size),
+                      static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                      static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
 void KeepLeaseBreakSignalHarmless() {
   struct sigaction current {};
   if (sigaction(SIGIO, nullptr, &current) != 0) return;
@@ -38,15 +43,13 @@ void KeepLeaseBreakSignalHarmless() {
   }
 }
 
-}  // namespace
-
 TextFileReader::TextFileReader(std::size_t bufferSize) : buffer_(bufferSize > 0 ? bufferSize : 1) {}
 
 TextFileReader::~TextFileReader() {
   Close();
 }
 
-void TextFileReader::Open(const std::string& path) {
+void TextFileReader::Open(const std::string& path, Lease lease) {
   Close();
   path_ = path;
   // O_NONBLOCK: opening a FIFO without a writer, or a device, must not hang.
@@ -63,10 +66,9 @@ void TextFileReader::Open(const std::string& path) {
     throw EInOutError("Not a regular file \"" + path + "\"");
   }
 
-  KeepLeaseBreakSignalHarmless();
-  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+  if (lease == Lease::IfGranted && fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
     leased_ = true;
-  } else if (errno == EAGAIN) {
+  } else if (lease == Lease::IfGranted && errno == EAGAIN) {
     ::close(fd);
     throw EInOutError("Open for writing elsewhere \"" + path + "\"");
   }
@@ -74,11 +76,15 @@ void TextFileReader::Open(const std::string& path) {
   // means reading without a lease.
 
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  identity_ = FileIdentity{
-      static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-      static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
-      static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+  identity_ = IdentityOf(st);
   fd_ = fd;
+}
+
+FileIdentity TextFileReader::CurrentIdentity() const {
+  if (fd_ < 0) return identity_;
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) throw EInOutError(Describe("Cannot examine", path_, errno));
+  return IdentityOf(st);
 }
 
 void TextFileReader::OpenSource(ReadFunction source) {

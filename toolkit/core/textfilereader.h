@@ -11,6 +11,10 @@
 // one: a file that another process has open for writing is refused, and a
 // writer that opens it while it is read ends the reading with an error.
 // Every failure is an EInOutError. What the lines mean is left to the caller.
+//
+// A lease break is signalled with SIGIO, whose default action ends the
+// process: a program that opens files with a reader calls
+// KeepLeaseBreakSignalHarmless once at start-up.
 #pragma once
 
 #include <sys/types.h>
@@ -23,7 +27,10 @@
 #include <vector>
 
 // What identifies one version of a file: a file replaced, grown, shrunk or
-// rewritten in between gives another identity.
+// rewritten in between gives another identity (a rewrite of the same size
+// within one tick of the system's file clock, a few milliseconds, does not).
+// The change time is left out: a rename, a link, an unlink or a chmod sets
+// it on a file whose bytes stay as they were.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
@@ -32,6 +39,12 @@ struct FileIdentity {
   std::int64_t mtimeNsec = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+
+// Makes SIGIO harmless for the process, unless someone has installed a
+// handler of their own: the reader notices a lease break by asking for the
+// lease state, so the signal itself need do nothing. A process-wide setting,
+// made once at start-up.
+void KeepLeaseBreakSignalHarmless();
 
 class TextFileReader {
  public:
@@ -49,10 +62,14 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
+  // Whether Open asks for a read lease.
+  enum class Lease { IfGranted, None };
+
   // Opens the file at `path` for reading. Throws EInOutError when it does
   // not exist, cannot be opened, is not a regular file, or is open for
-  // writing elsewhere (where leases work).
-  void Open(const std::string& path);
+  // writing elsewhere (where leases work). Lease::None reads as on a file
+  // system without leases (for tests of that case).
+  void Open(const std::string& path, Lease lease = Lease::IfGranted);
   // Reads from `source` instead of a file (for tests).
   void OpenSource(ReadFunction source);
   // Closes the file and releases the lease; harmless when not open.
@@ -61,6 +78,9 @@ class TextFileReader {
 
   // The file as it was when opened (zero for a source).
   const FileIdentity& Identity() const { return identity_; }
+  // The open file as it is now (Identity() for a source); throws EInOutError
+  // when the system cannot tell.
+  FileIdentity CurrentIdentity() const;
   // Whether the system granted a read lease on the open file.
   bool HasLease() const { return leased_; }
 

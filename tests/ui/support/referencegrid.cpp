@@ -220,9 +220,13 @@ void ReferenceGrid::ApplyPaste() {
     longest = std::max(longest, int(line.size()));
   }
   const int n = int(lines.size());
-  // A count the text does not fit grows to one beyond the text.
-  if (col + longest > cols) SetColCount(col + longest + 1);
-  if (row + n > rows) SetRowCount(row + n + 1);
+  // A count the text does not fit grows to one beyond the text; when the
+  // grid refuses either count, neither changes.
+  const int newCols = col + longest > cols ? col + longest + 1 : cols;
+  const int newRows = row + n > rows ? row + n + 1 : rows;
+  if (newCols > MaxCount || newRows > MaxCount) return;
+  SetColCount(newCols);
+  SetRowCount(newRows);
   for (int i = 0; i < n; ++i)
     for (std::size_t k = 0; k < lines[i].size(); ++k)
       SetCell(col + int(k), row + i, std::string(1, lines[i][k]));

@@ -1,0 +1,60 @@
+# The layer check (cmake/CheckLayers.cmake) on small trees: each case is one
+# file with one include, and whether the check lets it pass.
+#   cmake -DCHECKER=<CheckLayers.cmake> -DWORK_DIR=<empty folder> -P check_layers_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+# file | include line | PASS or FAIL
+set(cases
+    "toolkit/a.h|#include \"app/stringform.h\"|FAIL"
+    "toolkit/a.cpp|#include \"commands/readfile.h\"|FAIL"
+    "toolkit/a.h|#include \"presentation/refitgrid.h\"|FAIL"
+    "toolkit/core/a.h|#include \"toolkit/tstringgrid.h\"|FAIL"
+    "toolkit/core/a.cpp|#include <QString>|FAIL"
+    "commands/core/a.h|#include <QtCore/QString>|FAIL"
+    "commands/a.cpp|#include \"app/stringform.h\"|FAIL"
+    "commands/a.cpp|  #  include \"app/stringform.h\"|FAIL"
+    "commands/a.cpp|#include \"presentation/refitgrid.h\"|FAIL"
+    "presentation/a.cpp|#include \"commands/readfile.h\"|FAIL"
+    "commands/core/a.cpp|#include \"commands/readfile.h\"|FAIL"
+    "presentation/core/a.cpp|#include \"toolkit/tcanvas.h\"|FAIL"
+    "toolkit/a.cpp|#include \"tests/ui/support/uitest.h\"|FAIL"
+    "toolkit/a.cpp|#include \"toolkit/core/cellstore.h\"|PASS"
+    "toolkit/a.cpp|#include <QWidget>|PASS"
+    "commands/a.cpp|#include \"toolkit/tstringgrid.h\"|PASS"
+    "commands/a.cpp|#include \"commands/core/blocktext.h\"|PASS"
+    "presentation/core/a.cpp|#include \"toolkit/core/cellstore.h\"|PASS"
+    "app/a.cpp|#include \"commands/readfile.h\"|PASS"
+    "app/a.cpp|#include \"presentation/fontcommand.h\"|PASS"
+    "toolkit/core/a.cpp|#include <string>|PASS")
+
+set(failures 0)
+set(n 0)
+foreach(case ${cases})
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 file)
+  list(GET parts 1 include)
+  list(GET parts 2 want)
+  math(EXPR n "${n} + 1")
+  set(tree "${WORK_DIR}/case${n}")
+  file(REMOVE_RECURSE "${tree}")
+  file(WRITE "${tree}/${file}" "// case ${n}\n${include}\nint x;\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${CHECKER}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(rc EQUAL 0)
+    set(got PASS)
+  else()
+    set(got FAIL)
+  endif()
+  if(NOT got STREQUAL want)
+    message(SEND_ERROR "${file} with '${include}': ${got}, want ${want}\n${err}")
+    math(EXPR failures "${failures} + 1")
+  elseif(got STREQUAL FAIL AND NOT err MATCHES "${file}: includes")
+    message(SEND_ERROR "${file} with '${include}': refused without naming the file\n${err}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} of ${n} cases wrong")
+endif()
+message(STATUS "${n} cases right")
