@@ -3,7 +3,9 @@
 #include <QIcon>
 #include <QPointer>
 
+#include "commands/readfile.h"
 #include "toolkit/core/screenscale.h"
+#include "toolkit/filedroptarget.h"
 #include "toolkit/qtfont.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tfontdialog.h"
@@ -21,6 +23,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
   SetUpBuffer();
   SetUpDialogs();
   SetUpMenu();
+  SetUpFileDrop();
 }
 
 void TForm1::SetUpWindow() {
@@ -104,4 +107,17 @@ TMenuItem* TForm1::NewMenuItem(const std::string& caption, int shortCut,
   item->SetShortCut(shortCut);
   if (handler) item->OnClick = [this, handler](TObject* sender) { (this->*handler)(sender); };
   return item;
+}
+
+// One local file dropped on the window loads as if Read File had chosen it.
+void TForm1::SetUpFileDrop() {
+  new FileDropTarget(this, [this](const std::string& path) { OpenFile(path); });
+}
+
+void TForm1::OpenFile(const std::string& path) {
+  auto load = [this, &path] { ReadFileFromPath(*this, path); };
+  if (Application)
+    Application->Execute(load);
+  else
+    load();
 }

@@ -7,6 +7,8 @@
 // by the running maxima of the character extents (RunningMaxSizer). Every
 // failure ends in one message box, and the grid keeps what the load had
 // done to it by then.
+#include "commands/readfile.h"
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -124,6 +126,24 @@ std::string LoadErrorText(const std::string& path) {
 
 }  // namespace
 
+void ReadFileFromPath(TForm1& form, const std::string& path) {
+  bool busy = false;
+  bool failed = false;
+  try {
+    form.SetCursor(crHourGlass);
+    busy = true;
+    LoadTextFile(*form.Grid, path);
+    form.SetCursor(crArrow);
+  } catch (const std::exception&) {  // std::bad_alloc too
+    failed = true;
+  }
+  // Shown outside the handler, once whatever failed has released its memory.
+  if (failed) {
+    if (busy) form.SetCursor(crArrow);
+    Application->MessageBox(LoadErrorText(path), "File Loading Error", MB_OK | MB_ICONERROR);
+  }
+}
+
 void TForm1::ReadFile1Click(TObject* /*Sender*/) {
   // This run's dialog takes the place of the stored one, and is freed at the
   // end however the command ends.
@@ -138,7 +158,6 @@ void TForm1::ReadFile1Click(TObject* /*Sender*/) {
     }
   } freeDialog{this, dialog};
 
-  bool busy = false;
   bool failed = false;
   try {
     dialog->SetFileName("");
@@ -147,18 +166,13 @@ void TForm1::ReadFile1Click(TObject* /*Sender*/) {
     dialog->SetFilterIndex(1);
     dialog->SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofEnableSizing);
     if (!dialog->Execute()) return;
-    const std::string path = dialog->FileName();
-    SetCursor(crHourGlass);
-    busy = true;
-    LoadTextFile(*Grid, path);
-    SetCursor(crArrow);
-  } catch (const std::exception&) {  // std::bad_alloc too
+  } catch (const std::exception&) {
     failed = true;
   }
-  // Shown outside the handler, once whatever failed has released its memory.
   if (failed) {
-    if (busy) SetCursor(crArrow);
     Application->MessageBox(LoadErrorText(dialog->FileName()), "File Loading Error",
                             MB_OK | MB_ICONERROR);
+    return;
   }
+  ReadFileFromPath(*this, dialog->FileName());
 }
