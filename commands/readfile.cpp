@@ -137,7 +137,7 @@ void ReadFileFromPath(TForm1& form, const std::string& path) {
   } catch (const std::exception&) {  // std::bad_alloc too
     failed = true;
   }
-  // Shown outside the handler, once whatever failed has released its memory.
+  // Shown after the catch block, once whatever failed has released its memory.
   if (failed) {
     if (busy) form.SetCursor(crArrow);
     Application->MessageBox(LoadErrorText(path), "File Loading Error", MB_OK | MB_ICONERROR);

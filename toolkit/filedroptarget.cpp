@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <utility>
 
 FileDropTarget::FileDropTarget(QWidget* window, std::function<void(const std::string&)> onDrop)
     : QObject(window), onDrop_(std::move(onDrop)) {
