@@ -1,10 +1,71 @@
-// The program entry: the application object, the main window, the loop.
+// The program entry: the command line, the application object, the main
+// window, the loop. A file named on the command line is loaded once the
+// window is shown and the loop runs.
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/commandline.h"
 #include "app/stringform.h"
 #include "toolkit/tapplication.h"
 
+namespace {
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return args;
+}
+
+std::string ProgramName(char** argv) {
+  if (!argv || !argv[0] || !*argv[0]) return "strandel";
+  return std::filesystem::path(argv[0]).filename().string();
+}
+
+std::string CurrentFolder() {
+  std::error_code error;
+  std::filesystem::path cwd = std::filesystem::current_path(error);
+  return error ? std::string() : cwd.string();
+}
+
+// Prints the text of --help or --version; 0, or 1 when it could not be
+// written (a closed or full standard output).
+int PrintInfo(const CommandLine& line, const std::string& program) {
+  const std::string text =
+      line.action == CommandLine::Action::Help ? HelpText(program) : VersionText();
+  const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+  return written ? 0 : 1;
+}
+
+bool IsInfo(const CommandLine& line) {
+  return line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  const std::string program = ProgramName(argv);
+  // --help and --version answer without a display.
+  if (CommandLine early = ParseCommandLine(Arguments(argc, argv)); IsInfo(early))
+    return PrintInfo(early, program);
+
+  // The Qt application takes its own options out of argc and argv.
   TApplication application(argc, argv);
+  const CommandLine line = ParseCommandLine(Arguments(argc, argv));
+  if (IsInfo(line)) return PrintInfo(line, program);
+  if (line.action == CommandLine::Action::UsageError) {
+    std::fputs(UsageLine(program, line.error).c_str(), stderr);
+    return 2;
+  }
+
   application.Initialize();
   application.CreateForm(Form1);
+  if (line.hasFile) {
+    const std::string path = AbsolutePath(line.file, CurrentFolder());
+    QTimer::singleShot(0, Form1, [path] { Form1->OpenFile(path); });
+  }
   return application.Run();
 }

@@ -8,6 +8,7 @@
 #include "presentation/fontcommand.h"
 #include "presentation/refitgrid.h"
 #include "toolkit/core/screenscale.h"
+#include "toolkit/filedroptarget.h"
 #include "toolkit/qtfont.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tfontdialog.h"
@@ -25,6 +26,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
   SetUpBuffer();
   SetUpDialogs();
   SetUpMenu();
+  SetUpFileDrop();
 }
 
 void TForm1::SetUpWindow() {
@@ -125,4 +127,17 @@ void TForm1::Font1Click(TObject* /*Sender*/) {
 
 void TForm1::RefitGrid() {
   RefitStringGrid(*Grid);
+}
+
+// One local file dropped on the window loads as if Read File had chosen it.
+void TForm1::SetUpFileDrop() {
+  new FileDropTarget(this, [this](const std::string& path) { OpenFile(path); });
+}
+
+void TForm1::OpenFile(const std::string& path) {
+  auto load = [this, &path] { ReadFileFromPath(*this, *Grid, path); };
+  if (Application)
+    Application->Execute(load);
+  else
+    load();
 }

@@ -37,6 +37,10 @@ class TForm1 : public TForm {
 
   void RefitGrid();  // presentation/refitgrid.h
 
+  // Loads a file as Read File does once its dialog has returned the path:
+  // for a file named on the command line or dropped on the window.
+  void OpenFile(const std::string& path);
+
   explicit TForm1(QWidget* owner = nullptr);
 
  private:
@@ -47,6 +51,7 @@ class TForm1 : public TForm {
   void SetUpBuffer();
   void SetUpDialogs();
   void SetUpMenu();
+  void SetUpFileDrop();
   TMenuItem* NewMenuItem(const std::string& caption, int shortCut,
                          void (TForm1::*handler)(TObject*));
 };

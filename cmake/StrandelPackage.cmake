@@ -1,7 +1,9 @@
 # The Debian package of the program (`make package`): what `cmake --install`
 # puts under /usr. Its dependencies are the shared libraries the executable
 # links (found by dpkg-shlibdeps) and what it loads without linking: Qt's
-# X11 platform plugin and the fonts that stand in for "Courier New".
+# X11 platform plugin and the fonts that stand in for "Courier New". Qt's
+# Wayland plugin is recommended: with it the program runs natively under a
+# Wayland compositor, without it through Xwayland.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME strandel)
 set(CPACK_PACKAGE_VENDOR "Strandel developers")
@@ -19,4 +21,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

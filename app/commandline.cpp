@@ -1,0 +1,61 @@
+#include "app/commandline.h"
+
+#include <utility>
+
+namespace {
+
+CommandLine Only(CommandLine::Action action, std::string error = {}) {
+  CommandLine line;
+  line.action = action;
+  line.error = std::move(error);
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  int files = 0;
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (isOption && arg == "--") {
+      optionsEnded = true;
+    } else if (isOption && arg == "--help") {
+      return Only(CommandLine::Action::Help);
+    } else if (isOption && arg == "--version") {
+      return Only(CommandLine::Action::Version);
+    } else if (isOption) {
+      return Only(CommandLine::Action::UsageError, "unknown option " + arg);
+    } else if (++files == 1) {
+      line.file = arg;
+      line.hasFile = true;
+    }
+  }
+  if (files > 1) return Only(CommandLine::Action::UsageError, "one file at most");
+  return line;
+}
+
+std::string UsageLine(const std::string& program, const std::string& error) {
+  return program + ": " + error + "; usage: " + program + " [--help] [--version] [FILE]\n";
+}
+
+std::string HelpText(const std::string& program) {
+  return "usage: " + program +
+         " [--help] [--version] [FILE]\n"
+         "Shows a text file in a grid, one byte per cell, to copy blocks of columns out of it.\n"
+         "FILE is loaded as the Read File command loads it.\n"
+         "  --help     print this help and exit\n"
+         "  --version  print the version and exit\n"
+         "Qt's own options, such as -style NAME or -platform NAME, are taken as well.\n";
+}
+
+std::string VersionText() {
+  return std::string("strandel ") + STRANDEL_VERSION + "\n";
+}
+
+std::string AbsolutePath(const std::string& path, const std::string& cwd) {
+  if (path.empty() || path[0] == '/') return path;
+  if (cwd.empty() || cwd.back() == '/') return cwd + path;
+  return cwd + "/" + path;
+}

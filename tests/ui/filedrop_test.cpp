@@ -1,0 +1,221 @@
+// Files dropped on the main window, through the same entry the platform's
+// drag and drop uses (QWindowSystemInterface): one local file loads as Read
+// File loads it, over the grid or the menu bar, and a file that cannot be
+// read gives the load-error box; text, several files, remote URLs and a drag
+// that only offers a move are refused by the drop cursor and change nothing.
+#include <gtest/gtest.h>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/stringform.h"
+#include "tests/ui/support/uitest.h"
+#include "toolkit/tstringgrid.h"
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/filedrop_test.XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct DropSeen {
+  bool dragAccepted = false;
+  Qt::DropAction dragAction = Qt::IgnoreAction;
+  bool dropAccepted = false;
+  Qt::DropAction dropAction = Qt::IgnoreAction;
+};
+
+// Drags `data` into the window to `at` (window coordinates), moves it a
+// little and drops it there, as the platform reports a drag; then runs what
+// the drop queued.
+DropSeen Drop(TForm1& form, const QMimeData& data, QPoint at,
+              Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction) {
+  DropSeen seen;
+  QWindow* window = form.windowHandle();
+  QPlatformDragQtResponse enter = QWindowSystemInterface::handleDrag(
+      window, &data, at, offered, Qt::LeftButton, Qt::NoModifier);
+  QPlatformDragQtResponse move = QWindowSystemInterface::handleDrag(
+      window, &data, at + QPoint(2, 1), offered, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_EQ(enter.isAccepted(), move.isAccepted()) << "the cursor changed on a move";
+  seen.dragAccepted = move.isAccepted();
+  seen.dragAction = move.acceptedAction();
+  QPlatformDropQtResponse drop = QWindowSystemInterface::handleDrop(
+      window, &data, at + QPoint(2, 1), offered, Qt::NoButton, Qt::NoModifier);
+  seen.dropAccepted = drop.isAccepted();
+  seen.dropAction = drop.acceptedAction();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  return seen;
+}
+
+QMimeData* Urls(const std::vector<std::string>& urls) {
+  auto* data = new QMimeData;
+  QList<QUrl> list;
+  for (const std::string& url : urls) list << QUrl(QString::fromStdString(url));
+  data->setUrls(list);
+  return data;
+}
+
+QPoint GridCentre(TForm1& form) {
+  return form.Grid->mapTo(&form, form.Grid->rect().center());
+}
+
+QPoint MenuBarPoint(TForm1& form) {
+  QMenuBar* bar = form.menuBar();
+  return bar->mapTo(&form, QPoint(bar->width() - 10, bar->height() / 2));
+}
+
+// Row r of the grid from column 1 to the end of its text.
+std::string RowText(TStringGrid& grid, int row) {
+  std::string text;
+  for (int c = 1; c < grid.ColCount(); ++c) text += grid.Cells(c, row);
+  return text;
+}
+
+class FileDropTest : public ::testing::Test {
+ protected:
+  void SetUp() override { form = ShowNewForm(); }
+  void TearDown() override { form.reset(); }
+
+  // A message box where a test expects none fails the test and is closed,
+  // instead of waiting for an answer for ever.
+  void FailOnAnyBox() {
+    QObject::connect(&boxWatch, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        ADD_FAILURE() << "unexpected box: " << box->text().toStdString();
+        box->reject();
+      }
+    });
+    boxWatch.start(20);
+  }
+
+  TempDir dir;
+  std::unique_ptr<TForm1> form;
+  QTimer boxWatch;
+};
+
+TEST_F(FileDropTest, OneLocalFileLoadsAsACopyOverTheGridOrTheMenuBar) {
+  FailOnAnyBox();
+  const std::string path = dir.File("drop me.txt", "ab\r\ncde\nf\x80");
+  for (bool onMenuBar : {false, true}) {
+    SCOPED_TRACE(onMenuBar ? "menu bar" : "grid");
+    form->Grid->SetRowCount(20);
+    form->Grid->SetColCount(20);
+    form->Grid->SetCells(1, 1, "x");
+    std::unique_ptr<QMimeData> data(
+        Urls({QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString()}));
+    const QPoint at = onMenuBar ? MenuBarPoint(*form) : GridCentre(*form);
+    const DropSeen seen = Drop(*form, *data, at);
+    EXPECT_TRUE(seen.dragAccepted);
+    EXPECT_EQ(seen.dragAction, Qt::CopyAction) << "never a move: the source keeps its file";
+    EXPECT_TRUE(seen.dropAccepted);
+    EXPECT_EQ(seen.dropAction, Qt::CopyAction);
+    ASSERT_TRUE(WaitUntil([&] { return form->Grid->RowCount() == 5; }));
+    EXPECT_EQ(form->Grid->ColCount(), 5);
+    EXPECT_EQ(RowText(*form->Grid, 1), "ab");
+    EXPECT_EQ(RowText(*form->Grid, 2), "cde");
+    EXPECT_EQ(RowText(*form->Grid, 3), "f\x80");
+    EXPECT_EQ(form->Cursor(), crArrow);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
+}
+
+TEST_F(FileDropTest, FileOfThisMachineByHostNameLocalhostLoads) {
+  FailOnAnyBox();
+  const std::string path = dir.File("a.txt", "xyz\n");
+  std::unique_ptr<QMimeData> data(Urls({"file://localhost" + path}));
+  EXPECT_TRUE(Drop(*form, *data, GridCentre(*form)).dropAccepted);
+  ASSERT_TRUE(WaitUntil([&] { return form->Grid->ColCount() == 5; }));
+  EXPECT_EQ(RowText(*form->Grid, 1), "xyz");
+}
+
+TEST_F(FileDropTest, FileThatCannotBeReadGivesTheLoadErrorBox) {
+  const std::string missing = dir.Path("gone.txt");
+  for (const std::string& path : {missing, dir.Path("sub")}) {
+    SCOPED_TRACE(path);
+    std::filesystem::create_directory(dir.Path("sub"));
+    form->Grid->SetCells(3, 3, "k");
+    BoxSeen box;
+    WhenModalOpens(RecordBoxAndAccept(box));
+    std::unique_ptr<QMimeData> data(Urls({"file://" + path}));
+    EXPECT_TRUE(Drop(*form, *data, GridCentre(*form)).dropAccepted);
+    ASSERT_TRUE(WaitUntil([&] { return box.shown; }));
+    EXPECT_EQ(box.caption, "File Loading Error");
+    EXPECT_EQ(box.text, "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.");
+    EXPECT_EQ(form->Grid->RowCount(), 20);
+    EXPECT_EQ(form->Grid->ColCount(), 20);
+    EXPECT_EQ(form->Grid->Cells(3, 3), "k");
+    EXPECT_EQ(form->Cursor(), crArrow);
+  }
+}
+
+struct RefusedCase {
+  const char* name;
+  std::function<QMimeData*(const TempDir&)> make;
+  Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+};
+
+TEST_F(FileDropTest, AnythingButOneLocalFileIsRefusedAndChangesNothing) {
+  const std::vector<RefusedCase> cases = {
+      {"text",
+       [](const TempDir& d) {
+         auto* data = new QMimeData;
+         data->setText(QString::fromStdString(d.Path("a.txt")));
+         return data;
+       }},
+      {"two files",
+       [](const TempDir& d) {
+         return Urls({"file://" + d.Path("a.txt"), "file://" + d.Path("b.txt")});
+       }},
+      {"a web address", [](const TempDir&) { return Urls({"https://example.org/a.txt"}); }},
+      {"a file of another machine",
+       [](const TempDir& d) { return Urls({"file://fileserver" + d.Path("a.txt")}); }},
+      {"a remote share", [](const TempDir&) { return Urls({"sftp://host/home/u/a.txt"}); }},
+      {"no URL at all", [](const TempDir&) { return new QMimeData; }},
+      {"a drag that only offers a move",
+       [](const TempDir& d) { return Urls({"file://" + d.Path("a.txt")}); }, Qt::MoveAction},
+  };
+  dir.File("a.txt", "one\n");
+  dir.File("b.txt", "two\n");
+  form->Grid->SetCells(1, 1, "q");
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<QMimeData> data(c.make(dir));
+    const DropSeen seen = Drop(*form, *data, GridCentre(*form), c.offered);
+    EXPECT_FALSE(seen.dragAccepted);
+    EXPECT_FALSE(seen.dropAccepted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(form->Grid->RowCount(), 20);
+    EXPECT_EQ(form->Grid->ColCount(), 20);
+    EXPECT_EQ(form->Grid->Cells(1, 1), "q");
+    EXPECT_EQ(form->Cursor(), crDefault) << "no load ran";
+  }
+}
+
+}  // namespace
