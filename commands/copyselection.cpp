@@ -19,5 +19,5 @@ void TForm1::CopySelection2Click(TObject* /*Sender*/) {
       Grid->Store(), selection, [this](std::string_view line) { holdclip->Lines().Add(line); },
       RichEditBuffer::Capacity);
   holdclip->SelectAll();
-  holdclip->CopyToClipboard();
+  holdclip->CopyToClipboard(Grid->Canvas().CodePage());
 }

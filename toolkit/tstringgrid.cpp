@@ -95,6 +95,7 @@ std::int64_t Clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) {
 struct TStringGrid::PaintCache {
   bool built = false;
   QFont font;
+  int codePage = 0;
   QRawFont raw;
   int ascent = 0;
   quint32 glyph[256] = {};
@@ -122,8 +123,9 @@ struct TStringGrid::PaintCache {
   };
   std::vector<Line> lines;
 
-  void Build(const QFont& f) {
+  void Build(const QFont& f, const TCanvas& canvas) {
     font = f;
+    codePage = canvas.CodePage();
     built = true;
     raw = QRawFont::fromFont(f);
     QFontMetrics fm(f);
@@ -136,7 +138,7 @@ struct TStringGrid::PaintCache {
     inkTopMin = 0;
     inkBottomMax = 0;
     for (int b = 0; b < 256; ++b) {
-      const QChar ch(DisplayChar(static_cast<unsigned char>(b)));
+      const QChar ch(canvas.DisplayChar(static_cast<unsigned char>(b)));
       advance[b] = fm.horizontalAdvance(QString(ch));
       quint32 index = 0;
       int count = 1;
@@ -723,8 +725,8 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
   PaintCache& pc = *paint_;
   const QFont& qfont = canvas_.QtFont();
   if (!pc.built || !(pc.font == qfont) || pc.font.underline() != qfont.underline() ||
-      pc.font.strikeOut() != qfont.strikeOut())
-    pc.Build(qfont);
+      pc.font.strikeOut() != qfont.strikeOut() || pc.codePage != canvas_.CodePage())
+    pc.Build(qfont, canvas_);
 
   QPainter p(viewport());
   const QRect area = event->rect();
@@ -876,7 +878,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
       p.setPen(textColor[s.selected]);
       const QPointF origin(cell.x() + 2, cell.y() + 2 + pc.ascent);
       if (s.isLong) {
-        p.drawText(origin, TCanvas::DisplayText(cells_.Get(cols_.first + s.i, rows_.first + s.j)));
+        p.drawText(origin, canvas_.DisplayText(cells_.Get(cols_.first + s.i, rows_.first + s.j)));
       } else if (useRaw && pc.glyph[s.b]) {
         QGlyphRun run;
         run.setRawFont(pc.raw);
@@ -884,7 +886,7 @@ void TStringGrid::paintEvent(QPaintEvent* event) {
         run.setRawData(&g, &origin, 1);
         p.drawGlyphRun(QPointF(0, 0), run);
       } else {
-        p.drawText(origin, QString(QChar(DisplayChar(s.b))));
+        p.drawText(origin, QString(canvas_.DisplayChar(s.b)));
       }
     }
     p.setClipping(false);
