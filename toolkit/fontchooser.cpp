@@ -40,25 +40,14 @@ struct Script {
   const char* name;
   int charset;
 };
-constexpr Script Scripts[] = {{"Western", 0},
-                              {"Default", 1},
-                              {"Symbol", 2},
-                              {"Mac", 77},
-                              {"Japanese", 128},
-                              {"Hangul", 129},
-                              {"Johab", 130},
-                              {"Chinese (Simplified)", 134},
-                              {"Chinese (Traditional)", 136},
-                              {"Greek", 161},
-                              {"Turkish", 162},
-                              {"Vietnamese", 163},
-                              {"Hebrew", 177},
-                              {"Arabic", 178},
-                              {"Baltic", 186},
-                              {"Cyrillic", 204},
-                              {"Thai", 222},
-                              {"Central European", 238},
-                              {"OEM/DOS", 255}};
+// The scripts of one byte per character; each selects the code page in
+// which the grid shows bytes (CodePageOfCharset).
+constexpr Script Scripts[] = {
+    {"Western", ANSI_CHARSET},          {"Central European", EASTEUROPE_CHARSET},
+    {"Cyrillic", RUSSIAN_CHARSET},      {"Greek", GREEK_CHARSET},
+    {"Turkish", TURKISH_CHARSET},       {"Hebrew", HEBREW_CHARSET},
+    {"Arabic", ARABIC_CHARSET},         {"Baltic", BALTIC_CHARSET},
+    {"Vietnamese", VIETNAMESE_CHARSET}, {"Thai", THAI_CHARSET}};
 
 constexpr int StandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
@@ -94,10 +83,6 @@ int PresetTenths(const TFont& font) {
   int points = -MulDiv(height, 72, ppi);
   if (points > 0 && HeightOfTenths(points * 10, ppi) == height) return points * 10;
   return TenthsOfPixels(-height, ppi);
-}
-
-bool FitsFontName(const QString& family) {
-  return family.toUtf8().size() <= TFont::MaxNameLength;
 }
 
 }  // namespace
@@ -215,23 +200,21 @@ void FontChooser::BuildControls() {
 }
 
 void FontChooser::FillFaces() {
-  // Screen fonts whose names a font object can hold.
-  QStringList families;
-  for (const QString& family : QFontDatabase::families())
-    if (!QFontDatabase::isPrivateFamily(family) && FitsFontName(family)) families << family;
-  const QString preset = QString::fromStdString(preset_.Name());
+  // Screen fonts, each family once by the plain name that fontconfig resolves.
+  std::vector<std::string> families;
+  for (const QString& family : QFontDatabase::families()) {
+    if (QFontDatabase::isPrivateFamily(family)) continue;
+    families.push_back(family.toStdString());
+    systemFamilies_ << QString::fromStdString(PlainFamilyName(families.back()));
+  }
+  QStringList faces;
   int presetRow = -1;
-  for (int i = 0; i < families.size(); ++i)
-    if (families[i].compare(preset, Qt::CaseInsensitive) == 0) presetRow = i;
-  // A preset face that the system offers only through substitution (as
-  // "Courier New" on Linux) is listed under its own name.
-  if (presetRow < 0 && !preset.isEmpty()) {
-    families << preset;
-    families.sort(Qt::CaseInsensitive);
-    presetRow = int(families.indexOf(preset));
+  for (const std::string& face : FaceList(families, preset_.Name())) {
+    if (SameFaceName(face, preset_.Name())) presetRow = int(faces.size());
+    faces << QString::fromStdString(face);
   }
   syncing_ = true;
-  faceList_->addItems(families);
+  faceList_->addItems(faces);
   syncing_ = false;
   faceList_->setCurrentRow(presetRow);
 }
@@ -251,7 +234,8 @@ void FontChooser::FillStyles() {
   if (!face) return;
   // A substituted face takes the styles of the family that draws it.
   QString family = face->text();
-  if (!QFontDatabase::families().contains(family)) family = QFontInfo(QFont(family)).family();
+  if (!systemFamilies_.contains(family, Qt::CaseInsensitive))
+    family = QFontInfo(QFont(family)).family();
   // Lightest first, upright before slanted, as the system's chooser lists them.
   struct Style {
     QString name;
@@ -329,7 +313,10 @@ void FontChooser::FillScripts() {
   }
   if (presetScriptIndex_ < 0) {
     presetScriptIndex_ = scriptBox_->count();
-    scriptBox_->addItem(QString("Character set %1").arg(preset), preset);
+    // A character set of no script offered: an entry of its own, last.
+    const QString name =
+        preset == DEFAULT_CHARSET ? QString("Default") : QString("Character set %1").arg(preset);
+    scriptBox_->addItem(name, preset);
   }
   scriptBox_->setCurrentIndex(presetScriptIndex_);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include "toolkit/core/fontchoice.h"
 #include "toolkit/core/tfont.h"
@@ -57,6 +58,7 @@ class FontChooser : public QDialog {
   QComboBox* scriptBox_ = nullptr;
   QLabel* sample_ = nullptr;
   QDialogButtonBox* buttons_ = nullptr;
+  QStringList systemFamilies_;  // the plain names of the system's families
   int presetColorIndex_ = 0;
   int presetScriptIndex_ = 0;
   bool syncing_ = false;  // a control is being set from another one

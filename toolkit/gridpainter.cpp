@@ -13,6 +13,7 @@
 void GridPainter::Build(const TCanvas& canvas) {
   const QFont& f = canvas.QtFont();
   font_ = f;
+  codePage_ = canvas.CodePage();
   built_ = true;
   raw_ = QRawFont::fromFont(f);
   QFontMetrics fm(f);
@@ -53,7 +54,7 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
                         bool focused) {
   const QFont& qfont = canvas.QtFont();
   if (!built_ || !(font_ == qfont) || font_.underline() != qfont.underline() ||
-      font_.strikeOut() != qfont.strikeOut())
+      font_.strikeOut() != qfont.strikeOut() || codePage_ != canvas.CodePage())
     Build(canvas);
   const OneByteExtents& extents = canvas.Extents();
   const CellStore& cells = grid.Cells();
@@ -204,7 +205,7 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
       p.setPen(textColor[s.selected]);
       const QPointF origin(cell.x() + offset, cell.y() + offset + ascent_);
       if (s.isLong) {
-        p.drawText(origin, TCanvas::DisplayText(cells.Get(firstCol + s.i, firstRow + s.j)));
+        p.drawText(origin, canvas.DisplayText(cells.Get(firstCol + s.i, firstRow + s.j)));
       } else if (useRaw && glyph_[s.b]) {
         QGlyphRun run;
         run.setRawFont(raw_);

@@ -36,6 +36,7 @@ class GridPainter {
   // drawn at the cell's text offset.
   bool built_ = false;
   QFont font_;
+  int codePage_ = 0;  // QFont does not carry the script
   QRawFont raw_;
   int ascent_ = 0;
   quint32 glyph_[256] = {};

@@ -14,13 +14,6 @@ bool SameMetrics(const TFont& a, const TFont& b) {
          a.Charset() == b.Charset() && a.Name() == b.Name();
 }
 
-QString DisplayString(std::string_view s) {
-  QString text(qsizetype(s.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (unsigned char b : s) *out++ = QChar(DisplayChar(b));
-  return text;
-}
-
 }  // namespace
 
 TCanvas::TCanvas() = default;
@@ -37,7 +30,7 @@ void TCanvas::Refresh() const {
   const int height = metrics_->height();
   extents_.empty = {0, height};
   for (int b = 0; b < 256; ++b) {
-    const QString one(QChar(DisplayChar(static_cast<unsigned char>(b))));
+    const QString one(ByteChar(static_cast<unsigned char>(b)));
     extents_.byte[b] = {metrics_->horizontalAdvance(one), height};
   }
   stale_ = false;
@@ -47,7 +40,7 @@ TSize TCanvas::TextExtent(std::string_view s) const {
   if (Stale()) Refresh();
   if (s.empty()) return extents_.empty;
   if (s.size() == 1) return extents_.byte[static_cast<unsigned char>(s[0])];
-  return {metrics_->horizontalAdvance(DisplayString(s)), metrics_->height()};
+  return {metrics_->horizontalAdvance(DisplayText(s)), metrics_->height()};
 }
 
 const OneByteExtents& TCanvas::Extents() const {
@@ -60,10 +53,18 @@ const QFont& TCanvas::QtFont() const {
   return qfont_;
 }
 
-QChar TCanvas::ByteChar(unsigned char byte) const {
-  return QChar(DisplayChar(byte));
+int TCanvas::CodePage() const {
+  return CodePageOfCharset(font_.Charset());
 }
 
-QString TCanvas::DisplayText(std::string_view s) {
-  return DisplayString(s);
+QChar TCanvas::ByteChar(unsigned char byte) const {
+  return QChar(::DisplayChar(byte, CodePage()));
+}
+
+QString TCanvas::DisplayText(std::string_view s) const {
+  const int codePage = CodePage();
+  QString text(qsizetype(s.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (unsigned char b : s) *out++ = QChar(::DisplayChar(b, codePage));
+  return text;
 }

@@ -1,8 +1,9 @@
 // The grid's drawing surface as the commands see it: a font of its own and
 // text measurement in that font. Each byte of a string is measured as the
-// character it is drawn as (DisplayChar of toolkit/core/codepage.h). The
-// extents of the 256 one-byte strings are measured once per font and kept;
-// longer strings are measured whole.
+// character it is drawn as: its character in the code page of the font's
+// Charset (DisplayChar of toolkit/core/codepage.h). The extents of the 256
+// one-byte strings are measured once per font and kept; longer strings are
+// measured whole.
 #pragma once
 
 #include <QFont>
@@ -36,10 +37,12 @@ class TCanvas {
   // The Qt font that draws and measures the current font.
   const QFont& QtFont() const;
 
-  // The character a one-byte cell is drawn and measured as.
+  // The code page through which the font's Charset shows bytes.
+  int CodePage() const;
+  // The character a one-byte cell, and the characters the bytes of s, are
+  // drawn and measured as.
   QChar ByteChar(unsigned char byte) const;
-  // The characters the bytes of s are drawn and measured as.
-  static QString DisplayText(std::string_view s);
+  QString DisplayText(std::string_view s) const;
 
  private:
   // Whether the font has changed in a way that changes measurement since the

@@ -1,11 +1,28 @@
 #include "toolkit/tform.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QScreen>
 
+#include "toolkit/core/screenfit.h"
 #include "toolkit/tmainmenu.h"
 
-TForm::TForm(QWidget* owner) : QMainWindow(owner) {}
+namespace {
+
+// The screen the rectangle's corner lies on, else the primary one.
+QScreen* ScreenOf(const QRect& rect) {
+  if (QScreen* screen = QGuiApplication::screenAt(rect.topLeft())) return screen;
+  return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+TForm::TForm(QWidget* owner) : QMainWindow(owner) {
+  // The menu bar keeps its own arrow whatever pointer the window shows, as
+  // the client control does.
+  menuBar()->setCursor(Qt::ArrowCursor);
+}
 
 void TForm::SetCursor(TCursor cursor) {
   cursor_ = cursor;
@@ -23,10 +40,19 @@ void TForm::SetCursor(TCursor cursor) {
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
-  outerSize_ = QSize(width, height);
+  QRect outer(left, top, width, height);
+  // A rectangle that does not fit the screen's available area is moved, and
+  // if need be shrunk, to fit it (a small screen, or one that Qt scales).
+  if (QScreen* screen = ScreenOf(outer)) {
+    const QRect area = screen->availableGeometry();
+    const ScreenRect fitted =
+        FitOnScreen({left, top, width, height}, {area.x(), area.y(), area.width(), area.height()});
+    outer = QRect(fitted.left, fitted.top, fitted.width, fitted.height);
+  }
+  outerSize_ = outer.size();
   // For a window, move() places the frame's corner and resize() sizes the
   // client area; without a frame the client size is the outer size.
-  move(left, top);
+  move(outer.topLeft());
   resize(outerSize_);
   outerSizePending_ = true;
   FitOuterSize();

@@ -1,9 +1,11 @@
 // A top-level window with a menu bar and one client control, and a Cursor
-// property of its own (the window's pointer shape, not an application-wide
-// override). The window owns its components through Qt's parent chain.
+// property of its own: the window's pointer shape, not an application-wide
+// override; the menu bar keeps its arrow. The window owns its components
+// through Qt's parent chain.
 //
 // SetBounds places the window by its outer rectangle, frame and title bar
-// included. Where a window manager adds a frame, its size is known only once
+// included, moved and if need be shrunk to lie wholly on the screen's
+// available area. Where a window manager adds a frame, its size is known only once
 // the window is shown; the client size is then corrected once so that the
 // outer size is the one asked for. Without a frame the two are the same.
 #pragma once

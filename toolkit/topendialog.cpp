@@ -1,12 +1,22 @@
 #include "toolkit/topendialog.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QScreen>
+#include <QSettings>
+#include <QTreeView>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
+
+#include "toolkit/core/defaultext.h"
 
 namespace {
 
@@ -35,6 +45,54 @@ class FileDialog : public QFileDialog {
   bool pathMustExist_;
 };
 
+// Icons and type names by the file's name alone. Qt's own provider reads the
+// start of every file in the folder to guess its type, on the GUI thread: a
+// slow file froze the dialog, and files the user never chose were opened.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+  QIcon icon(const QFileInfo& info) const override {
+    if (info.isDir()) return icon(info.isRoot() ? Drive : Folder);
+    const QIcon themed = QIcon::fromTheme(MimeType(info).iconName());
+    return themed.isNull() ? icon(File) : themed;
+  }
+  QString type(const QFileInfo& info) const override {
+    if (info.isRoot()) return QFileDialog::tr("Drive");
+    if (info.isDir()) return QFileDialog::tr("Folder");
+    const QMimeType mime = MimeType(info);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  QMimeType MimeType(const QFileInfo& info) const {
+    return mimeTypes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+  }
+  QMimeDatabase mimeTypes_;
+};
+
+// Qt's file dialog keeps its folder history and layout in the user's
+// QtProject.conf, read when it opens and rewritten when it closes. Strandel
+// keeps no settings: the user-scope settings of the process are pointed at a
+// path below a file, where no settings file can be read or made.
+void KeepNoSettings() {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
+// Wide enough for the name, size, type and date columns beside the places
+// list, and never larger than the screen.
+void SizeToShowColumns(QFileDialog& dialog) {
+  QSize size = dialog.sizeHint().expandedTo(QSize(820, 480));
+  if (QScreen* screen = dialog.screen()) size = size.boundedTo(screen->availableGeometry().size());
+  dialog.resize(size);
+  if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    // The name takes what the other columns leave.
+    view->header()->setStretchLastSection(false);
+    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < view->header()->count(); ++column)
+      view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+}
+
 QString FromLocal(const std::string& s) {
   return QFile::decodeName(QByteArray::fromStdString(s));
 }
@@ -62,17 +120,24 @@ bool TOpenDialog::Execute() {
   QWidget* window = nullptr;
   if (auto* widget = qobject_cast<QWidget*>(parent())) window = widget->window();
 
+  KeepNoSettings();
+  // Declared first: the dialog uses it until its very end.
+  NameOnlyIconProvider icons;
   auto dialog = std::make_unique<FileDialog>(window, (options_ & ofPathMustExist) != 0);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+  dialog->setIconProvider(&icons);
   dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode((options_ & ofFileMustExist) ? QFileDialog::ExistingFile
                                                    : QFileDialog::AnyFile);
   dialog->setSizeGripEnabled((options_ & ofEnableSizing) != 0);
-  if (!(options_ & ofEnableSizing)) dialog->setFixedSize(dialog->sizeHint());
+  if (options_ & ofEnableSizing)
+    SizeToShowColumns(*dialog);
+  else
+    dialog->setFixedSize(dialog->sizeHint());
   if (!title_.empty()) dialog->setWindowTitle(QString::fromStdString(title_));
   if (!initialDir_.empty()) dialog->setDirectory(FromLocal(initialDir_));
-  dialog->setDefaultSuffix(QString::fromStdString(defaultExt_));
 
   const QStringList filters = QtNameFilters(filter_);
   if (!filters.isEmpty()) {
@@ -85,7 +150,13 @@ bool TOpenDialog::Execute() {
   if (dialog->exec() != QDialog::Accepted) return false;
   const QStringList files = dialog->selectedFiles();
   if (files.isEmpty()) return false;
-  fileName_ = QFile::encodeName(QFileInfo(files.first()).absoluteFilePath()).toStdString();
+  // The default extension is added here, not by Qt, which adds it also to
+  // the name of a file that exists.
+  const std::string typed =
+      QFile::encodeName(QFileInfo(files.first()).absoluteFilePath()).toStdString();
+  fileName_ = NameWithDefaultExt(typed, defaultExt_, [](const std::string& path) {
+    return QFileInfo::exists(FromLocal(path));
+  });
   int chosen = filters.indexOf(dialog->selectedNameFilter());
   if (chosen >= 0) filterIndex_ = chosen + 1;
   return true;

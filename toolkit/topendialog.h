@@ -2,7 +2,8 @@
 // default extension, filter, options), and Execute, which shows a new modal
 // file dialog for them and answers whether the user chose a file; the chosen file's full path is then in FileName. The dialog
 // is Qt's own, never the desktop's native one, so that it looks and behaves
-// the same everywhere. Reading the file is left to the caller.
+// the same everywhere. It reads nothing but folder listings (icons go by
+// name) and keeps no settings. Reading the file is left to the caller.
 #pragma once
 
 #include <QObject>
@@ -31,7 +32,8 @@ class TOpenDialog : public QObject {
   // dialog before it.
   const std::string& FileName() const { return fileName_; }
   void SetFileName(const std::string& name) { fileName_ = name; }
-  // Added, after a ".", to a typed name that has no extension.
+  // Added, after a ".", to a typed name that has no extension and is not
+  // the name of an existing file (NameWithDefaultExt).
   const std::string& DefaultExt() const { return defaultExt_; }
   void SetDefaultExt(const std::string& ext) { defaultExt_ = ext; }
   // Pairs of a description and a mask, all separated by "|", such as

@@ -8,22 +8,23 @@
 #include "toolkit/core/codepage.h"
 #include "toolkit/core/exception.h"
 
-void TRichEdit::CopyToClipboard() {
+void TRichEdit::CopyToClipboard(int codePage) {
   std::string bytes = buffer_.SelectedText();
   if (bytes.empty()) return;
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(CellsMimeType),
                 QByteArray(bytes.data(), qsizetype(bytes.size())));
-  data->setText(QString::fromStdString(PlainTextOfBytes(bytes)));
+  data->setText(QString::fromStdString(PlainTextOfBytes(bytes, codePage)));
   QGuiApplication::clipboard()->setMimeData(data);
 }
 
 namespace {
 
-// On X11, Qt waits up to five seconds for the program that holds the
-// clipboard to answer and then takes the silence for an empty clipboard. A
-// clipboard with no owner, or an owner that answers, answers at once; an
-// empty answer after this long is a timeout.
+// On X11, Qt waits up to five seconds for the text from the program that
+// holds the clipboard, a text sent in chunks included, and then takes what did
+// not arrive for an empty clipboard. A clipboard with no owner, or an owner
+// that answers, answers at once; an empty answer after this long is a
+// timeout. Whether the owner is stuck or only slow cannot be told apart.
 constexpr qint64 NoAnswerMilliseconds = 4000;
 
 std::string BytesOf(const QMimeData* data) {
@@ -44,8 +45,7 @@ std::string TRichEdit::ClipboardBytes() {
   asked.start();
   std::string bytes = BytesOf(QGuiApplication::clipboard()->mimeData());
   if (bytes.empty() && asked.elapsed() >= NoAnswerMilliseconds)
-    throw Exception(
-        "Clipboard text cannot be read: the program that holds the clipboard does not answer");
+    throw Exception("Clipboard text cannot be read: it did not arrive within the time allowed");
   return bytes;
 }
 
@@ -55,7 +55,7 @@ void TRichEdit::PasteFromClipboard() {
     throw EOutOfResources("Clipboard text holds a NUL character and cannot be pasted");
   if (!buffer_.FitsInSelection(bytes))
     throw EOutOfResources("Clipboard text too large to paste: " + std::to_string(bytes.size()) +
-                          " characters, the buffer holds at most " +
-                          std::to_string(RichEditBuffer::Capacity));
+                          " bytes, the buffer holds at most " +
+                          std::to_string(RichEditBuffer::Capacity) + " bytes");
   buffer_.ReplaceSelection(bytes);
 }

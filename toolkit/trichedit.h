@@ -4,7 +4,8 @@
 //
 // On the clipboard the text travels twice: its exact bytes under our own MIME
 // type, and as plain text for other programs (the bytes when they are valid
-// UTF-8, otherwise each byte as its Windows-1252 character). Paste reads our
+// UTF-8, otherwise each byte as its character in the code page the grid
+// shows). Paste reads our
 // own type when it is there, otherwise the plain text as UTF-8. What the
 // commands make of the lines is theirs.
 #pragma once
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/core/codepage.h"
 #include "toolkit/core/richeditbuffer.h"
 
 class TRichEdit;
@@ -48,8 +50,9 @@ class TRichEdit : public QObject {
   void SelectAll() { buffer_.SelectAll(); }
 
   // Puts the selected text on the system clipboard, replacing all it held;
-  // an empty selection leaves the clipboard alone.
-  void CopyToClipboard();
+  // an empty selection leaves the clipboard alone. The plain text of bytes
+  // that are not UTF-8 is decoded by the code page (toolkit/core/codepage.h).
+  void CopyToClipboard(int codePage = DefaultCodePage);
   // Replaces the selection (after Lines().Clear(), the empty text) by the clipboard's
   // text. A clipboard without text leaves the buffer alone. A text that would
   // take the buffer beyond its capacity, or that holds a NUL, throws
@@ -57,9 +60,9 @@ class TRichEdit : public QObject {
   void PasteFromClipboard();
 
   // The bytes that a paste would take from the clipboard, as described above;
-  // empty when it holds no text. When the program that holds the clipboard
-  // does not answer within the platform's timeout (a few seconds), throws
-  // Exception saying so, and so does PasteFromClipboard.
+  // empty when it holds no text. When the text does not arrive from the
+  // program that holds the clipboard within the platform's timeout (a few
+  // seconds), throws Exception saying so, and so does PasteFromClipboard.
   static std::string ClipboardBytes();
 
  private:

@@ -74,6 +74,7 @@ class TStringGrid : public QAbstractScrollArea {
 
   TFont& Font() { return font_; }
   TCanvas& Canvas() { return canvas_; }
+  const TCanvas& Canvas() const { return canvas_; }
 
   // The current cell (column, row); setting it moves the anchor with it and
   // scrolls it into view. A cell outside the counts throws

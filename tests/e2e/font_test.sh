@@ -58,6 +58,32 @@ status=$?
 [ $status -eq 0 ] || fail "exit status $status after closing, expected 0"
 echo "PASS: the font chooser opened preset to \"$face\" $size, closed on Escape, twice; the program still answers"
 
+# --- The script box decides how bytes are shown and copied ----------------
+# A file of the bytes E1 E2 E3; Greek chosen with Alt+R and its typed name:
+# Copy gives other programs the text "αβγ", our own type the bytes.
+source "$(dirname "$0")/cliplib.sh"
+printf '\xe1\xe2\xe3\n' >"$E2E_TMP/greek.txt"
+strandel_start
+win=$(wait_for_window "Strandel Program")
+load_file "$win" "$E2E_TMP/greek.txt"
+send_keys "$win" alt+f
+dialog=$(wait_for_window "Font")
+activate_window "$dialog"
+xdotool key --clearmodifiers alt+r
+xdotool type --delay 20 Greek
+xdotool key --clearmodifiers Return
+wait_for_no_window "Font"
+clip_set "before"
+send_keys "$win" ctrl+Home Right Down shift+Right shift+Right ctrl+c
+clip_wait_change "before"
+clip_get | cmp -s - <(printf '\xce\xb1\xce\xb2\xce\xb3\r\n') ||
+  fail "the Greek block copied as \"$(clip_get | od -An -tx1)\", expected the text αβγ"
+clip_get application/x-strandel-cells | cmp -s - <(printf '\xe1\xe2\xe3\r\n') ||
+  fail "our own type holds \"$(clip_get application/x-strandel-cells | od -An -tx1)\""
+close_window "$win"
+wait_for_exit || fail "exit status $?"
+echo "PASS: with Greek chosen by Alt+R and its name, E1 E2 E3 copy as αβγ, our type keeps the bytes"
+
 # On a screen of 120 pixels per inch the window scales the grid's font: the
 # layout's text height of 13 becomes 17, so the grid's 8 points (6.6 at this
 # setting, 7 whole) become 9, and the chooser opens at 9.

@@ -48,6 +48,30 @@ done
 xclip -o -selection clipboard | cmp - <(printf 'ab\r\ncd\r\n') ||
   fail "the loaded block reads \"$(xclip -o -selection clipboard | od -c | head -3)\""
 
+# --- Names without an extension ------------------------------------------
+# LICENSE exists and opens as typed; "notes" is no file, so notes.txt opens.
+# Each is checked by the first two cells of its first line.
+printf 'GPL\n' >"$E2E_TMP/LICENSE"
+printf 'no\n' >"$E2E_TMP/notes.txt"
+for typed in LICENSE notes; do
+  want=$([ $typed = LICENSE ] && echo GP || echo no)
+  choose_file "$win" "$E2E_TMP/$typed"
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(visible_window_count)" -le "$BEFORE" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the dialog did not close after typing $typed"
+    sleep 0.1
+  done
+  printf 'before' | xclip -i -selection clipboard
+  send_keys "$win" ctrl+Home Right Down shift+Right ctrl+c
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ "$(xclip -o -selection clipboard 2>/dev/null)" = "before" ]; do
+    [ $SECONDS -lt $deadline ] || fail "typing $typed loaded nothing (Ctrl+C copied nothing)"
+    sleep 0.05
+  done
+  xclip -o -selection clipboard | cmp -s - <(printf '%s\r\n' "$want") ||
+    fail "typing $typed loaded \"$(xclip -o -selection clipboard | od -c | head -2)\", expected $want"
+done
+
 # --- A path that does not exist ------------------------------------------
 missing=$E2E_TMP/no-such-file.txt
 choose_file "$win" "$missing"
@@ -59,4 +83,4 @@ assert_responsive "$win"
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"
-echo "PASS: a fixture loaded through the dialog; a missing file gave the load-error box"
+echo "PASS: a fixture, LICENSE and notes (as notes.txt) loaded through the dialog; a missing file gave the load-error box"

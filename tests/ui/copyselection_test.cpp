@@ -7,6 +7,7 @@
 #include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/codepage.h"
+#include "toolkit/core/tfont.h"
 #include "toolkit/tapplication.h"
 
 namespace {
@@ -114,6 +115,29 @@ TEST_F(CopySelection, HighBytesGoExactlyUnderOurTypeAndAsWindows1252Text) {
   DragCells(grid, 0, 1, 1, 1);
   CtrlKey(grid, Qt::Key_C);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("\xc3\xa9\r\n"));
+}
+
+TEST_F(CopySelection, PlainTextIsDecodedByTheCodePageOfTheGridFontsScript) {
+  grid->SetCellRun(1, 1, "\xe1\xe2\xe3");
+  const struct {
+    int charset;
+    const char* plain;  // UTF-8
+  } cases[] = {
+      {ANSI_CHARSET, "\xc3\xa1\xc3\xa2\xc3\xa3\r\n"},        // áâã
+      {GREEK_CHARSET, "\xce\xb1\xce\xb2\xce\xb3\r\n"},       // αβγ
+      {RUSSIAN_CHARSET, "\xd0\xb1\xd0\xb2\xd0\xb3\r\n"},     // бвг
+      {EASTEUROPE_CHARSET, "\xc3\xa1\xc3\xa2\xc4\x83\r\n"},  // áâă
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charset);
+    grid->Font().SetCharset(c.charset);
+    grid->Canvas().Font().SetCharset(c.charset);
+    SetClipboardText("before");
+    DragCells(grid, 1, 1, 3, 1);
+    CtrlKey(grid, Qt::Key_C);
+    EXPECT_EQ(ClipboardCells(), "\xe1\xe2\xe3\r\n");
+    EXPECT_EQ(ClipboardText(), c.plain);
+  }
 }
 
 TEST_F(CopySelection, TooLargeBlockShowsTheErrorAndKeepsTheClipboard) {

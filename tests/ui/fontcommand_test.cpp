@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "tests/ui/support/gridsizes.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/fontchooser.h"
+#include "toolkit/qtfont.h"
 #include "toolkit/tfontdialog.h"
 #include "toolkit/tstringgrid.h"
 
@@ -342,10 +344,10 @@ TEST(FontCommand, FaceStyleAndEffectsReachTheGrid) {
   EXPECT_NE(grid->ColWidths(1), monoWidth);
 }
 
-// The first screen family of that name, with or without a foundry suffix.
+// The name, when a screen family has it, with or without a foundry suffix.
 QString FamilyNamed(const QString& name) {
   for (const QString& family : QFontDatabase::families())
-    if (family == name || family.startsWith(name + " [")) return family;
+    if (family == name || family.startsWith(name + " [")) return name;
   return {};
 }
 
@@ -385,6 +387,66 @@ TEST(FontCommand, ScriptBoxSetsTheCharset) {
   });
   EXPECT_EQ(grid->Font().Charset(), 204);
   EXPECT_EQ(grid->Font().Name(), "Courier New");
+}
+
+TEST(FontCommand, FaceListNamesEachFamilyOnceByTheNameFontconfigResolves) {
+  // A family that several foundries offer is listed by Qt with a foundry
+  // suffix ("C059 [urw]"): the first one here, if any.
+  QString suffixed;
+  for (const QString& family : QFontDatabase::families())
+    if (family.endsWith(']') && family.contains(" [")) {
+      suffixed = family;
+      break;
+    }
+  const QString plain = suffixed.left(suffixed.lastIndexOf(" ["));
+  auto form = ShowNewForm();
+  RunFont(form.get(), [&](QWidget* w) {
+    QListWidget* faces = Child<QListWidget>(w, "faceList");
+    QStringList names;
+    for (int i = 0; i < faces->count(); ++i) names << faces->item(i)->text();
+    ASSERT_GT(names.size(), 1);
+    EXPECT_EQ(faces->currentItem()->text(), "Courier New");
+    for (int i = 0; i < names.size(); ++i) {
+      EXPECT_FALSE(names[i].endsWith(']')) << names[i].toStdString();
+      if (i > 0) {
+        EXPECT_LT(names[i - 1].compare(names[i], Qt::CaseInsensitive), 0)
+            << names[i - 1].toStdString() << " before " << names[i].toStdString();
+      }
+    }
+    if (suffixed.isEmpty()) {
+      Cancel(w);
+      return;
+    }
+    ClickItem(faces, plain);
+    PressOk(w);
+  });
+  if (suffixed.isEmpty()) GTEST_SKIP() << "no font family of several foundries is installed";
+  EXPECT_EQ(form->Grid->Font().Name(), plain.toStdString());
+  // Qt reports the family it drew with under its own name, foundry and all.
+  const QString drawn = QFontInfo(ToQFont(form->Grid->Font())).family();
+  EXPECT_TRUE(drawn == plain || drawn.startsWith(plain + " [")) << drawn.toStdString();
+}
+
+TEST(FontCommand, ScriptBoxOffersTheSingleByteScriptsAndTakesATypedName) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  RunFont(form.get(), [](QWidget* w) {
+    QComboBox* scripts = Child<QComboBox>(w, "scriptBox");
+    QStringList names;
+    for (int i = 0; i < scripts->count(); ++i) names << scripts->itemText(i);
+    EXPECT_EQ(names, QStringList({"Western", "Central European", "Cyrillic", "Greek", "Turkish",
+                                  "Hebrew", "Arabic", "Baltic", "Vietnamese", "Thai"}));
+    EXPECT_EQ(scripts->currentText(), "Western");
+    // The name typed in the box selects its script (Alt+R, which goes to
+    // the box, is tried on a real display: tests/e2e/font_test.sh).
+    scripts->setFocus();
+    QTest::keyClicks(scripts, "Greek");
+    EXPECT_EQ(scripts->currentText(), "Greek");
+    QTest::keyClick(scripts, Qt::Key_Return);
+  });
+  EXPECT_EQ(grid->Font().Charset(), GREEK_CHARSET);
+  EXPECT_EQ(grid->Canvas().Font().Charset(), GREEK_CHARSET);
+  EXPECT_EQ(grid->Canvas().DisplayText("\xE1\xE2\xE3"), QString::fromUtf8("\u03B1\u03B2\u03B3"));
 }
 
 TEST(FontCommand, TypedFaceAndSizeMustNameAFaceAndASize) {

@@ -130,9 +130,9 @@ TEST_F(GridPaint, TextStandsTwoPixelsInFromTheCorner) {
     }
     const QRect cell = grid.CellRect(1, 1);
     const QImage shot = Shot();
-    const QImage reference =
-        Reference(cell.size(), TCanvas::DisplayText(c.text), c.selected ? clHighlight : clWindow,
-                  c.selected ? clHighlightText : grid.Font().Color());
+    const QImage reference = Reference(cell.size(), grid.Canvas().DisplayText(c.text),
+                                       c.selected ? clHighlight : clWindow,
+                                       c.selected ? clHighlightText : grid.Font().Color());
     EXPECT_GT(Ink(reference, reference.rect(), Rgb(c.selected ? clHighlight : clWindow)), 10);
     EXPECT_EQ(Differences(shot, cell, reference), 0);
   }
@@ -154,10 +154,11 @@ TEST_F(GridPaint, LongCellsAmongManyElsewhere) {
   for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{4, 2}}) {
     SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
     const QRect cell = grid.CellRect(c.col, c.row);
-    EXPECT_EQ(Differences(shot, cell,
-                          Reference(cell.size(), TCanvas::DisplayText(grid.Cells(c.col, c.row)),
-                                    clWindow, grid.Font().Color())),
-              0);
+    EXPECT_EQ(
+        Differences(shot, cell,
+                    Reference(cell.size(), grid.Canvas().DisplayText(grid.Cells(c.col, c.row)),
+                              clWindow, grid.Font().Color())),
+        0);
   }
   EXPECT_EQ(Ink(shot, grid.CellRect(3, 1), Rgb(clWindow)), 0);
 }
@@ -178,8 +179,8 @@ TEST_F(GridPaint, TextIsClippedToItsCell) {
     const QRect cell = grid.CellRect(c, r);
     EXPECT_GT(Ink(shot, cell, window), 10);
     EXPECT_EQ(Differences(shot, cell,
-                          Reference(cell.size(), TCanvas::DisplayText(grid.Cells(c, r)), clWindow,
-                                    grid.Font().Color())),
+                          Reference(cell.size(), grid.Canvas().DisplayText(grid.Cells(c, r)),
+                                    clWindow, grid.Font().Color())),
               0);
   }
   // Nothing spills into the neighbours.

@@ -276,7 +276,10 @@ TEST_F(PasteSelection, TextBeyondTheBufferOrWithNulIsAnErrorAndChangesNothing) {
     std::string message;
   } cases[] = {
       {QString(70000, 'x'),
-       "Clipboard text too large to paste: 70000 characters, the buffer holds at most 65536."},
+       "Clipboard text too large to paste: 70000 bytes, the buffer holds at most 65536 bytes."},
+      // 40,000 characters of two UTF-8 bytes each.
+      {QString(40000, QChar(0xE9)),
+       "Clipboard text too large to paste: 80000 bytes, the buffer holds at most 65536 bytes."},
       {QString("a") + QChar(0) + "b", "Clipboard text holds a NUL character and cannot be pasted."},
   };
   for (const auto& c : cases) {

@@ -16,12 +16,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -71,6 +74,7 @@ struct LoadRun {
   TCursor cursorBetweenPasses = crDefault;
   Qt::CursorShape windowPointerBetweenPasses = Qt::BlankCursor;
   Qt::CursorShape gridPointerBetweenPasses = Qt::BlankCursor;
+  Qt::CursorShape menuBarPointerBetweenPasses = Qt::BlankCursor;
   bool reachedSecondPass = false;
 };
 
@@ -133,6 +137,7 @@ LoadRun ReadFile(TForm1& form, const std::string& typed,
       run.cursorBetweenPasses = form.Cursor();
       run.windowPointerBetweenPasses = form.cursor().shape();
       run.gridPointerBetweenPasses = form.Grid->viewport()->cursor().shape();
+      run.menuBarPointerBetweenPasses = form.menuBar()->cursor().shape();
       if (betweenPasses) betweenPasses();
     }
     OpenTextFile(reader, path);
@@ -203,7 +208,19 @@ TEST(ReadFile, DialogSettingsAndCancel) {
     EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(d->fileMode(), QFileDialog::AnyFile) << "a name that does not exist is accepted";
     EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(d->defaultSuffix(), "txt");
+    EXPECT_TRUE(d->defaultSuffix().isEmpty()) << "TOpenDialog adds the extension itself";
+    EXPECT_EQ(d->viewMode(), QFileDialog::Detail);
+    // Name, size, type and date shown whole, without a horizontal scroll.
+    auto* view = d->findChild<QTreeView*>("treeView");
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    EXPECT_EQ(header->count(), 4);
+    for (int c = 1; c < header->count(); ++c) {
+      EXPECT_FALSE(header->isSectionHidden(c)) << c;
+      EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+    }
+    EXPECT_GE(header->sectionSize(0), 200) << "the name column";
+    EXPECT_LE(header->length(), view->viewport()->width());
     EXPECT_TRUE(d->isSizeGripEnabled());
     EXPECT_FALSE(d->windowTitle().isEmpty()) << "the system's default title";
     auto* types = d->findChild<QComboBox*>("fileTypeCombo");
@@ -314,6 +331,7 @@ TEST(ReadFile, LoadsAFixtureWithItsLineRules) {
   EXPECT_EQ(run.cursorBetweenPasses, crHourGlass);
   EXPECT_EQ(run.windowPointerBetweenPasses, Qt::WaitCursor);
   EXPECT_EQ(run.gridPointerBetweenPasses, Qt::ArrowCursor) << "the grid keeps its own pointer";
+  EXPECT_EQ(run.menuBarPointerBetweenPasses, Qt::ArrowCursor) << "so does the menu bar";
   EXPECT_EQ(form->OpenFileDialog, nullptr);
 }
 
@@ -324,6 +342,31 @@ struct ShapeCase {
   int rows, cols;
   std::vector<std::string> lines;
 };
+
+TEST(ReadFile, DefaultExtensionOnlyForANameThatIsNoFile) {
+  TempDir dir;
+  const std::string license = dir.File("LICENSE", "GPL\n");
+  const std::string notes = dir.File("notes.txt", "n\n");
+  const struct {
+    std::string typed, loaded;
+    const char* firstCell;  // empty: the load error, naming `loaded`
+  } cases[] = {
+      {license, license, "G"},
+      {dir.Path("notes"), notes, "n"},
+      {dir.Path("missing"), dir.Path("missing.txt"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto form = ShowNewForm();
+    LoadRun run = ReadFile(*form, c.typed);
+    if (*c.firstCell) {
+      ExpectNoBox(run);
+      EXPECT_EQ(form->Grid->Cells(1, 1), c.firstCell);
+    } else {
+      ExpectLoadError(run, c.loaded);
+    }
+  }
+}
 
 TEST(ReadFile, ShapesOfFiles) {
   const std::vector<ShapeCase> cases = {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <csignal>
@@ -57,8 +58,21 @@ TEST(MainWindow, StoredLayoutOfTheWindow) {
   auto form = ShowNewForm();
   EXPECT_EQ(Form1, form.get());
   EXPECT_EQ(form->windowTitle(), "Strandel Program");
-  // Without a window manager (offscreen) the outer rectangle is the window's.
-  EXPECT_EQ(form->frameGeometry(), QRect(243, 141, 696, 480));
+  // Without a window manager (offscreen) the outer rectangle is the window's:
+  // the stored one where it fits the screen, else moved onto it. The
+  // offscreen screen is 800 x 600, where the stored rectangle reaches too
+  // far right and down.
+  const QRect stored(243, 141, 696, 480);
+  const QRect area = form->screen()->availableGeometry();
+  if (area.contains(stored)) {
+    EXPECT_EQ(form->frameGeometry(), stored);
+  } else {
+    EXPECT_TRUE(area.contains(form->frameGeometry())) << area.width() << "x" << area.height();
+    EXPECT_EQ(form->frameGeometry().size(), stored.size().boundedTo(area.size()));
+    EXPECT_TRUE(form->frameGeometry().right() == area.right() ||
+                form->frameGeometry().bottom() == area.bottom())
+        << "moved no further than it must";
+  }
   EXPECT_FALSE(form->windowIcon().isNull());
   EXPECT_EQ(form->windowState(), Qt::WindowNoState);
   EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);

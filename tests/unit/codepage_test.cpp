@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/core/tfont.h"
 
 namespace {
 
@@ -52,6 +56,60 @@ TEST(PlainTextOfBytes, EveryHighByteDecodesToOneCharacter) {
   }
   EXPECT_EQ(Windows1252ToUnicode(0x80), u'\u20AC');
   EXPECT_EQ(Windows1252ToUnicode(0x9F), u'\u0178');
+}
+
+struct CharsetCase {
+  int charset;
+  int codePage;
+  // A few bytes of the code page and their characters; 0 for undefined.
+  std::vector<std::pair<unsigned char, char16_t>> bytes;
+};
+
+TEST(CodePage, EachCharsetSelectsItsTable) {
+  const CharsetCase cases[] = {
+      {ANSI_CHARSET, 1252, {{0x80, 0x20AC}, {0x8A, 0x0160}, {0xE9, 0x00E9}, {0x81, 0}}},
+      {DEFAULT_CHARSET, 1252, {{0x9F, 0x0178}, {0xFF, 0x00FF}}},
+      {EASTEUROPE_CHARSET, 1250, {{0x8A, 0x0160}, {0xA3, 0x0141}, {0xF8, 0x0159}, {0x83, 0}}},
+      {RUSSIAN_CHARSET, 1251, {{0x80, 0x0402}, {0xC0, 0x0410}, {0xFF, 0x044F}, {0x98, 0}}},
+      {GREEK_CHARSET, 1253, {{0xC1, 0x0391}, {0xE1, 0x03B1}, {0xF2, 0x03C2}, {0xAA, 0}}},
+      {TURKISH_CHARSET, 1254, {{0xD0, 0x011E}, {0xDD, 0x0130}, {0xFE, 0x015F}, {0x8E, 0}}},
+      {HEBREW_CHARSET, 1255, {{0xA4, 0x20AA}, {0xE0, 0x05D0}, {0xFA, 0x05EA}, {0xFF, 0}}},
+      {ARABIC_CHARSET, 1256, {{0x81, 0x067E}, {0xC7, 0x0627}, {0xFF, 0x06D2}}},
+      {BALTIC_CHARSET, 1257, {{0xC0, 0x0104}, {0xD0, 0x0160}, {0xFE, 0x017E}, {0xA1, 0}}},
+      {VIETNAMESE_CHARSET, 1258, {{0xC3, 0x0102}, {0xD0, 0x0110}, {0xFE, 0x20AB}, {0x8A, 0}}},
+      {THAI_CHARSET, 874, {{0x80, 0x20AC}, {0xA1, 0x0E01}, {0xFB, 0x0E5B}, {0xFC, 0}}},
+      // Character sets of no script offered show their bytes as Windows-1252.
+      {2, 1252, {{0xE9, 0x00E9}}},
+      {128, 1252, {{0x80, 0x20AC}}},
+  };
+  for (const CharsetCase& c : cases) {
+    SCOPED_TRACE("charset " + std::to_string(c.charset));
+    ASSERT_EQ(CodePageOfCharset(c.charset), c.codePage);
+    for (auto [byte, unicode] : c.bytes) {
+      EXPECT_EQ(ByteToUnicode(byte, c.codePage), unicode) << int(byte);
+      EXPECT_EQ(DisplayChar(byte, c.codePage), unicode ? unicode : u'\uFFFD') << int(byte);
+    }
+    // ASCII and the control pictures are the same in every code page.
+    EXPECT_EQ(ByteToUnicode('A', c.codePage), u'A');
+    EXPECT_EQ(DisplayChar('\t', c.codePage), u'\u2409');
+    EXPECT_EQ(DisplayChar(0x7F, c.codePage), u'\u2421');
+  }
+}
+
+TEST(PlainTextOfBytes, TextThatIsNotUtf8IsDecodedByTheCodePage) {
+  const struct {
+    int codePage;
+    std::string bytes, plain;
+  } cases[] = {
+      {1253, "\xe1\xe2\xe3\r\n", "\xce\xb1\xce\xb2\xce\xb3\r\n"},  // αβγ
+      {1251, "\xcf\xf0\xe8", "\xd0\x9f\xd1\x80\xd0\xb8"},          // При
+      {1255, "\xe0\xff", "\xd7\x90\xef\xbf\xbd"},                  // א, undefined
+      {874, "\xa1", "\xe0\xb8\x81"},                               // ก
+      // Valid UTF-8 passes whatever the code page.
+      {1253, "\xce\xb1", "\xce\xb1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PlainTextOfBytes(c.bytes, c.codePage), c.plain) << c.codePage;
 }
 
 }  // namespace

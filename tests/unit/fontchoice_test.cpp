@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TFont Preset() {
@@ -126,6 +129,34 @@ TEST(FontChoice, SizeBoxText) {
                  Case{"99999999999999999999", std::nullopt}}) {
     EXPECT_EQ(ParseTenths(k.text), k.tenths) << '"' << k.text << '"';
   }
+}
+
+TEST(FaceList, EachFamilyOnceByItsPlainNameSortedWithThePreset) {
+  const struct {
+    const char* name;
+    std::vector<std::string> families;
+    const char* preset;
+    std::vector<std::string> faces;
+  } cases[] = {
+      {"foundry suffixes dropped, duplicates once",
+       {"C059 [UKWN]", "C059 [urw]", "D050000L [URW ]", "Liberation Mono"},
+       "Liberation Mono",
+       {"C059", "D050000L", "Liberation Mono"}},
+      {"a substituted preset at its sorted place",
+       {"DejaVu Sans", "Liberation Mono", "C059"},
+       "Courier New",
+       {"C059", "Courier New", "DejaVu Sans", "Liberation Mono"}},
+      {"case differences are one family; sorting ignores case",
+       {"liberation sans", "Liberation Sans", "bitstream", "Abyssinica"},
+       "",
+       {"Abyssinica", "bitstream", "liberation sans"}},
+      {"names a font object cannot hold are left out",
+       {std::string(32, 'x'), std::string(31, 'y') + " [urw]"},
+       "",
+       {std::string(31, 'y')}},
+      {"brackets that are no foundry stay", {"Name[1]", "[Odd]"}, "", {"[Odd]", "Name[1]"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FaceList(c.families, c.preset), c.faces) << c.name;
 }
 
 }  // namespace

@@ -1,23 +1,36 @@
 // Bytes as characters. A cell holds bytes; they are drawn, measured and handed
-// to other programs as characters of Windows-1252.
+// to other programs as characters of a single-byte code page: the one of the
+// grid font's character set, Windows-1252 unless another script is chosen.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// The Unicode character of a Windows-1252 byte, or 0 for the five bytes the
-// table leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D).
-char16_t Windows1252ToUnicode(unsigned char byte);
+constexpr int DefaultCodePage = 1252;
+
+// The code page of a font character set: ANSI and DEFAULT 1252, EASTEUROPE
+// 1250, RUSSIAN 1251, GREEK 1253, TURKISH 1254, HEBREW 1255, ARABIC 1256,
+// BALTIC 1257, VIETNAMESE 1258, THAI 874. Any other character set (symbol,
+// OEM, the multi-byte Asian sets) shows its bytes as 1252.
+int CodePageOfCharset(int charset);
+
+// The Unicode character of a byte in a code page (one not listed above counts
+// as 1252), or 0 for a byte the code page leaves undefined. Bytes below 0x80
+// are ASCII in all of them.
+char16_t ByteToUnicode(unsigned char byte, int codePage);
+inline char16_t Windows1252ToUnicode(unsigned char byte) {
+  return ByteToUnicode(byte, 1252);
+}
 
 // The character a cell's byte is drawn and measured as: printable bytes as
-// their Windows-1252 character; control bytes as the matching Control
+// their character in the code page; control bytes as the matching Control
 // Pictures sign (U+2400 to U+241F, U+2421 for DEL); undefined bytes as the
 // replacement character U+FFFD.
-char16_t DisplayChar(unsigned char byte);
+char16_t DisplayChar(unsigned char byte, int codePage = DefaultCodePage);
 
 bool IsValidUtf8(std::string_view bytes);
 
 // The plain-text rendering of bytes for other programs, as UTF-8: the bytes
-// themselves when they are valid UTF-8, otherwise each byte decoded by
-// Windows-1252 (undefined bytes become U+FFFD).
-std::string PlainTextOfBytes(std::string_view bytes);
+// themselves when they are valid UTF-8, otherwise each byte decoded by the
+// code page (undefined bytes become U+FFFD).
+std::string PlainTextOfBytes(std::string_view bytes, int codePage = DefaultCodePage);

@@ -1,5 +1,6 @@
 #include "toolkit/core/fontchoice.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -17,6 +18,41 @@ void ApplyFontChoice(TFont& font, const FontChoice& choice) {
   if (choice.underline) style |= fsUnderline;
   if (choice.strikeOut) style |= fsStrikeOut;
   font.SetStyle(style);
+}
+
+std::string PlainFamilyName(std::string_view family) {
+  // Qt adds " [foundry]" to the names of families that several foundries
+  // offer.
+  if (!family.empty() && family.back() == ']') {
+    const std::size_t open = family.rfind(" [");
+    if (open != std::string_view::npos && open > 0) family = family.substr(0, open);
+  }
+  return std::string(family);
+}
+
+namespace {
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
+}
+
+}  // namespace
+
+std::vector<std::string> FaceList(const std::vector<std::string>& families,
+                                  std::string_view preset) {
+  std::vector<std::string> faces;
+  auto add = [&faces](std::string name) {
+    if (name.empty() || name.size() > std::size_t(TFont::MaxNameLength)) return;
+    for (const std::string& face : faces)
+      if (SameFaceName(face, name)) return;
+    faces.push_back(std::move(name));
+  };
+  for (const std::string& family : families) add(PlainFamilyName(family));
+  add(std::string(preset));
+  std::stable_sort(faces.begin(), faces.end(), LessIgnoringCase);
+  return faces;
 }
 
 bool SameFaceName(std::string_view a, std::string_view b) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/core/tcolor.h"
 #include "toolkit/core/tfont.h"
@@ -33,6 +34,19 @@ struct FontChoice {
 // when the face differs from the preset one (ignoring case) or the script
 // box was changed. Pitch is left alone.
 void ApplyFontChoice(TFont& font, const FontChoice& choice);
+
+// A family name of the font system without the foundry that tells families
+// of one name apart: "C059 [urw]" is "C059"; "Liberation Mono" stays.
+std::string PlainFamilyName(std::string_view family);
+
+// The faces the face list offers, from the font system's family names: each
+// family once, by its plain name (the first spelling kept), names too long
+// for a font object left out, sorted without regard to case. The preset face
+// is listed at its sorted place also when the system offers it only through
+// substitution (as "Courier New", which fontconfig draws with Liberation
+// Mono).
+std::vector<std::string> FaceList(const std::vector<std::string>& families,
+                                  std::string_view preset);
 
 // Face names compare without regard to ASCII case.
 bool SameFaceName(std::string_view a, std::string_view b);
