@@ -1,0 +1,38 @@
+// Tells assistive technology what changed in a grid, as a screen reader
+// expects of a table: a model change when the counts change, a focus event
+// on the new current cell while the grid has the focus, and selection events
+// when the selection changes (one per cell that was selected or unselected,
+// when there are at most MaxCellEvents of them, and always SelectionWithin
+// on the table). TStringGrid keeps one and calls Update after each change of
+// its counts, current cell or selection, FocusIn when it gains the focus.
+// While no assistive technology listens it only notes the grid's state.
+#pragma once
+
+#include <cstdint>
+
+#include "toolkit/core/gridmodel.h"
+#include "toolkit/core/tgridrect.h"
+
+class TStringGrid;
+
+class GridAccessNotifier {
+ public:
+  static constexpr std::int64_t MaxCellEvents = 64;
+
+  explicit GridAccessNotifier(const GridModel& model) { Note(model); }
+
+  void Update(TStringGrid& grid);
+  // Focus on the current cell, after the event of the grid's own focus
+  // (which Qt raises after the grid's focus-in event): a screen reader then
+  // reads the cell, not only the table.
+  void FocusIn(TStringGrid& grid);
+
+ private:
+  void Note(const GridModel& model);
+  static void FocusCurrent(TStringGrid& grid);
+  static void SelectionEvents(TStringGrid& grid, const TGridRect& from, const TGridRect& to);
+
+  int cols_ = 0, rows_ = 0;
+  int col_ = 0, row_ = 0;
+  TGridRect selection_;
+};
