@@ -21,6 +21,18 @@ std::int64_t CellsIn(const std::vector<TGridRect>& parts) {
 
 }  // namespace
 
+bool AccessibleEventSink::Listening() const {
+  return QAccessible::isActive();
+}
+
+void AccessibleEventSink::Send(QAccessibleEvent& event) {
+  QAccessible::updateAccessibility(&event);
+}
+
+void GridAccessNotifier::SetSink(AccessibleEventSink* sink) {
+  sink_ = sink ? sink : &qt_;
+}
+
 void GridAccessNotifier::Note(const GridModel& model) {
   cols_ = model.ColCount();
   rows_ = model.RowCount();
@@ -35,25 +47,27 @@ void GridAccessNotifier::Update(TStringGrid& grid) {
   const bool moved = model.Col() != col_ || model.Row() != row_;
   const TGridRect before = selection_;
   Note(model);
-  if (!QAccessible::isActive()) return;
+  if (!sink_->Listening()) return;
   if (countsChanged) {
+    // The table drops the cells left outside before anyone hears of it.
     QAccessibleTableModelChangeEvent event(&grid, QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&event);
+    if (TStringGridAccessible* table = TableOf(grid)) table->modelChange(&event);
+    sink_->Send(event);
   }
   if ((moved || countsChanged) && grid.hasFocus()) FocusCurrent(grid);
   // After a change of the counts the model change stands for the cells.
   if (before != selection_) {
     if (!countsChanged) SelectionEvents(grid, before, selection_);
     QAccessibleEvent event(&grid, QAccessible::SelectionWithin);
-    QAccessible::updateAccessibility(&event);
+    sink_->Send(event);
   }
 }
 
 void GridAccessNotifier::FocusIn(TStringGrid& grid) {
   QMetaObject::invokeMethod(
       &grid,
-      [&grid] {
-        if (QAccessible::isActive() && grid.hasFocus()) FocusCurrent(grid);
+      [this, &grid] {
+        if (sink_->Listening() && grid.hasFocus()) FocusCurrent(grid);
       },
       Qt::QueuedConnection);
 }
@@ -62,7 +76,7 @@ void GridAccessNotifier::FocusCurrent(TStringGrid& grid) {
   TStringGridAccessible* table = TableOf(grid);
   if (!table) return;
   QAccessibleEvent event(table->Cell(grid.Col(), grid.Row()), QAccessible::Focus);
-  QAccessible::updateAccessibility(&event);
+  sink_->Send(event);
 }
 
 void GridAccessNotifier::SelectionEvents(TStringGrid& grid, const TGridRect& from,
@@ -71,12 +85,12 @@ void GridAccessNotifier::SelectionEvents(TStringGrid& grid, const TGridRect& fro
   if (!table) return;
   const std::vector<TGridRect> removed = Subtract(from, to), added = Subtract(to, from);
   if (CellsIn(removed) + CellsIn(added) > MaxCellEvents) return;
-  auto raise = [table](const std::vector<TGridRect>& parts, QAccessible::Event type) {
+  auto raise = [this, table](const std::vector<TGridRect>& parts, QAccessible::Event type) {
     for (const TGridRect& r : parts)
       for (int row = r.Top; row <= r.Bottom; ++row)
         for (int col = r.Left; col <= r.Right; ++col) {
           QAccessibleEvent event(table->Cell(col, row), type);
-          QAccessible::updateAccessibility(&event);
+          sink_->Send(event);
         }
   };
   raise(removed, QAccessible::SelectionRemove);

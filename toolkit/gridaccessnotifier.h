@@ -13,13 +13,27 @@
 #include "toolkit/core/gridmodel.h"
 #include "toolkit/core/tgridrect.h"
 
+class QAccessibleEvent;
 class TStringGrid;
+
+// Where the events go: to Qt's accessibility, which passes them on while an
+// assistive technology listens. A test gives the grid a sink of its own to
+// record them (Qt's offscreen platform has no accessibility to listen).
+class AccessibleEventSink {
+ public:
+  virtual ~AccessibleEventSink() = default;
+  virtual bool Listening() const;
+  virtual void Send(QAccessibleEvent& event);
+};
 
 class GridAccessNotifier {
  public:
   static constexpr std::int64_t MaxCellEvents = 64;
 
   explicit GridAccessNotifier(const GridModel& model) { Note(model); }
+
+  // nullptr for Qt's accessibility.
+  void SetSink(AccessibleEventSink* sink);
 
   void Update(TStringGrid& grid);
   // Focus on the current cell, after the event of the grid's own focus
@@ -29,8 +43,11 @@ class GridAccessNotifier {
 
  private:
   void Note(const GridModel& model);
-  static void FocusCurrent(TStringGrid& grid);
-  static void SelectionEvents(TStringGrid& grid, const TGridRect& from, const TGridRect& to);
+  void FocusCurrent(TStringGrid& grid);
+  void SelectionEvents(TStringGrid& grid, const TGridRect& from, const TGridRect& to);
+
+  AccessibleEventSink qt_;
+  AccessibleEventSink* sink_ = &qt_;
 
   int cols_ = 0, rows_ = 0;
   int col_ = 0, row_ = 0;

@@ -113,6 +113,10 @@ class TStringGrid : public QAbstractScrollArea {
   // The grid's state, for readers that need no widget.
   const GridModel& Model() const { return model_; }
 
+  // Where the grid's accessibility events go: Qt's accessibility, unless a
+  // test records them (see gridaccessnotifier.h).
+  void SetAccessibleEventSink(AccessibleEventSink* sink) { accessNotifier_.SetSink(sink); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
