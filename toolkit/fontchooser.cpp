@@ -127,6 +127,13 @@ void FontChooser::BuildControls() {
   styleLabel->setBuddy(styleList_);
   auto* sizeLabel = new QLabel("&Size:");
   sizeLabel->setBuddy(sizeEdit_);
+  // A label names its buddy for a screen reader, but not a list (Qt's item
+  // views take no name from a label) nor the other box under it: those take
+  // the label's words as their name.
+  faceList_->setAccessibleName(QString(faceLabel->text()).remove('&'));
+  styleEdit_->setAccessibleName(QString(styleLabel->text()).remove('&'));
+  styleList_->setAccessibleName(QString(styleLabel->text()).remove('&'));
+  sizeList_->setAccessibleName(QString(sizeLabel->text()).remove('&'));
 
   auto* lists = new QGridLayout;
   lists->addWidget(faceLabel, 0, 0);

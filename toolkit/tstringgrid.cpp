@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "toolkit/tapplication.h"
+#include "toolkit/tstringgridaccessible.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ std::optional<GridKey> ToGridKey(int key) {
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+  TStringGridAccessible::InstallFactory();
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
   // A cursor of its own: the window's busy cursor during a load does not
@@ -109,12 +111,14 @@ void TStringGrid::SetColCount(int count) {
   if (!model_.SetColCount(count)) return;
   MarkLayoutDirty();
   MarkRepaint();
+  NotifyAccessibility();
 }
 
 void TStringGrid::SetRowCount(int count) {
   if (!model_.SetRowCount(count)) return;
   MarkLayoutDirty();
   MarkRepaint();
+  NotifyAccessibility();
 }
 
 std::string TStringGrid::Cells(int col, int row) const {
@@ -190,12 +194,18 @@ void TStringGrid::MoveCurrent(int col, int row, bool keepAnchor) {
   model_.MoveCurrent(col, row, keepAnchor);
   MakeVisible(Col(), Row());
   viewport()->update();
+  NotifyAccessibility();
 }
 
 void TStringGrid::MoveAnchor(int col, int row) {
   model_.MoveAnchor(col, row);
   MakeVisible(AnchorCol(), AnchorRow());
   viewport()->update();
+  NotifyAccessibility();
+}
+
+void TStringGrid::NotifyAccessibility() {
+  accessNotifier_.Update(*this);
 }
 
 // ---- layout and scrolling -----------------------------------------------
@@ -310,6 +320,16 @@ QRect TStringGrid::CellRect(int col, int row) const {
   return QRect(int(x), int(y), int(w), int(h));
 }
 
+bool TStringGrid::CellAt(QPoint pos, int* col, int* row) const {
+  EnsureLayout();
+  if (pos.x() >= cols_.Room() || pos.y() >= rows_.Room()) return false;
+  const int c = cols_.IndexAt(pos.x()), r = rows_.IndexAt(pos.y());
+  if (c < 0 || r < 0) return false;
+  *col = c;
+  *row = r;
+  return true;
+}
+
 // ---- mouse, wheel and keys ----------------------------------------------
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
@@ -418,6 +438,7 @@ bool TStringGrid::focusNextPrevChild(bool) {
 void TStringGrid::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   viewport()->update();
+  accessNotifier_.FocusIn(*this);
 }
 
 // A drag ends when the focus goes elsewhere (a dialog opening, say): the

@@ -29,6 +29,7 @@
 #include "toolkit/core/gridnavigation.h"
 #include "toolkit/core/tfont.h"
 #include "toolkit/core/tgridrect.h"
+#include "toolkit/gridaccessnotifier.h"
 #include "toolkit/gridpainter.h"
 #include "toolkit/tcanvas.h"
 
@@ -98,6 +99,8 @@ class TStringGrid : public QAbstractScrollArea {
   // The cell's rectangle in viewport coordinates, cut to the viewport; empty
   // when not visible.
   QRect CellRect(int col, int row) const;
+  // The cell under a point of the viewport; false when no cell is there.
+  bool CellAt(QPoint pos, int* col, int* row) const;
 
   // How many columns (rows) from LeftCol (TopRow) on show whole; at least 1
   // while the grid has any room.
@@ -110,6 +113,10 @@ class TStringGrid : public QAbstractScrollArea {
 
   // The grid's state, for readers that need no widget.
   const GridModel& Model() const { return model_; }
+
+  // Where the grid's accessibility events go: Qt's accessibility, unless a
+  // test records them (see gridaccessnotifier.h).
+  void SetAccessibleEventSink(AccessibleEventSink* sink) { accessNotifier_.SetSink(sink); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -131,6 +138,11 @@ class TStringGrid : public QAbstractScrollArea {
   GridPainter painter_;
   QTimer dragTimer_;
   bool dragging_ = false;
+  GridAccessNotifier accessNotifier_{model_};
+
+  // Tells assistive technology of a change of the counts, the current cell
+  // or the selection.
+  void NotifyAccessibility();
 
   // Cheap change notes from the mutators; the work waits for Flush, which
   // runs once from the event loop (or earlier, from EnsureLayout).

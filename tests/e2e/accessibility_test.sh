@@ -1,0 +1,89 @@
+# The grid as a screen reader reads it, through a real AT-SPI client: a
+# private D-Bus session with the accessibility bus of at-spi2-core, the
+# program started with Qt's accessibility on, and pyatspi reading the window
+# (tests/e2e/atspi_probe.py). After a small file loads, the window holds a
+# table of the grid's counts, cell (1, 1) is named by its character and is
+# focused once current, and after Shift+Right both cells of the block are
+# selected. The hidden clipboard buffer is nowhere in the tree.
+set -uo pipefail
+source "$E2E_LIB"
+
+# Everything below runs on a session bus of its own, ended with the script
+# (the bus daemon's notes on its own start are left out of the output).
+if [ -z "${STRANDEL_A11Y_SESSION:-}" ]; then
+  command -v dbus-run-session >/dev/null 2>&1 || fail "dbus-run-session is missing (scripts/install-deps --test)"
+  STRANDEL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
+fi
+
+launcher=/usr/libexec/at-spi-bus-launcher
+[ -x "$launcher" ] || fail "$launcher is missing (scripts/install-deps --test installs at-spi2-core)"
+/usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "pyatspi is missing (scripts/install-deps --test)"
+probe=$(dirname "$0")/atspi_probe.py
+fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
+
+"$launcher" --launch-immediately >"$E2E_TMP/launcher.log" 2>&1 &
+launcher_pid=$!
+trap 'kill "$launcher_pid" 2>/dev/null' EXIT
+deadline=$((SECONDS + E2E_TIMEOUT))
+until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+  >/dev/null 2>&1; do
+  [ $SECONDS -lt $deadline ] || fail "the accessibility bus did not come up: $(cat "$E2E_TMP/launcher.log")"
+  sleep 0.1
+done
+
+# expect_probe WANTED ARGS...: waits until the probe prints WANTED.
+expect_probe() {
+  local wanted=$1 got deadline=$((SECONDS + E2E_TIMEOUT))
+  shift
+  while :; do
+    got=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" "$@" 2>"$E2E_TMP/probe.log")
+    [ "$got" = "$wanted" ] && return 0
+    [ $SECONDS -lt $deadline ] ||
+      fail "atspi_probe $* gives \"$got\", not \"$wanted\" $(cat "$E2E_TMP/probe.log")"
+    sleep 0.2
+  done
+}
+
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+strandel_start
+win=$(wait_for_window "Strandel Program")
+expect_probe "20 20" table
+
+# --- Read File of sample.txt: "ab", "cde", "", "x TAB yz" ------------------
+before=$(visible_window_count)
+send_keys "$win" alt+r
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(visible_window_count)" -gt "$before" ]; do
+  [ $SECONDS -lt $deadline ] || fail "Alt+R opened no dialog"
+  sleep 0.1
+done
+wait_for_active_dialog "$win" >/dev/null
+xdotool type --delay 5 "$fixture"
+xdotool key Return
+# 4 lines, the longest of 4 bytes: 6 rows and 6 columns.
+expect_probe "6 6" table
+expect_probe "x|showing|4,1" cell 4 1
+expect_probe "tab|showing|4,2" cell 4 2
+expect_probe "|showing|3,1" cell 3 1 # an empty cell has no name
+
+# --- The current cell, then a block of two -------------------------------
+send_keys "$win" ctrl+Home Right Down
+expect_probe "a|focused,selected,showing|1,1" cell 1 1
+expect_probe "b|showing|1,2" cell 1 2
+expect_probe "inside" extents 1 1
+send_keys "$win" shift+Right
+expect_probe "b|focused,selected,showing|1,2" cell 1 2
+expect_probe "a|selected,showing|1,1" cell 1 1
+expect_probe "|showing|1,3" cell 1 3 # "cde" has no third byte in row 1
+expect_probe "c|showing|2,1" cell 2 1
+
+# --- Nothing of the hidden clipboard buffer -------------------------------
+roles=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" roles) || fail "no accessible tree"
+echo "$roles" | grep -qx "table" || fail "no table among: $roles"
+if echo "$roles" | grep -qxE "text|entry|paragraph|document text|terminal"; then
+  fail "a text object is exposed: $roles"
+fi
+
+assert_responsive "$win"
+close_window "$win"
+wait_for_exit || fail "exit status $?"

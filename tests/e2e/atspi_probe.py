@@ -1,0 +1,85 @@
+#!/usr/bin/python3
+"""What a screen reader reads of a program through AT-SPI (pyatspi).
+
+  atspi_probe.py PID table            ROWS COLS of the table in the program's window
+  atspi_probe.py PID cell ROW COL     NAME|STATES|ROW,COL of that cell: its name, which of
+                                      focused, selected, showing it has, and the row and
+                                      column the table gives for its index in the table
+  atspi_probe.py PID extents ROW COL  "inside" when the cell's rectangle on screen is not
+                                      empty and lies inside the table's, else both
+  atspi_probe.py PID roles            the role of every object of the program outside the
+                                      table, one a line
+
+Exits 3 when the program or its table is not (yet) on the bus. It never walks the
+cells of a table: a grid may hold millions.
+"""
+import sys
+
+import pyatspi
+
+NOT_FOUND = 3
+
+
+def application(pid):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def objects(root):
+    """Every object under root, breadth first, without the children of tables."""
+    queue = [root]
+    while queue:
+        acc = queue.pop(0)
+        yield acc
+        if acc.getRole() != pyatspi.ROLE_TABLE:
+            queue.extend(child for child in acc if child is not None)
+
+
+def find_table(app):
+    for acc in objects(app):
+        if acc.getRole() == pyatspi.ROLE_TABLE:
+            return acc
+    return None
+
+
+def main(argv):
+    pid, command, args = int(argv[1]), argv[2], argv[3:]
+    app = application(pid)
+    if app is None:
+        return NOT_FOUND
+    if command == "roles":
+        for acc in objects(app):
+            print(acc.getRoleName())
+        return 0
+    table = find_table(app)
+    if table is None:
+        return NOT_FOUND
+    t = table.queryTable()
+    if command == "table":
+        print(t.nRows, t.nColumns)
+        return 0
+    row, col = int(args[0]), int(args[1])
+    cell = t.getAccessibleAt(row, col)
+    if command == "cell":
+        states = cell.getState()
+        wanted = [("focused", pyatspi.STATE_FOCUSED), ("selected", pyatspi.STATE_SELECTED),
+                  ("showing", pyatspi.STATE_SHOWING)]
+        names = ",".join(name for name, state in wanted if states.contains(state))
+        index = cell.getIndexInParent()
+        print("%s|%s|%d,%d" % (cell.name, names, t.getRowAtIndex(index), t.getColumnAtIndex(index)))
+        return 0
+    if command == "extents":
+        c = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        w = table.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        inside = (c.width > 0 and c.height > 0 and c.x >= w.x and c.y >= w.y
+                  and c.x + c.width <= w.x + w.width and c.y + c.height <= w.y + w.height)
+        print("inside" if inside else "cell %s table %s" % (tuple(c), tuple(w)))
+        return 0
+    print("unknown command " + command, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

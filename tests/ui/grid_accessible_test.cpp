@@ -1,0 +1,365 @@
+// TStringGrid as assistive technology reads it, through the interfaces Qt
+// hands out (QAccessible::queryAccessibleInterface): the table and its
+// counts, each cell's name, indexes, states and rectangle, the selection,
+// the events raised after real keys and clicks, and grids of a million rows
+// and of the largest size answering without a cell interface per cell.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QTest>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/tstringgrid.h"
+#include "toolkit/tstringgridaccessible.h"
+
+namespace {
+
+// An event as a screen reader's bridge sees it when it arrives.
+struct Seen {
+  QAccessible::Event type;
+  QAccessible::Role role;
+  int row = -1, col = -1;  // of a cell
+  bool operator==(const Seen&) const = default;
+};
+
+// Listens as an assistive technology would, recording what the grid raises
+// (Qt's offscreen platform has no accessibility of its own to listen).
+class Recorder : public AccessibleEventSink {
+ public:
+  bool Listening() const override { return true; }
+  void Send(QAccessibleEvent& event) override {
+    QAccessibleInterface* iface = event.accessibleInterface();
+    Seen s{event.type(), iface ? iface->role() : QAccessible::NoRole};
+    if (iface && iface->tableCellInterface()) {
+      s.row = iface->tableCellInterface()->rowIndex();
+      s.col = iface->tableCellInterface()->columnIndex();
+    }
+    seen.push_back(s);
+  }
+  std::vector<Seen> seen;
+};
+
+class GridAccessible : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    grid.setObjectName("Grid");
+    grid.resize(688, 434);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    QCoreApplication::processEvents();
+    table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+  }
+  void TearDown() override { grid.SetAccessibleEventSink(nullptr); }
+
+  void Listen() { grid.SetAccessibleEventSink(&recorder); }
+  // The events seen since the last call.
+  std::vector<Seen> Events() { return std::exchange(recorder.seen, {}); }
+
+  QAccessibleInterface* CellAt(int row, int col) {
+    return table->tableInterface()->cellAt(row, col);
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(&grid, key, mods); }
+  void Click(int col, int row) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(col, row).center());
+  }
+  std::size_t Cached() { return static_cast<TStringGridAccessible*>(table)->CachedCellCount(); }
+
+  TStringGrid grid;
+  QAccessibleInterface* table = nullptr;
+  Recorder recorder;
+};
+
+TEST_F(GridAccessible, TableOfTheGridsCounts) {
+  EXPECT_EQ(table->role(), QAccessible::Table);
+  EXPECT_EQ(table->text(QAccessible::Name), "Grid");
+  EXPECT_TRUE(table->state().focused);
+  QAccessibleTableInterface* t = table->tableInterface();
+  EXPECT_EQ(t->rowCount(), 20);
+  EXPECT_EQ(t->columnCount(), 20);
+  EXPECT_EQ(table->childCount(), 400);
+  grid.SetColCount(7);
+  grid.SetRowCount(3);
+  EXPECT_EQ(t->rowCount(), 3);
+  EXPECT_EQ(t->columnCount(), 7);
+  EXPECT_EQ(table->childCount(), 21);
+  EXPECT_EQ(table->child(21), nullptr);
+  EXPECT_EQ(table->child(-1), nullptr);
+}
+
+TEST_F(GridAccessible, CellsAreChildrenInRowOrder) {
+  grid.SetColCount(5);
+  for (int index : {0, 3, 5, 7, 14}) {
+    QAccessibleInterface* cell = table->child(index);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    ASSERT_NE(cell->tableCellInterface(), nullptr);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), index / 5);
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), index % 5);
+    EXPECT_EQ(cell->tableCellInterface()->rowExtent(), 1);
+    EXPECT_EQ(cell->parent(), table);
+    EXPECT_EQ(cell->tableCellInterface()->table(), table);
+    EXPECT_EQ(table->indexOfChild(cell), index);
+    // Asked again, the same object: a screen reader keeps what it was given.
+    EXPECT_EQ(table->child(index), cell);
+    EXPECT_EQ(CellAt(index / 5, index % 5), cell);
+  }
+}
+
+TEST_F(GridAccessible, CellNamedByItsCharacter) {
+  struct Case {
+    std::string bytes;
+    QString name;
+  } cases[] = {
+      {"a", "a"},
+      {" ", " "},
+      {"", ""},
+      {"\t", "tab"},
+      {std::string(1, '\0'), "null"},
+      {"\xe9", QString(QChar(0xE9))},    // é through the grid's code page
+      {"\x80", QString(QChar(0x20AC))},  // €
+      {"a\tb", "a tab b"},
+  };
+  int col = 1;
+  for (const Case& c : cases) {
+    grid.SetCells(col, 2, c.bytes);
+    EXPECT_EQ(CellAt(2, col)->text(QAccessible::Name), c.name) << col;
+    ++col;
+  }
+  // The name is read from the grid each time: a changed cell reads anew.
+  grid.SetCells(1, 2, "z");
+  EXPECT_EQ(CellAt(2, 1)->text(QAccessible::Name), "z");
+}
+
+TEST_F(GridAccessible, FocusedAndSelectedStates) {
+  Click(2, 3);
+  QAccessibleInterface* current = CellAt(3, 2);
+  EXPECT_TRUE(current->state().focused);
+  EXPECT_TRUE(current->state().selected);
+  EXPECT_TRUE(current->state().selectable);
+  EXPECT_FALSE(CellAt(3, 3)->state().focused);
+  EXPECT_FALSE(CellAt(3, 3)->state().selected);
+  EXPECT_TRUE(CellAt(3, 3)->state().selectable);
+
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_FALSE(current->state().focused);
+  EXPECT_TRUE(current->state().selected);
+  EXPECT_TRUE(CellAt(3, 3)->state().focused);
+  EXPECT_TRUE(CellAt(3, 3)->state().selected);
+  EXPECT_TRUE(CellAt(3, 2)->tableCellInterface()->isSelected());
+  EXPECT_FALSE(CellAt(3, 4)->state().selected);
+  EXPECT_FALSE(CellAt(4, 2)->state().selected);
+
+  // Without the focus the current cell is not focused, still selected.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  other.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.hasFocus(); }));
+  EXPECT_FALSE(CellAt(3, 3)->state().focused);
+  EXPECT_TRUE(CellAt(3, 3)->state().selected);
+  EXPECT_EQ(table->focusChild(), nullptr);
+}
+
+TEST_F(GridAccessible, RectanglesOnScreenAndCellsOutOfView) {
+  QAccessibleInterface* cell = CellAt(2, 1);
+  const QRect inView = grid.CellRect(1, 2);
+  ASSERT_FALSE(inView.isEmpty());
+  EXPECT_EQ(cell->rect(), QRect(grid.viewport()->mapToGlobal(inView.topLeft()), inView.size()));
+  EXPECT_FALSE(cell->state().offscreen);
+  EXPECT_EQ(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+
+  // Row 19 lies below the view until the grid scrolls there.
+  QAccessibleInterface* far = CellAt(19, 19);
+  EXPECT_TRUE(far->rect().isEmpty());
+  EXPECT_TRUE(far->state().offscreen);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  ASSERT_FALSE(grid.CellRect(19, 19).isEmpty());
+  EXPECT_FALSE(far->state().offscreen);
+  EXPECT_EQ(far->rect().size(), grid.CellRect(19, 19).size());
+  EXPECT_TRUE(cell->state().offscreen);  // scrolled out
+  EXPECT_TRUE(cell->rect().isEmpty());
+}
+
+TEST_F(GridAccessible, SelectionAsTheTableReportsIt) {
+  QAccessibleTableInterface* t = table->tableInterface();
+  Click(1, 1);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(t->selectedCellCount(), 4);
+  std::vector<std::pair<int, int>> cells;
+  for (QAccessibleInterface* c : t->selectedCells())
+    cells.push_back({c->tableCellInterface()->rowIndex(), c->tableCellInterface()->columnIndex()});
+  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{1, 1}, {1, 2}, {2, 1}, {2, 2}}));
+  EXPECT_EQ(t->selectedRowCount(), 0);
+  EXPECT_EQ(t->selectedColumnCount(), 0);
+  EXPECT_TRUE(t->selectedRows().isEmpty());
+  EXPECT_FALSE(t->isRowSelected(1));
+
+  // Home, then Shift+End: the whole of row 2.
+  Key(Qt::Key_Home);
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_EQ(t->selectedCellCount(), 20);
+  EXPECT_EQ(t->selectedRowCount(), 1);
+  EXPECT_EQ(t->selectedRows(), QList<int>{2});
+  EXPECT_TRUE(t->isRowSelected(2));
+  EXPECT_FALSE(t->isRowSelected(1));
+  EXPECT_EQ(t->selectedColumnCount(), 0);
+  EXPECT_FALSE(t->isColumnSelected(3));
+
+  // Column 0 from top to bottom.
+  grid.SetRowCount(4);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(t->selectedColumns(), QList<int>{0});
+  EXPECT_TRUE(t->isColumnSelected(0));
+  // The user's selection is not the screen reader's to change.
+  EXPECT_FALSE(t->selectRow(1));
+  EXPECT_EQ(grid.Selection(), (TGridRect{0, 0, 0, 3}));
+}
+
+TEST_F(GridAccessible, EventsAfterKeysAndClicks) {
+  Listen();
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Events(), (std::vector<Seen>{
+                          {QAccessible::Focus, QAccessible::Cell, 0, 1},
+                          {QAccessible::SelectionRemove, QAccessible::Cell, 0, 0},
+                          {QAccessible::SelectionAdd, QAccessible::Cell, 0, 1},
+                          {QAccessible::SelectionWithin, QAccessible::Table},
+                      }));
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(Events(), (std::vector<Seen>{
+                          {QAccessible::Focus, QAccessible::Cell, 0, 2},
+                          {QAccessible::SelectionAdd, QAccessible::Cell, 0, 2},
+                          {QAccessible::SelectionWithin, QAccessible::Table},
+                      }));
+  // A key that moves nothing raises nothing.
+  Key(Qt::Key_Up, Qt::ShiftModifier);
+  EXPECT_EQ(Events(), std::vector<Seen>{});
+  // A Shift+click moves the anchor alone: no focus event.
+  Click(2, 2);
+  Events();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    grid.CellRect(3, 2).center());
+  EXPECT_EQ(Events(), (std::vector<Seen>{
+                          {QAccessible::SelectionAdd, QAccessible::Cell, 2, 3},
+                          {QAccessible::SelectionWithin, QAccessible::Table},
+                      }));
+  // A block of more cells than MaxCellEvents: the table's event alone.
+  Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Events(), (std::vector<Seen>{
+                          {QAccessible::Focus, QAccessible::Cell, 19, 19},
+                          {QAccessible::SelectionWithin, QAccessible::Table},
+                      }));
+  // A change of the counts: a model change, and the focus on the current
+  // cell, which the smaller grid moved.
+  grid.SetRowCount(10);
+  EXPECT_EQ(Events(), (std::vector<Seen>{
+                          {QAccessible::TableModelChanged, QAccessible::Table},
+                          {QAccessible::Focus, QAccessible::Cell, 9, 19},
+                          {QAccessible::SelectionWithin, QAccessible::Table},
+                      }));
+  // Nothing is raised while nobody listens.
+  grid.SetAccessibleEventSink(nullptr);
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Events(), std::vector<Seen>{});
+}
+
+TEST_F(GridAccessible, FocusOnTheCurrentCellFollowsTheGridsOwnFocus) {
+  Click(3, 4);
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  other.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.hasFocus(); }));
+  Listen();
+  grid.activateWindow();
+  grid.setFocus();
+  // Not yet: Qt raises the grid's own focus event when setFocus returns.
+  EXPECT_EQ(Events(), std::vector<Seen>{});
+  std::vector<Seen> events;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (const Seen& s : Events()) events.push_back(s);
+    return !events.empty();
+  }));
+  EXPECT_EQ(events, (std::vector<Seen>{{QAccessible::Focus, QAccessible::Cell, 4, 3}}));
+}
+
+TEST_F(GridAccessible, ShrinkingTheGridDropsTheCellsLeftOutside) {
+  Listen();
+  QAccessibleInterface* inside = CellAt(2, 2);
+  const QAccessible::Id insideId = QAccessible::uniqueId(inside);
+  const QAccessible::Id outsideId = QAccessible::uniqueId(CellAt(15, 15));
+  grid.SetColCount(10);
+  EXPECT_EQ(QAccessible::accessibleInterface(outsideId), nullptr);
+  EXPECT_EQ(QAccessible::accessibleInterface(insideId), inside);
+  EXPECT_TRUE(inside->isValid());
+}
+
+TEST_F(GridAccessible, OutOfRangeRequestsGetTheNearestCell) {
+  QAccessibleInterface* cell = CellAt(25, -3);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 19);
+  EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 0);
+}
+
+TEST_F(GridAccessible, AMillionRowsAnswerWithoutACellPerRow) {
+  grid.SetRowCount(1000000);
+  grid.SetCells(19, 999999, "q");
+  EXPECT_EQ(table->childCount(), 20000000);
+  EXPECT_EQ(table->tableInterface()->rowCount(), 1000000);
+  QAccessibleInterface* last = CellAt(999999, 19);
+  EXPECT_EQ(last->text(QAccessible::Name), "q");
+  EXPECT_TRUE(last->state().offscreen);
+  EXPECT_EQ(table->indexOfChild(last), 19999999);
+  EXPECT_EQ(table->child(19999999), last);
+  EXPECT_EQ(Cached(), 1u);  // counting and one query made one cell
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_TRUE(last->state().focused);
+  EXPECT_FALSE(last->state().offscreen);
+  // The whole grid selected: counted, listed only up to the bound.
+  Key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+  QAccessibleTableInterface* t = table->tableInterface();
+  EXPECT_EQ(t->selectedCellCount(), 20000000);
+  EXPECT_EQ(t->selectedRowCount(), 1000000);
+  EXPECT_EQ(t->selectedRows().size(), TStringGridAccessible::MaxListedLines);
+  EXPECT_EQ(t->selectedCells().size(), TStringGridAccessible::MaxListedCells);
+  EXPECT_LE(Cached(), TStringGridAccessible::CachedCells);
+}
+
+TEST_F(GridAccessible, LargestGridCountsWithoutOverflow) {
+  grid.SetColCount(TStringGrid::MaxCount);
+  grid.SetRowCount(TStringGrid::MaxCount);
+  EXPECT_EQ(table->childCount(), INT_MAX);
+  EXPECT_EQ(table->tableInterface()->selectedCellCount(), 1);
+  QAccessibleInterface* last = CellAt(TStringGrid::MaxCount - 1, TStringGrid::MaxCount - 1);
+  EXPECT_EQ(last->tableCellInterface()->rowIndex(), TStringGrid::MaxCount - 1);
+  EXPECT_EQ(table->indexOfChild(last), -1);  // beyond what an index holds
+  QAccessibleInterface* child = table->child(INT_MAX - 1);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->tableCellInterface()->rowIndex(), (INT_MAX - 1) / TStringGrid::MaxCount);
+  EXPECT_EQ(table->indexOfChild(child), INT_MAX - 1);
+}
+
+TEST_F(GridAccessible, CacheKeepsABoundedNumberOfCells) {
+  grid.SetRowCount(1000);
+  const std::size_t n = TStringGridAccessible::CachedCells;
+  QAccessibleInterface* first = table->child(0);
+  const QAccessible::Id firstId = QAccessible::uniqueId(first);
+  for (std::size_t i = 1; i <= n; ++i) ASSERT_NE(table->child(int(i)), nullptr);
+  EXPECT_EQ(Cached(), n);
+  // The oldest was dropped and deleted; asked again, a new one answers right.
+  EXPECT_EQ(QAccessible::accessibleInterface(firstId), nullptr);
+  QAccessibleInterface* again = table->child(0);
+  EXPECT_EQ(again->tableCellInterface()->rowIndex(), 0);
+  EXPECT_EQ(again->tableCellInterface()->columnIndex(), 0);
+  EXPECT_EQ(Cached(), n);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "toolkit/core/cellname.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "toolkit/core/codepage.h"
+
+namespace {
+
+// The grid's default mapping: Windows-1252, undefined bytes as U+FFFD.
+char16_t Shown(unsigned char b) {
+  return DisplayChar(b);
+}
+
+TEST(CellName, OneByteCells) {
+  struct Case {
+    std::string bytes;
+    std::u16string name;
+  } cases[] = {
+      {"", u""},
+      {"a", u"a"},
+      {" ", u" "},
+      {"\t", u"tab"},
+      {std::string(1, '\0'), u"null"},
+      {"\n", u"line feed"},
+      {"\r", u"carriage return"},
+      {"\x1a", u"substitute"},
+      {"\x1b", u"escape"},
+      {"\x1f", u"unit separator"},
+      {"\x7f", u"delete"},
+      {"\x80", u"\u20AC"},  // the euro sign of Windows-1252
+      {"\xe9", u"\u00E9"},
+      {"\x81", u"byte 0x81"},  // undefined in Windows-1252
+      {"\x9d", u"byte 0x9d"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CellName(c.bytes, Shown), c.name)
+        << "byte " << int(static_cast<unsigned char>(c.bytes[0]));
+}
+
+TEST(CellName, NamedBytesAreSetOffBySpaces) {
+  EXPECT_EQ(CellName("ab", Shown), u"ab");
+  EXPECT_EQ(CellName("a\tb", Shown), u"a tab b");
+  EXPECT_EQ(CellName("\t\t", Shown), u"tab tab");
+  EXPECT_EQ(CellName("\r\n", Shown), u"carriage return line feed");
+  EXPECT_EQ(CellName("x\x81", Shown), u"x byte 0x81");
+}
+
+TEST(CellName, FollowsTheMappingItIsGiven) {
+  // Another code page: the caller's mapping decides every byte that is not a
+  // control byte, and a control byte keeps its name whatever it shows as.
+  auto cyrillic = [](unsigned char b) -> char16_t { return b == 0xC0 ? u'\u0410' : u'?'; };
+  EXPECT_EQ(CellName("\xc0", cyrillic), u"\u0410");
+  EXPECT_EQ(CellName("\t", cyrillic), u"tab");
+  auto undefined = [](unsigned char) { return UndefinedByteChar; };
+  EXPECT_EQ(CellName("A", undefined), u"byte 0x41");
+}
+
+TEST(CellName, EveryControlByteHasADistinctName) {
+  std::set<std::string> names;
+  for (int b = 0; b < 256; ++b) {
+    const char* name = ControlByteName(static_cast<unsigned char>(b));
+    const bool control = b < 0x20 || b == 0x7F;
+    ASSERT_EQ(name != nullptr, control) << b;
+    if (name) {
+      EXPECT_TRUE(names.insert(name).second) << name;
+    }
+  }
+  EXPECT_EQ(names.size(), 33u);
+}
+
+}  // namespace

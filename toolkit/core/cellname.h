@@ -1,0 +1,23 @@
+// What a screen reader says for a grid cell: its characters as the grid
+// shows them, with each control byte named ("tab", "line feed") in place of
+// the small picture the grid draws for it. Which character a byte shows as
+// depends on the grid's font, so the caller passes that mapping in.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The name of a control byte (0x00 to 0x1F, 0x7F): "null", "tab", "line
+// feed", "delete"...; nullptr for any other byte.
+const char* ControlByteName(unsigned char byte);
+
+// The character code the grid shows for a byte a code page leaves undefined.
+inline constexpr char16_t UndefinedByteChar = 0xFFFD;
+
+// The spoken name of a cell holding `bytes`: empty for an empty cell; each
+// byte as `charOf(byte)`, except control bytes, which are named, and bytes
+// shown as UndefinedByteChar, which are named "byte 0x81". A named byte is
+// set off from its neighbours by a space ("a tab b").
+std::u16string CellName(std::string_view bytes,
+                        const std::function<char16_t(unsigned char)>& charOf);

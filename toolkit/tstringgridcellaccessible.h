@@ -1,0 +1,53 @@
+// One cell of a TStringGrid as assistive technology sees it: role Cell, named
+// by the character the grid shows for it (toolkit/core/cellname.h), with its
+// row and column, its rectangle on screen, and the states selected (inside
+// the selection), focused (the current cell while the grid has the focus)
+// and offscreen (scrolled out of the view). It reads the grid each time it is
+// asked, so it never goes stale; TStringGridAccessible makes and keeps a few
+// of these, never one for every cell.
+#pragma once
+
+#include <QAccessibleInterface>
+#include <QPointer>
+
+class TStringGrid;
+
+class TStringGridCellAccessible : public QAccessibleInterface,
+                                  public QAccessibleTableCellInterface {
+ public:
+  TStringGridCellAccessible(TStringGrid* grid, int col, int row);
+
+  TStringGrid* Grid() const { return grid_; }
+
+  // Valid while the grid lives and the cell lies inside its counts.
+  bool isValid() const override;
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override;
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override;
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QString text(QAccessible::Text t) const override;
+  // The grid is read-only: nothing can set a cell's text from here.
+  void setText(QAccessible::Text, const QString&) override {}
+  // In screen coordinates, cut to the view; empty when the cell is not shown.
+  QRect rect() const override;
+  QAccessible::Role role() const override { return QAccessible::Cell; }
+  QAccessible::State state() const override;
+  void* interface_cast(QAccessible::InterfaceType type) override;
+
+  bool isSelected() const override;
+  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return col_; }
+  int rowIndex() const override { return row_; }
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override;
+
+ private:
+  QPointer<TStringGrid> grid_;
+  const int col_;
+  const int row_;
+};
