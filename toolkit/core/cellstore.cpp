@@ -1,11 +1,15 @@
 #include "toolkit/core/cellstore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
+
+#include "toolkit/core/loadarena.h"
 
 // Layout
 // ------
@@ -21,6 +25,13 @@
 //
 // Cells of more than one byte sit in a side table, ordered by (row, col);
 // their places in the row encoding are gaps.
+//
+// A block that rows are appended to in order, each one run from the same
+// column (a file load), is "plain": a row's encoding is its bytes alone, its
+// end offset says its length, so a row costs two bytes beyond its cells.
+// Its pool may then live in a LoadArena reserved for the load instead of a
+// vector of its own. Any other change turns the block into run lists in a
+// vector first.
 //
 // Writing goes through one "open" row, decoded into a run list and a byte
 // buffer, so that appending a cell to it is a push_back. The open row is
@@ -68,7 +79,9 @@ std::uint32_t GetVarint(const std::uint8_t*& p) {
 struct RunReader {
   const std::uint8_t* p;
   const std::uint8_t* end;
-  int prevEnd = 0;  // column after the previous run
+  int prevEnd = 0;     // column after the previous run
+  bool plain = false;  // the row is one run from plainCol, its bytes only
+  int plainCol = 0;
 
   struct Run {
     int col;
@@ -77,6 +90,12 @@ struct RunReader {
   };
   bool Next(Run& run) {
     if (p >= end) return false;
+    if (plain) {
+      run = Run{plainCol, static_cast<int>(end - p), p};
+      p = end;
+      prevEnd = run.col + run.len;
+      return true;
+    }
     run.col = prevEnd + static_cast<int>(GetVarint(p));
     run.len = static_cast<int>(GetVarint(p));
     run.data = p;
@@ -93,15 +112,17 @@ std::string_view View(const std::uint8_t* data, int len) {
 // The packed rows of one block.
 class Block {
  public:
-  bool Empty() const { return pool_.empty(); }
-  const std::uint8_t* Begin(int r) const { return pool_.data() + Start(r); }
-  const std::uint8_t* End(int r) const { return pool_.data() + EndOffset(r); }
+  bool Empty() const { return PoolSize() == 0; }
+  const std::uint8_t* Begin(int r) const { return Data() + Start(r); }
+  const std::uint8_t* End(int r) const { return Data() + EndOffset(r); }
+  RunReader Reader(int r) const { return RunReader{Begin(r), End(r), 0, plain_, plainCol_}; }
   bool RowEmpty(int r) const { return Start(r) == EndOffset(r); }
   // Rows at or past this index are all empty.
   int MaterializedRows() const { return static_cast<int>(Count()); }
 
   // Makes `enc` the encoding of row r.
   void Replace(int r, const std::uint8_t* enc, std::size_t len) {
+    ToRuns();
     const std::size_t oldStart = Start(r);
     const std::size_t oldEnd = EndOffset(r);
     const std::size_t newSize = pool_.size() - (oldEnd - oldStart) + len;
@@ -144,7 +165,31 @@ class Block {
   // far promise for all of its rows, and at least to `hint` (what the last
   // block filled this way came to), so that rows of similar lengths fill a
   // block without the vector's doubling and copying.
-  void AppendRow(int r, int col, const char* data, std::size_t n, std::size_t hint) {
+  //
+  // A block that is empty becomes plain with the rows of `col`, its pool in
+  // `reserve` when that has room.
+  void AppendRow(int r, int col, const char* data, std::size_t n, std::size_t hint,
+                 const std::shared_ptr<LoadArena>& reserve) {
+    if (Empty() && !(plain_ && plainCol_ == col)) {
+      ToRuns();
+      plain_ = true;
+      plainCol_ = col;
+    }
+    if (Empty() && !arena_ && reserve && reserve->Remaining() >= n) {
+      std::vector<std::uint8_t>().swap(pool_);
+      arena_ = reserve;
+      ext_ = reserve->Tail();
+      extSize_ = 0;
+    }
+    if (plain_ && plainCol_ == col) {
+      const std::size_t oldSize = PoolSize();
+      Grow(data, n, r, hint);
+      ReserveEnds(kBlockRows);
+      while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+      PushEnd(PoolSize());
+      return;
+    }
+    ToRuns();
     std::uint8_t head[10];
     std::uint8_t* h = head;
     for (std::uint32_t v : {static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(n)}) {
@@ -173,12 +218,54 @@ class Block {
     PushEnd(pool_.size());
   }
 
-  std::size_t PoolSize() const { return pool_.size(); }
+  // Appends n bytes at col to row r, the last row stored, when it is a plain
+  // row that ends just before col; returns whether it did.
+  bool ExtendLastRow(int r, int col, const char* data, std::size_t n, std::size_t hint) {
+    if (!plain_ || Count() != static_cast<std::size_t>(r) + 1) return false;
+    if (EndAt(static_cast<std::size_t>(r)) != PoolSize()) return false;
+    const std::size_t length = PoolSize() - Start(r);
+    if (static_cast<std::size_t>(col - plainCol_) != length) return false;
+    Grow(data, n, r, hint);
+    SetEnd(static_cast<std::size_t>(r), PoolSize());
+    return true;
+  }
+
+  std::size_t PoolSize() const { return arena_ ? extSize_ : pool_.size(); }
+
+  // Turns a plain block, or one in an arena, into run lists in its own pool.
+  void ToRuns() {
+    if (!plain_ && !arena_) return;
+    std::vector<std::uint8_t> pool;
+    std::vector<std::size_t> ends;
+    const int rows = MaterializedRows();
+    for (int r = 0; r < rows; ++r) {
+      RunReader reader = Reader(r);
+      RunReader::Run run;
+      int prevEnd = 0;
+      while (reader.Next(run)) {
+        PutVarint(pool, static_cast<std::uint32_t>(run.col - prevEnd));
+        PutVarint(pool, static_cast<std::uint32_t>(run.len));
+        pool.insert(pool.end(), run.data, run.data + run.len);
+        prevEnd = run.col + run.len;
+      }
+      ends.push_back(pool.size());
+    }
+    pool_.swap(pool);
+    arena_.reset();
+    ext_ = nullptr;
+    extSize_ = 0;
+    plain_ = false;
+    plainCol_ = 0;
+    ResizeEnds(0);
+    if (!wide_ && pool_.size() > 0xFFFF) Widen();
+    for (std::size_t e : ends) PushEnd(e);
+  }
 
   // Rebuilds the block from its rows, each passed through `rewrite`
   // (row, begin, end, out) -> appends the row's new encoding to out.
   template <class Rewrite>
   void Rebuild(int r0, int r1, Rewrite&& rewrite) {
+    ToRuns();
     std::vector<std::uint8_t> pool;
     pool.reserve(pool_.size());
     std::vector<std::size_t> ends;
@@ -203,7 +290,7 @@ class Block {
   // Gives back the spare capacity of the vectors' growth, unless it is small
   // (then giving it back would cost a copy of the pool for little).
   void Compact() {
-    if (pool_.capacity() - pool_.size() > pool_.size() / 8) pool_.shrink_to_fit();
+    if (!arena_ && pool_.capacity() - pool_.size() > pool_.size() / 8) pool_.shrink_to_fit();
     ends16_.shrink_to_fit();
     ends32_.shrink_to_fit();
   }
@@ -211,18 +298,51 @@ class Block {
   std::size_t MemoryUsage() const {
     std::size_t bytes = sizeof(Block) + kMallocOverhead;
     if (pool_.capacity()) bytes += pool_.capacity() + kMallocOverhead;
+    bytes += extSize_;
     if (ends16_.capacity()) bytes += ends16_.capacity() * 2 + kMallocOverhead;
     if (ends32_.capacity()) bytes += ends32_.capacity() * 4 + kMallocOverhead;
     return bytes;
   }
 
  private:
+  const std::uint8_t* Data() const { return arena_ ? ext_ : pool_.data(); }
+
+  // Appends n bytes to the pool, in the arena while it has room after this
+  // block, else in the vector. The vector grows towards what the block's
+  // rows so far promise for all of its rows, and at least to `hint` (what
+  // the last block filled this way came to), so that rows of similar
+  // lengths fill a block without the vector's doubling and copying.
+  void Grow(const char* data, std::size_t n, int r, std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    const std::size_t newSize = oldSize + n;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    if (arena_) {
+      if (arena_->Extend(ext_ + extSize_, n)) {
+        if (n > 0) std::memcpy(ext_ + extSize_, data, n);
+        extSize_ = newSize;
+        return;
+      }
+      pool_.assign(ext_, ext_ + extSize_);  // no room left: a pool of its own
+      arena_.reset();
+      ext_ = nullptr;
+      extSize_ = 0;
+    }
+    if (newSize > pool_.capacity()) {
+      const std::size_t rows = static_cast<std::size_t>(r) + 1;
+      const std::size_t promise = newSize / rows * kBlockRows + newSize / rows;
+      std::size_t want = std::min(2 * pool_.capacity(), promise);
+      if (oldSize == 0) want = std::max(want, hint);
+      pool_.reserve(std::max(newSize, want));
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    pool_.insert(pool_.end(), bytes, bytes + n);
+  }
+
   std::size_t Count() const { return wide_ ? ends32_.size() : ends16_.size(); }
   std::size_t EndAt(std::size_t i) const { return wide_ ? ends32_[i] : ends16_[i]; }
   std::size_t Start(int r) const { return r == 0 ? 0 : EndOffset(r - 1); }
   std::size_t EndOffset(int r) const {
-    return static_cast<std::size_t>(r) < Count() ? EndAt(static_cast<std::size_t>(r))
-                                                 : pool_.size();
+    return static_cast<std::size_t>(r) < Count() ? EndAt(static_cast<std::size_t>(r)) : PoolSize();
   }
   void SetEnd(std::size_t i, std::size_t v) {
     if (wide_)
@@ -259,6 +379,12 @@ class Block {
   std::vector<std::uint16_t> ends16_;
   std::vector<std::uint32_t> ends32_;
   bool wide_ = false;
+  bool plain_ = false;  // a plain block: each row one run from plainCol_
+  int plainCol_ = 0;
+  // A pool in a load's arena: ext_[0, extSize_), kept alive by arena_.
+  std::shared_ptr<LoadArena> arena_;
+  std::uint8_t* ext_ = nullptr;
+  std::size_t extSize_ = 0;
 };
 
 // A run of the open row: columns [col, col + len), bytes from `start` in the
@@ -284,8 +410,9 @@ struct CellStore::Impl {
   int appendCol = -1;
   std::vector<Seg> segs;
   std::vector<char> bytes;
-  int lastBlock = -1;          // block of the row packed last, compacted on leaving it
-  std::size_t appendHint = 0;  // pool size of that block when it was left
+  int lastBlock = -1;                  // block of the row packed last, compacted on leaving it
+  std::size_t appendHint = 0;          // pool size of that block when it was left
+  std::shared_ptr<LoadArena> reserve;  // memory taken ahead for appended rows
   std::vector<std::uint8_t> scratch;
 
   // Where the last read of a packed row stopped, so that reading a row from
@@ -314,7 +441,7 @@ struct CellStore::Impl {
     segs.clear();
     bytes.clear();
     if (const Block* block = blocks[b].get()) {
-      RunReader reader{block->Begin(row & kRowMask), block->End(row & kRowMask)};
+      RunReader reader = block->Reader(row & kRowMask);
       RunReader::Run run;
       while (reader.Next(run)) {
         segs.push_back(Seg{run.col, run.len, bytes.size()});
@@ -376,14 +503,24 @@ struct CellStore::Impl {
   // The loader's path: a run into a row that is empty and past every row
   // stored in its block, packed straight into the block. Returns false, and
   // does nothing but pack the open row, when the row is not such a row.
+  //
+  // A run that continues the last row appended, right after its last cell,
+  // is added to it in place (a line that comes in pieces).
   bool AppendRow(int col, int row, std::string_view run) {
     Close();
     const int b = row >> kBlockShift;
     const int r = row & kRowMask;
-    if (const Block* block = BlockOf(row); block && block->MaterializedRows() > r) return false;
+    Block* existing = BlockOf(row);
+    const bool lastRow = existing && existing->MaterializedRows() == r + 1;
+    if (existing && existing->MaterializedRows() > r && !lastRow) return false;
     if (!longCells.empty()) {
       auto it = longCells.lower_bound(LongKey(0, row));
       if (it != longCells.end() && static_cast<int>(it->first >> 32) == row) return false;
+    }
+    if (lastRow) {
+      if (!existing->ExtendLastRow(r, col, run.data(), run.size(), appendHint)) return false;
+      cache.row = -1;
+      return true;
     }
     if (lastBlock != b) CompactLastBlock();
     lastBlock = b;
@@ -391,7 +528,7 @@ struct CellStore::Impl {
       blocks.resize(static_cast<std::size_t>(b) + 1);
     std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(b)];
     if (!block) block = std::make_unique<Block>();
-    block->AppendRow(r, col, run.data(), run.size(), appendHint);
+    block->AppendRow(r, col, run.data(), run.size(), appendHint, reserve);
     cache.row = -1;
     return true;
   }
@@ -511,7 +648,7 @@ struct CellStore::Impl {
     const Block* block = BlockOf(row);
     if (!block) return nullptr;
     const int r = row & kRowMask;
-    RunReader reader{block->Begin(r), block->End(r)};
+    RunReader reader = block->Reader(r);
     if (cache.row == row && cache.prevEnd <= col) {
       reader.p = cache.p;
       reader.prevEnd = cache.prevEnd;
@@ -618,6 +755,21 @@ void CellStore::SetRun(int col, int row, std::string_view bytes) {
   d.WriteOpen(col, bytes.data(), n);
 }
 
+void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {
+  Impl& d = *impl_;
+  d.reserve.reset();
+  if (lastRow <= 0 && bytes == 0) return;
+  CheckIndex(0, lastRow);
+  const std::size_t blocks = (static_cast<std::size_t>(lastRow) >> kBlockShift) + 1;
+  if (d.blocks.size() < blocks) d.blocks.resize(blocks);
+  // Small loads keep to the heap: a huge page for a few bytes would waste it.
+  constexpr std::uint64_t kArenaFrom = 1 << 20;
+  if (bytes >= kArenaFrom) {
+    if (bytes > std::uint64_t{SIZE_MAX} / 2) throw std::bad_alloc();
+    d.reserve = LoadArena::Create(static_cast<std::size_t>(bytes));
+  }
+}
+
 void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
   CheckIndex(col0, row0);
   CheckIndex(col1, row1);
@@ -643,7 +795,7 @@ void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
     // Leave the block alone when the rectangle misses all its runs.
     bool hit = false;
     for (int r = r0; r <= r1 && r < block->MaterializedRows() && !hit; ++r) {
-      RunReader reader{block->Begin(r), block->End(r)};
+      RunReader reader = block->Reader(r);
       RunReader::Run run;
       while (reader.Next(run) && run.col <= col1)
         if (run.col + run.len > col0) {
@@ -713,7 +865,7 @@ void CellStore::VisitRuns(int row, RunSink sink) const {
   }
   const Block* block = d.BlockOf(row);
   if (!block) return;
-  RunReader reader{block->Begin(row & kRowMask), block->End(row & kRowMask)};
+  RunReader reader = block->Reader(row & kRowMask);
   RunReader::Run run;
   while (reader.Next(run)) sink.call(sink.context, run.col, View(run.data, run.len));
 }
