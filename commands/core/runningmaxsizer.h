@@ -34,6 +34,11 @@ class RunningMaxSizer {
   // The line placed in `row`, its characters in columns 1 to line.size().
   // Rows come in reading order.
   void AddLine(int row, std::string_view line);
+  // The same for a line that comes in pieces: AddPiece for each, from column
+  // 1 on without gaps, then EndLine with the line's length (0 for an empty
+  // line, which has no pieces).
+  void AddPiece(int col, std::string_view bytes);
+  void EndLine(int row, int length);
 
   // The width of every column that has received a character, in ascending
   // column order: the widths the rule has given so far.
@@ -47,6 +52,8 @@ class RunningMaxSizer {
 
  private:
   void RefreshExceeds();
+  // Puts the line's steps over columns 1 to length.
+  void MergeLine(int length);
 
   std::array<int, 256> widths_;
   std::array<int, 256> heights_;

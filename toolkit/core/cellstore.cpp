@@ -182,11 +182,8 @@ class Block {
       extSize_ = 0;
     }
     if (plain_ && plainCol_ == col) {
-      const std::size_t oldSize = PoolSize();
-      Grow(data, n, r, hint);
       ReserveEnds(kBlockRows);
-      while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
-      PushEnd(PoolSize());
+      AppendPlain(r, data, n, hint);
       return;
     }
     ToRuns();
@@ -216,6 +213,17 @@ class Block {
     pool_.insert(pool_.end(), head, h);
     pool_.insert(pool_.end(), bytes, bytes + n);
     PushEnd(pool_.size());
+  }
+
+  bool Plain() const { return plain_; }
+  int PlainCol() const { return plainCol_; }
+
+  // Row r of a plain block, past every row stored, from PlainCol().
+  void AppendPlain(int r, const char* data, std::size_t n, std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    Grow(data, n, r, hint);
+    while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+    PushEnd(PoolSize());
   }
 
   // Appends n bytes at col to row r, the last row stored, when it is a plain
@@ -318,7 +326,11 @@ class Block {
     if (!wide_ && newSize > 0xFFFF) Widen();
     if (arena_) {
       if (arena_->Extend(ext_ + extSize_, n)) {
-        if (n > 0) std::memcpy(ext_ + extSize_, data, n);
+        std::uint8_t* to = ext_ + extSize_;
+        if (n <= 16)  // short lines: a call of memcpy would cost more
+          for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(data[i]);
+        else
+          std::memcpy(to, data, n);
         extSize_ = newSize;
         return;
       }
@@ -413,6 +425,14 @@ struct CellStore::Impl {
   int lastBlock = -1;                  // block of the row packed last, compacted on leaving it
   std::size_t appendHint = 0;          // pool size of that block when it was left
   std::shared_ptr<LoadArena> reserve;  // memory taken ahead for appended rows
+
+  // Where rows appended in order go on without a look at anything else: the
+  // plain block that took the last appended row, tailRow, whose rows after
+  // it are empty and have no long cells. Any other write forgets it.
+  Block* tail = nullptr;
+  int tailRow = -1;
+  int tailBlockEnd = -1;     // the last row of the tail block
+  std::size_t tailRoom = 0;  // the longest run that fits from its column
   std::vector<std::uint8_t> scratch;
 
   // Where the last read of a packed row stopped, so that reading a row from
@@ -432,6 +452,7 @@ struct CellStore::Impl {
 
   void Open(int row) {
     if (row == openRow) return;
+    tail = nullptr;
     Close();
     const int b = row >> kBlockShift;
     if (lastBlock != b) CompactLastBlock();
@@ -464,6 +485,7 @@ struct CellStore::Impl {
   // Packs the open row back into its block.
   void Close() {
     if (openRow < 0) return;
+    tail = nullptr;
     scratch.clear();
     int prevEnd = 0;
     for (const Seg& s : segs) {
@@ -522,6 +544,7 @@ struct CellStore::Impl {
       cache.row = -1;
       return true;
     }
+    tail = nullptr;
     if (lastBlock != b) CompactLastBlock();
     lastBlock = b;
     if (blocks.size() <= static_cast<std::size_t>(b))
@@ -530,6 +553,12 @@ struct CellStore::Impl {
     if (!block) block = std::make_unique<Block>();
     block->AppendRow(r, col, run.data(), run.size(), appendHint, reserve);
     cache.row = -1;
+    if (block->Plain() && longCells.empty()) {
+      tail = block.get();
+      tailRow = row;
+      tailBlockEnd = std::min(row | kRowMask, CellStore::MaxIndex);
+      tailRoom = static_cast<std::size_t>(CellStore::MaxIndex - col) + 1;
+    }
     return true;
   }
 
@@ -681,6 +710,7 @@ struct CellStore::Impl {
   // stays small.
   __attribute__((noinline)) void Set(int col, int row, std::string_view s) {
     CheckIndex(col, row);
+    tail = nullptr;
     if (s.size() == 1) {
       Open(row);
       if (openHasLong) EraseLong(col, col, row);
@@ -743,11 +773,19 @@ void CellStore::Set(int col, int row, std::string_view s) {
 }
 
 void CellStore::SetRun(int col, int row, std::string_view bytes) {
+  Impl& d = *impl_;
+  // The loader's path: the next row of the tail block.
+  if (d.tail && row > d.tailRow && row <= d.tailBlockEnd && col == d.tail->PlainCol() &&
+      bytes.size() - 1 < d.tailRoom) {
+    d.tail->AppendPlain(row & kRowMask, bytes.data(), bytes.size(), d.appendHint);
+    d.tailRow = row;
+    d.cache.row = -1;
+    return;
+  }
   if (bytes.empty()) return;
   CheckIndex(col, row);
   if (bytes.size() - 1 > static_cast<std::size_t>(MaxIndex - col))
     throw std::out_of_range("cell run out of range");
-  Impl& d = *impl_;
   if (row != d.openRow && d.AppendRow(col, row, bytes)) return;
   const int n = static_cast<int>(bytes.size());
   d.Open(row);
@@ -757,6 +795,7 @@ void CellStore::SetRun(int col, int row, std::string_view bytes) {
 
 void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {
   Impl& d = *impl_;
+  d.tail = nullptr;
   d.reserve.reset();
   if (lastRow <= 0 && bytes == 0) return;
   CheckIndex(0, lastRow);
@@ -775,6 +814,7 @@ void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
   CheckIndex(col1, row1);
   if (col0 > col1 || row0 > row1) return;
   Impl& d = *impl_;
+  d.tail = nullptr;
 
   for (auto it = d.longCells.lower_bound(LongKey(0, row0));
        it != d.longCells.end() && static_cast<int>(it->first >> 32) <= row1;) {
