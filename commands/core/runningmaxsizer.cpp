@@ -21,12 +21,7 @@ void RunningMaxSizer::AddLine(int row, std::string_view line) {
   EndLine(row, static_cast<int>(line.size()));
 }
 
-void RunningMaxSizer::AddPiece(int col, std::string_view bytes) {
-  if (col == 1) {
-    lineSteps_.clear();
-    lineSteps_.push_back({1, 0, maxWidth_});
-  }
-  if (!anyExceeds_) return;
+void RunningMaxSizer::RaiseMaxima(int col, std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   for (int i = 0; i < length; ++i) {
@@ -36,10 +31,12 @@ void RunningMaxSizer::AddPiece(int col, std::string_view bytes) {
     int h = heights_[data[i]];
     if (w > maxWidth_) {
       maxWidth_ = w;
-      if (lineSteps_.back().from == at) {
+      if (at == 1) {
+        lineStart_ = w;
+      } else if (!lineSteps_.empty() && lineSteps_.back().from == at) {
         lineSteps_.back().size = w;
       } else {
-        lineSteps_.back().to = at;
+        if (!lineSteps_.empty()) lineSteps_.back().to = at;
         lineSteps_.push_back({at, 0, w});
       }
     }
@@ -48,25 +45,10 @@ void RunningMaxSizer::AddPiece(int col, std::string_view bytes) {
   }
 }
 
-void RunningMaxSizer::EndLine(int row, int length) {
-  if (length == 0) return;
-  lineSteps_.back().to = length + 1;
-
-  // The common case: no new maximum on the line, and every column so far of
-  // that one width.
-  if (lineSteps_.size() == 1 && columns_.size() == 1 && columns_[0].size == maxWidth_ &&
-      lineSteps_[0].size == maxWidth_) {
-    columns_[0].to = std::max(columns_[0].to, length + 1);
-  } else {
-    MergeLine(length);
-  }
-  if (!rows_.empty() && rows_.back().to == row && rows_.back().size == maxHeight_)
-    ++rows_.back().to;
-  else
-    rows_.push_back({row, row + 1, maxHeight_});
-}
-
 void RunningMaxSizer::MergeLine(int length) {
+  lineSteps_.insert(lineSteps_.begin(),
+                    {1, lineSteps_.empty() ? 0 : lineSteps_.front().from, lineStart_});
+  lineSteps_.back().to = length + 1;
   // The line overwrites columns 1 to length; the spans beyond keep theirs.
   while (!columns_.empty() && columns_.back().to <= length + 1) columns_.pop_back();
   if (!columns_.empty() && columns_.back().from <= length) columns_.back().from = length + 1;

@@ -219,7 +219,8 @@ class Block {
   int PlainCol() const { return plainCol_; }
 
   // Row r of a plain block, past every row stored, from PlainCol().
-  void AppendPlain(int r, const char* data, std::size_t n, std::size_t hint) {
+  __attribute__((always_inline)) void AppendPlain(int r, const char* data, std::size_t n,
+                                                  std::size_t hint) {
     const std::size_t oldSize = PoolSize();
     Grow(data, n, r, hint);
     while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
@@ -320,20 +321,27 @@ class Block {
   // rows so far promise for all of its rows, and at least to `hint` (what
   // the last block filled this way came to), so that rows of similar
   // lengths fill a block without the vector's doubling and copying.
-  void Grow(const char* data, std::size_t n, int r, std::size_t hint) {
+  __attribute__((always_inline)) void Grow(const char* data, std::size_t n, int r,
+                                           std::size_t hint) {
+    const std::size_t newSize = PoolSize() + n;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    if (arena_ && arena_->Extend(ext_ + extSize_, n)) {
+      std::uint8_t* to = ext_ + extSize_;
+      if (n <= 16)  // short lines: a call of memcpy would cost more
+        for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(data[i]);
+      else
+        std::memcpy(to, data, n);
+      extSize_ = newSize;
+      return;
+    }
+    GrowVector(data, n, r, hint);
+  }
+
+  __attribute__((noinline)) void GrowVector(const char* data, std::size_t n, int r,
+                                            std::size_t hint) {
     const std::size_t oldSize = PoolSize();
     const std::size_t newSize = oldSize + n;
-    if (!wide_ && newSize > 0xFFFF) Widen();
     if (arena_) {
-      if (arena_->Extend(ext_ + extSize_, n)) {
-        std::uint8_t* to = ext_ + extSize_;
-        if (n <= 16)  // short lines: a call of memcpy would cost more
-          for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(data[i]);
-        else
-          std::memcpy(to, data, n);
-        extSize_ = newSize;
-        return;
-      }
       pool_.assign(ext_, ext_ + extSize_);  // no room left: a pool of its own
       arena_.reset();
       ext_ = nullptr;
