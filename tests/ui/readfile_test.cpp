@@ -284,7 +284,7 @@ struct ShapeCase {
 };
 
 TEST(ReadFile, ShapesOfFiles) {
-  const std::vector<ShapeCase> cases = {
+  std::vector<ShapeCase> cases = {
       {"empty", "", 2, 2, {}},
       {"one LF", "\n", 3, 2, {""}},
       {"one CR LF", "\r\n", 3, 2, {""}},
@@ -297,6 +297,19 @@ TEST(ReadFile, ShapesOfFiles) {
       {"UTF-8 with BOM", "\xef\xbb\xbf\xc3\xa9\n", 3, 7, {"\xef\xbb\xbf\xc3\xa9"}},
       {"300 bytes", std::string(300, 'q'), 3, 302, {std::string(300, 'q')}},
   };
+  // Where the reader's buffer ends: a line end on the boundary, a CR LF and
+  // a Ctrl-Z across it, a line over three buffers with a CR inside.
+  const std::size_t b = TextFileReader::DefaultBufferSize;
+  const std::string a(b - 1, 'a');
+  cases.push_back({"a line end on the buffer boundary", a + "\nbc\n", 4, int(b) + 1, {a, "bc"}});
+  cases.push_back({"CR LF across the buffer boundary", a + "\r\nbc", 4, int(b) + 1, {a, "bc"}});
+  cases.push_back({"Ctrl-Z first in a buffer", a + "a\x1amore\n", 3, int(b) + 2, {a + "a"}});
+  const std::string x(b + 100, 'x'), y(b + 100, 'y');
+  cases.push_back({"a line over three buffers with a CR inside",
+                   x + "\r" + y + "\n",
+                   3,
+                   int(2 * (b + 100)) + 2,
+                   {x + y}});
   TempDir dir;
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
