@@ -241,6 +241,18 @@ class Block {
 
   std::size_t PoolSize() const { return arena_ ? extSize_ : pool_.size(); }
 
+  // A row's runs in the run-list encoding.
+  static void EncodeRuns(RunReader reader, std::vector<std::uint8_t>& out) {
+    RunReader::Run run;
+    int prevEnd = 0;
+    while (reader.Next(run)) {
+      PutVarint(out, static_cast<std::uint32_t>(run.col - prevEnd));
+      PutVarint(out, static_cast<std::uint32_t>(run.len));
+      out.insert(out.end(), run.data, run.data + run.len);
+      prevEnd = run.col + run.len;
+    }
+  }
+
   // Turns a plain block, or one in an arena, into run lists in its own pool.
   void ToRuns() {
     if (!plain_ && !arena_) return;
@@ -248,15 +260,7 @@ class Block {
     std::vector<std::size_t> ends;
     const int rows = MaterializedRows();
     for (int r = 0; r < rows; ++r) {
-      RunReader reader = Reader(r);
-      RunReader::Run run;
-      int prevEnd = 0;
-      while (reader.Next(run)) {
-        PutVarint(pool, static_cast<std::uint32_t>(run.col - prevEnd));
-        PutVarint(pool, static_cast<std::uint32_t>(run.len));
-        pool.insert(pool.end(), run.data, run.data + run.len);
-        prevEnd = run.col + run.len;
-      }
+      EncodeRuns(Reader(r), pool);
       ends.push_back(pool.size());
     }
     pool_.swap(pool);
@@ -270,18 +274,20 @@ class Block {
     for (std::size_t e : ends) PushEnd(e);
   }
 
-  // Rebuilds the block from its rows, each passed through `rewrite`
-  // (row, begin, end, out) -> appends the row's new encoding to out.
+  // Rebuilds the block from its rows, those in [r0, r1] passed through
+  // `rewrite` (reader of the row, out) -> appends the row's new encoding to
+  // out. A plain block comes out as run lists, read once.
   template <class Rewrite>
   void Rebuild(int r0, int r1, Rewrite&& rewrite) {
-    ToRuns();
     std::vector<std::uint8_t> pool;
-    pool.reserve(pool_.size());
+    pool.reserve(PoolSize());
     std::vector<std::size_t> ends;
     const int rows = MaterializedRows();
     for (int r = 0; r < rows; ++r) {
       if (r >= r0 && r <= r1 && !RowEmpty(r))
-        rewrite(r, Begin(r), End(r), pool);
+        rewrite(Reader(r), pool);
+      else if (plain_)
+        EncodeRuns(Reader(r), pool);
       else
         pool.insert(pool.end(), Begin(r), End(r));
       ends.push_back(pool.size());
@@ -289,6 +295,11 @@ class Block {
     while (!ends.empty() && (ends.size() == 1 ? 0 : ends[ends.size() - 2]) == ends.back())
       ends.pop_back();
     pool.shrink_to_fit();
+    arena_.reset();
+    ext_ = nullptr;
+    extSize_ = 0;
+    plain_ = false;
+    plainCol_ = 0;
     pool_.swap(pool);
     ResizeEnds(0);
     if (!wide_ && pool_.size() > 0xFFFF) Widen();
@@ -852,30 +863,27 @@ void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
         }
     }
     if (!hit) continue;
-    block->Rebuild(r0, r1,
-                   [&](int, const std::uint8_t* begin, const std::uint8_t* end,
-                       std::vector<std::uint8_t>& out) {
-                     RunReader reader{begin, end};
-                     RunReader::Run run;
-                     int prevEnd = 0;
-                     auto put = [&](int col, const std::uint8_t* data, int len) {
-                       if (len <= 0) return;
-                       PutVarint(out, static_cast<std::uint32_t>(col - prevEnd));
-                       PutVarint(out, static_cast<std::uint32_t>(len));
-                       out.insert(out.end(), data, data + len);
-                       prevEnd = col + len;
-                     };
-                     while (reader.Next(run)) {
-                       const int runEnd = run.col + run.len;
-                       if (runEnd <= col0 || run.col > col1) {
-                         put(run.col, run.data, run.len);
-                         continue;
-                       }
-                       put(run.col, run.data, col0 - run.col);
-                       const int keep = std::max(col1 + 1, run.col);
-                       put(keep, run.data + (keep - run.col), runEnd - keep);
-                     }
-                   });
+    block->Rebuild(r0, r1, [&](RunReader reader, std::vector<std::uint8_t>& out) {
+      RunReader::Run run;
+      int prevEnd = 0;
+      auto put = [&](int col, const std::uint8_t* data, int len) {
+        if (len <= 0) return;
+        PutVarint(out, static_cast<std::uint32_t>(col - prevEnd));
+        PutVarint(out, static_cast<std::uint32_t>(len));
+        out.insert(out.end(), data, data + len);
+        prevEnd = col + len;
+      };
+      while (reader.Next(run)) {
+        const int runEnd = run.col + run.len;
+        if (runEnd <= col0 || run.col > col1) {
+          put(run.col, run.data, run.len);
+          continue;
+        }
+        put(run.col, run.data, col0 - run.col);
+        const int keep = std::max(col1 + 1, run.col);
+        put(keep, run.data + (keep - run.col), runEnd - keep);
+      }
+    });
     if (block->Empty()) block.reset();
   }
 }
