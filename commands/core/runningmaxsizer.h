@@ -42,7 +42,15 @@ class RunningMaxSizer {
       lineSteps_.clear();
       lineStart_ = maxWidth_;
     }
-    if (anyExceeds_) RaiseMaxima(col, bytes);
+    if (!anyExceeds_) return;
+    // Most bytes raise nothing: look them up here, and go on out of line
+    // from the first that does.
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      if (exceeds_[data[i]]) {
+        RaiseMaxima(col + static_cast<int>(i), bytes.substr(i));
+        return;
+      }
   }
   void EndLine(int row, int length) {
     if (length == 0) return;
