@@ -128,7 +128,6 @@ void LoadTextFile(TStringGrid& grid, const std::string& path) {
   const int lines = static_cast<int>(shape.lines);
   const int longest = static_cast<int>(shape.longest);
   grid.ClearCells(1, 1, longest + 1, lines + 1);
-  grid.ReserveCellRuns(lines, shape.bytes);
 
   // Read the file again from its first byte.
   reader.Close();
@@ -136,8 +135,13 @@ void LoadTextFile(TStringGrid& grid, const std::string& path) {
   reader.Open(path);
   if (!(reader.Identity() == identity))
     throw EInOutError("\"" + path + "\" changed between the two passes");
+  // The cells' memory in one piece, let go of however the pass ends.
+  grid.ReserveCellRuns(lines, shape.bytes);
+  struct Release {
+    TStringGrid& grid;
+    ~Release() { grid.ReserveCellRuns(0, 0); }
+  } release{grid};
   PlaceLines(grid, reader, lines, longest);
-  grid.ReserveCellRuns(0, 0);
   reader.Close();
 }
 
