@@ -40,14 +40,19 @@ void ApplySizes(TStringGrid& grid, RunningMaxSizer& sizer) {
 
 // First pass: the lines, the longest line and the characters in all.
 FileShape MeasureFile(TextFileReader& reader) {
-  FileShape shape;
-  while (!reader.Eof()) {
-    ++shape.lines;
-    std::uint64_t length = reader.SkipLine();
-    shape.bytes += length;
-    shape.longest = std::max(shape.longest, length);
-  }
-  return shape;
+  struct Measure {
+    FileShape shape;
+    std::uint64_t length = 0;  // of the current line so far
+    void Piece(std::string_view piece) { length += piece.size(); }
+    void LineEnd() {
+      ++shape.lines;
+      shape.bytes += length;
+      shape.longest = std::max(shape.longest, length);
+      length = 0;
+    }
+  } measure;
+  reader.ReadLines(measure);
+  return measure.shape;
 }
 
 // Second pass: each line into its row from column 1, sized as it arrives.
@@ -61,17 +66,33 @@ void PlaceLines(TStringGrid& grid, TextFileReader& reader, int lines, int longes
     heights[b] = extents.byte[b].cy;
   }
   RunningMaxSizer sizer(widths, heights);
-  try {
-    int row = 0;
-    while (!reader.Eof()) {
+  // A line's pieces go straight into its row, one after the other.
+  struct Place {
+    TStringGrid& grid;
+    RunningMaxSizer& sizer;
+    int lines;
+    int longest;
+    int row = 0;  // the last row ended
+    int col = 1;  // where the next piece of the current line goes
+    void Piece(std::string_view piece) {
+      if (row == lines) throw EInOutError("More lines than the first pass counted");
+      if (piece.size() > static_cast<std::size_t>(longest - (col - 1)))
+        throw EInOutError("A line longer than the first pass counted");
+      sizer.AddPiece(col, piece);
+      grid.SetCellRun(col, row + 1, piece);
+      col += static_cast<int>(piece.size());
+    }
+    void LineEnd() {
       if (row == lines) throw EInOutError("More lines than the first pass counted");
       ++row;
-      std::string_view line = reader.ReadLine(static_cast<std::size_t>(longest));
-      sizer.AddLine(row, line);
-      grid.SetCellRun(1, row, line);
+      sizer.EndLine(row, col - 1);
+      col = 1;
       if (row % RowsPerHeightFlush == 0) ApplyRowHeights(grid, sizer);
     }
-    if (row < lines) throw EInOutError("Fewer lines than the first pass counted");
+  } place{grid, sizer, lines, longest};
+  try {
+    reader.ReadLines(place);
+    if (place.row < lines) throw EInOutError("Fewer lines than the first pass counted");
   } catch (...) {
     // The sizes of the characters placed so far stay, as the cells do.
     try {
@@ -110,6 +131,12 @@ void LoadFileIntoGrid(TStringGrid& grid, const std::string& path, const FileOpen
   open(reader, path);
   if (!(reader.Identity() == identity))
     throw EInOutError("\"" + path + "\" changed between the two passes");
+  // The cells' memory in one piece, let go of however the pass ends.
+  grid.ReserveCellRuns(lines, shape.bytes);
+  struct Release {
+    TStringGrid& grid;
+    ~Release() { grid.ReserveCellRuns(0, 0); }
+  } release{grid};
   PlaceLines(grid, reader, lines, longest);
   // Where the system grants no lease, a writer goes unnoticed while the file
   // is read: a file changed in the meantime shows in its identity.

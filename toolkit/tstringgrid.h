@@ -61,6 +61,11 @@ class TStringGrid : public QAbstractScrollArea {
   void SetCellRun(int col, int row, std::string_view bytes);
   // Empties the inclusive rectangle without visiting its empty cells.
   void ClearCells(int col0, int row0, int col1, int row1);
+  // Takes the memory for rows about to be set in order by SetCellRun
+  // (CellStore::ReserveForAppend).
+  void ReserveCellRuns(int lastRow, std::uint64_t bytes) {
+    model_.Cells().ReserveForAppend(lastRow, bytes);
+  }
   const CellStore& Store() const { return model_.Cells(); }
 
   // Sizes of the columns and rows inside the counts; setting one outside

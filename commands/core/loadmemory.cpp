@@ -12,15 +12,16 @@
 namespace {
 
 // What a load takes, with room to spare (measured on the cell store of
-// toolkit/core/cellstore.h, which packs a row's one-byte cells side by side):
-// a cell about a byte and a quarter with its pool's slack, a row its offset,
-// run headers and size, the longest line twice (the line as read and the row
-// being written). The unit test holds the store to this.
-constexpr std::uint64_t BytesPerCellTimes4 = 5;
-constexpr std::uint64_t BytesPerRow = 16;
+// toolkit/core/cellstore.h, which appends a load's rows to one block of
+// memory taken after the first pass): a cell a byte, and an eighth more
+// where rows grow a vector of their own; a row its two- or four-byte end
+// offset, its share of its block of 256 rows and its height; the block's
+// rounding to whole huge pages. Lines go into the store in pieces, so no
+// line is held twice. The unit test holds the store to this.
+constexpr std::uint64_t BytesPerCellTimes8 = 9;
+constexpr std::uint64_t BytesPerRow = 8;
 constexpr std::uint64_t BytesPerColumn = 4;
-constexpr std::uint64_t CopiesOfLongestLine = 2;
-constexpr std::uint64_t FixedBytes = 4 << 20;  // reading buffer, extents, spans
+constexpr std::uint64_t FixedBytes = 6 << 20;  // reading buffer, extents, spans, rounding
 
 std::optional<std::uint64_t> ReadFile(const char* path, std::string& text) {
   std::ifstream in(path);
@@ -49,8 +50,8 @@ std::uint64_t LoadMemoryNeed(const FileShape& shape) {
     return std::numeric_limits<std::uint64_t>::max();
   std::uint64_t rows = shape.lines + 2;
   std::uint64_t cols = shape.longest + 2;
-  return shape.bytes * BytesPerCellTimes4 / 4 + rows * BytesPerRow + cols * BytesPerColumn +
-         shape.longest * CopiesOfLongestLine + FixedBytes;
+  return shape.bytes * BytesPerCellTimes8 / 8 + rows * BytesPerRow + cols * BytesPerColumn +
+         FixedBytes;
 }
 
 std::optional<std::uint64_t> ParseMemAvailable(std::string_view meminfo) {

@@ -19,32 +19,38 @@ void RunningMaxSizer::RefreshExceeds() {
 }
 
 void RunningMaxSizer::AddLine(int row, std::string_view line) {
-  if (line.empty()) return;
-  const int length = static_cast<int>(line.size());
+  AddPiece(1, line);
+  EndLine(row, static_cast<int>(line.size()));
+}
 
-  // The prefix maxima of the widths along the line, as steps (from, to, max).
-  lineSteps_.clear();
-  lineSteps_.push_back({1, length + 1, maxWidth_});
-  if (anyExceeds_) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    for (int i = 0; i < length; ++i) {
-      if (!exceeds_[bytes[i]]) continue;
-      int w = widths_[bytes[i]];
-      int h = heights_[bytes[i]];
-      if (w > maxWidth_) {
-        maxWidth_ = w;
-        if (lineSteps_.back().from == i + 1) {
-          lineSteps_.back().size = w;
-        } else {
-          lineSteps_.back().to = i + 1;
-          lineSteps_.push_back({i + 1, length + 1, w});
-        }
+void RunningMaxSizer::RaiseMaxima(int col, std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
+  for (int i = 0; i < length; ++i) {
+    if (!exceeds_[data[i]]) continue;
+    const int at = col + i;
+    int w = widths_[data[i]];
+    int h = heights_[data[i]];
+    if (w > maxWidth_) {
+      maxWidth_ = w;
+      if (at == 1) {
+        lineStart_ = w;
+      } else if (!lineSteps_.empty() && lineSteps_.back().from == at) {
+        lineSteps_.back().size = w;
+      } else {
+        if (!lineSteps_.empty()) lineSteps_.back().to = at;
+        lineSteps_.push_back({at, 0, w});
       }
-      maxHeight_ = std::max(maxHeight_, h);
-      RefreshExceeds();
     }
+    maxHeight_ = std::max(maxHeight_, h);
+    RefreshExceeds();
   }
+}
 
+void RunningMaxSizer::MergeLine(int length) {
+  lineSteps_.insert(lineSteps_.begin(),
+                    {1, lineSteps_.empty() ? 0 : lineSteps_.front().from, lineStart_});
+  lineSteps_.back().to = length + 1;
   // The line overwrites columns 1 to length; the spans beyond keep theirs.
   while (!columns_.empty() && columns_.back().to <= length + 1) columns_.pop_back();
   if (!columns_.empty() && columns_.back().from <= length) columns_.back().from = length + 1;
@@ -56,11 +62,6 @@ void RunningMaxSizer::AddLine(int row, std::string_view line) {
       columns_.push_back(*step);
     }
   }
-
-  if (!rows_.empty() && rows_.back().to == row && rows_.back().size == maxHeight_)
-    ++rows_.back().to;
-  else
-    rows_.push_back({row, row + 1, maxHeight_});
 }
 
 std::vector<RunningMaxSizer::Span> RunningMaxSizer::ColumnWidths() const {

@@ -35,6 +35,38 @@ class RunningMaxSizer {
   // The line placed in `row`, its characters in columns 1 to line.size().
   // Rows come in reading order.
   void AddLine(int row, std::string_view line);
+  // The same for a line that comes in pieces: AddPiece for each, from column
+  // 1 on without gaps, then EndLine with the line's length (0 for an empty
+  // line, which has no pieces).
+  void AddPiece(int col, std::string_view bytes) {
+    if (col == 1) {
+      lineSteps_.clear();
+      lineStart_ = maxWidth_;
+    }
+    if (!anyExceeds_) return;
+    // Most bytes raise nothing: look them up here, and go on out of line
+    // from the first that does.
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      if (exceeds_[data[i]]) {
+        RaiseMaxima(col + static_cast<int>(i), bytes.substr(i));
+        return;
+      }
+  }
+  void EndLine(int row, int length) {
+    if (length == 0) return;
+    // The common case, kept inline: no new maximum on the line, and every
+    // column so far of that one width.
+    if (lineSteps_.empty() && columns_.size() == 1 && columns_[0].size == lineStart_) {
+      if (columns_[0].to < length + 1) columns_[0].to = length + 1;
+    } else {
+      MergeLine(length);
+    }
+    if (!rows_.empty() && rows_.back().to == row && rows_.back().size == maxHeight_)
+      ++rows_.back().to;
+    else
+      rows_.push_back({row, row + 1, maxHeight_});
+  }
 
   // The width of every column that has received a character, in ascending
   // column order: the widths the rule has given so far.
@@ -45,6 +77,10 @@ class RunningMaxSizer {
 
  private:
   void RefreshExceeds();
+  // AddPiece for bytes that may raise a maximum.
+  void RaiseMaxima(int col, std::string_view bytes);
+  // Puts the line's steps over columns 1 to length.
+  void MergeLine(int length);
 
   std::array<int, 256> widths_;
   std::array<int, 256> heights_;
@@ -57,5 +93,8 @@ class RunningMaxSizer {
   // Column spans by descending column: back() starts at column 1.
   std::vector<Span> columns_;
   std::vector<Span> rows_;
-  std::vector<Span> lineSteps_;  // scratch: the prefix maxima of one line
+  // The prefix maxima of the current line: lineStart_ from column 1, then
+  // each of lineSteps_ (whose last `to` MergeLine sets).
+  int lineStart_ = 0;
+  std::vector<Span> lineSteps_;
 };

@@ -6,7 +6,98 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+// The largest of values[lo..hi], for any 0 <= lo <= hi < 256, in two
+// lookups (a sparse table).
+class RangeMax {
+ public:
+  explicit RangeMax(const std::array<int, 256>& values) {
+    level_[0] = values;
+    for (int k = 1; k < kLevels; ++k)
+      for (int i = 0; i + (1 << k) <= 256; ++i)
+        level_[k][i] = std::max(level_[k - 1][i], level_[k - 1][i + (1 << (k - 1))]);
+  }
+  int operator()(int lo, int hi) const {
+    const int k = 31 - __builtin_clz(static_cast<unsigned>(hi - lo + 1));
+    return std::max(level_[k][lo], level_[k][hi - (1 << k) + 1]);
+  }
+
+ private:
+  static constexpr int kLevels = 9;
+  std::array<std::array<int, 256>, kLevels> level_{};
+};
+
+// The smallest and largest byte of each column and of a row, gathered 16
+// bytes at a time. The extent of a byte is no function of its value, but
+// both ends of a range are present: where they measure as much as the
+// widest byte of the whole range, that is the exact maximum.
+class ByteRanges {
+ public:
+  void Grow(std::size_t cols) {
+    if (lo_.size() < cols) {
+      lo_.resize(cols, 0xFF);
+      hi_.resize(cols, 0);
+    }
+  }
+  // One run of a row's bytes from column col; the row's range accumulates.
+  void Add(std::size_t col, const unsigned char* bytes, std::size_t n) {
+    std::uint8_t* lo = lo_.data() + col;
+    std::uint8_t* hi = hi_.data() + col;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    __m128i rowLo = _mm_set1_epi8(static_cast<char>(0xFF)), rowHi = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      auto* l = reinterpret_cast<__m128i*>(lo + i);
+      auto* h = reinterpret_cast<__m128i*>(hi + i);
+      _mm_storeu_si128(l, _mm_min_epu8(_mm_loadu_si128(l), v));
+      _mm_storeu_si128(h, _mm_max_epu8(_mm_loadu_si128(h), v));
+      rowLo = _mm_min_epu8(rowLo, v);
+      rowHi = _mm_max_epu8(rowHi, v);
+    }
+    if (i > 0) {
+      alignas(16) std::uint8_t l[16], h[16];
+      _mm_store_si128(reinterpret_cast<__m128i*>(l), rowLo);
+      _mm_store_si128(reinterpret_cast<__m128i*>(h), rowHi);
+      for (int k = 0; k < 16; ++k) {
+        rowLo_ = std::min(rowLo_, l[k]);
+        rowHi_ = std::max(rowHi_, h[k]);
+      }
+    }
+#endif
+    for (; i < n; ++i) {
+      lo[i] = std::min(lo[i], bytes[i]);
+      hi[i] = std::max(hi[i], bytes[i]);
+      rowLo_ = std::min(rowLo_, bytes[i]);
+      rowHi_ = std::max(rowHi_, bytes[i]);
+    }
+  }
+  // The range of the row added since the last call, lo > hi if none.
+  void TakeRow(int& lo, int& hi) {
+    lo = rowLo_;
+    hi = rowHi_;
+    rowLo_ = 0xFF;
+    rowHi_ = 0;
+  }
+  std::size_t Size() const {
+    return lo_.size();
+  }
+  int Lo(std::size_t col) const {
+    return lo_[col];
+  }
+  int Hi(std::size_t col) const {
+    return hi_[col];
+  }
+
+ private:
+  std::vector<std::uint8_t> lo_, hi_;
+  std::uint8_t rowLo_ = 0xFF, rowHi_ = 0;
+};
 
 // Hands sizes index by index to a SetSizeRange, joining equal neighbours.
 class RangeEmitter {
@@ -41,6 +132,35 @@ struct LongMax {
   int count = 0;
 };
 
+// The tallest one-byte cell of a row, cell by cell.
+int TallestOfRow(const CellStore& cells, int row, int cols, const std::array<int, 256>& heightOf) {
+  int m = 0;
+  cells.ForEachRun(row, [&](int col, std::string_view bytes) {
+    if (col >= cols) return;
+    std::size_t n = std::min<std::size_t>(bytes.size(), std::size_t(cols - col));
+    for (std::size_t i = 0; i < n; ++i)
+      m = std::max(m, heightOf[static_cast<unsigned char>(bytes[i])]);
+  });
+  return m;
+}
+
+// The widest one-byte cell of each column below colWidest.size(), cell by
+// cell, for fonts whose ranges of bytes do not tell.
+void WidestOfColumns(const CellStore& cells, int rows, const std::array<int, 256>& widthOf,
+                     std::vector<int>& colWidest) {
+  const std::size_t stored = colWidest.size();
+  std::fill(colWidest.begin(), colWidest.end(), 0);
+  cells.ForEachUsedRow(0, rows - 1, [&](int row) {
+    cells.ForEachRun(row, [&](int col, std::string_view bytes) {
+      if (std::size_t(col) >= stored) return;
+      std::size_t n = std::min<std::size_t>(bytes.size(), stored - std::size_t(col));
+      int* widest = colWidest.data() + col;
+      for (std::size_t i = 0; i < n; ++i)
+        widest[i] = std::max(widest[i], widthOf[static_cast<unsigned char>(bytes[i])]);
+    });
+  });
+}
+
 }  // namespace
 
 void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneByteExtents& table,
@@ -69,24 +189,13 @@ void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneB
   std::sort(longRows.begin(), longRows.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  // Columns keep the rank of their widest one-byte cell: the rank of a byte
-  // is the place of its width among the distinct positive widths (0 for
-  // none), so a column costs two bytes however wide the grid is.
-  std::vector<int> rankWidth{0};
-  for (const TSize& e : table.byte)
-    if (e.cx > 0) rankWidth.push_back(e.cx);
-  std::sort(rankWidth.begin(), rankWidth.end());
-  rankWidth.erase(std::unique(rankWidth.begin(), rankWidth.end()), rankWidth.end());
-  std::array<std::uint16_t, 256> rankOf{};
-  std::array<int, 256> heightOf{};
+  std::array<int, 256> widthOf{}, heightOf{};
   for (int b = 0; b < 256; ++b) {
-    int w = table.byte[b].cx;
-    rankOf[b] = w > 0 ? std::uint16_t(std::lower_bound(rankWidth.begin(), rankWidth.end(), w) -
-                                      rankWidth.begin())
-                      : 0;
+    widthOf[b] = table.byte[b].cx;
     heightOf[b] = table.byte[b].cy;
   }
-  std::vector<std::uint16_t> colRank;
+  const RangeMax widest(widthOf), tallest(heightOf);
+  ByteRanges ranges;
   // Non-empty cells per column; needed only when an empty cell is wider than
   // nothing, which no real font gives.
   std::vector<int> colFilled;
@@ -122,36 +231,45 @@ void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneB
 
   cells.ForEachUsedRow(0, rows - 1, [&](int row) {
     emitEmptyRowsBefore(row);
-    int m = 0;
     long long filled = 0;
     cells.ForEachRun(row, [&](int col, std::string_view bytes) {
       if (col >= cols) return;
       std::size_t n = std::min<std::size_t>(bytes.size(), std::size_t(cols - col));
-      if (colRank.size() < std::size_t(col) + n) {
-        colRank.resize(std::size_t(col) + n, 0);
-        if (countColumns) colFilled.resize(std::size_t(col) + n, 0);
-      }
-      std::uint16_t* rank = colRank.data() + col;
-      for (std::size_t i = 0; i < n; ++i) {
-        unsigned char b = static_cast<unsigned char>(bytes[i]);
-        m = std::max(m, heightOf[b]);
-        rank[i] = std::max(rank[i], rankOf[b]);
-      }
-      if (countColumns)
+      ranges.Grow(std::size_t(col) + n);
+      if (countColumns) {
+        if (colFilled.size() < std::size_t(col) + n) colFilled.resize(std::size_t(col) + n, 0);
         for (std::size_t i = 0; i < n; ++i) ++colFilled[std::size_t(col) + i];
+      }
+      ranges.Add(std::size_t(col), reinterpret_cast<const unsigned char*>(bytes.data()), n);
       filled += static_cast<long long>(n);
     });
-    emitRow(row, m, filled);
+    int lo, hi, m = 0;
+    ranges.TakeRow(lo, hi);
+    if (lo <= hi) {
+      m = std::max(heightOf[lo], heightOf[hi]);
+      if (tallest(lo, hi) > m) m = TallestOfRow(cells, row, cols, heightOf);
+    }
+    emitRow(row, std::max(m, 0), filled);
   });
   emitEmptyRowsBefore(rows);
   rowOut.Flush();
 
   // Column pass: the gathered maxima, the long cells, and the empty cells of
   // each column that is not full.
-  RangeEmitter colOut(setCols);
-  const int stored = int(colRank.size());
+  const int stored = int(ranges.Size());
+  std::vector<int> colWidest(static_cast<std::size_t>(stored), 0);
+  bool exact = true;
   for (int col = 0; col < stored; ++col) {
-    int m = rankWidth[colRank[col]];
+    const int lo = ranges.Lo(std::size_t(col)), hi = ranges.Hi(std::size_t(col));
+    if (lo > hi) continue;  // no one-byte cell
+    colWidest[std::size_t(col)] = std::max({widthOf[lo], widthOf[hi], 0});
+    exact = exact && widest(lo, hi) <= colWidest[std::size_t(col)];
+  }
+  if (!exact) WidestOfColumns(cells, rows, widthOf, colWidest);
+
+  RangeEmitter colOut(setCols);
+  for (int col = 0; col < stored; ++col) {
+    int m = colWidest[std::size_t(col)];
     long long filled = countColumns ? colFilled[col] : 0;
     if (!longColMap.empty()) {
       auto it = longColMap.find(col);

@@ -93,10 +93,10 @@ load_file() {
   wait_for_active_dialog "$win" >/dev/null
   xdotool type --delay 5 "$path"
   xdotool key Return
-  # The load runs before the program takes the next input, so keys sent
-  # from here on reach the loaded grid.
+  # The load runs once the dialog has closed; the Edit menu opens only when
+  # it is over, so the file may then change and keys reach the loaded grid.
   wait_for_window_count "$before"
-  activate_window "$win"
+  assert_responsive "$win"
 }
 
 # click_elsewhere WIN X Y: a click in the grid far from X Y. Clicks of a

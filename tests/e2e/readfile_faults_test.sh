@@ -40,9 +40,9 @@ peak=$(vm_peak_kb)
 close_window "$win"
 wait_for_exit || fail "exit status $?"
 
-# 16 million lines of one byte: their rows alone need four times the room
-# left, which varies by some megabytes from run to run.
-yes x | head -n 16000000 >"$E2E_TMP/large.txt"
+# 3 million lines of 99 bytes: their 300 MB of cells alone need more than
+# four times the room left, however compactly rows are stored.
+yes "$(printf '%099d' 0)" | head -n 3000000 >"$E2E_TMP/large.txt"
 printf 'fits\nunder\nthe limit\n' >"$E2E_TMP/small.txt"
 
 strandel_start_limited $((peak + 64 * 1024))

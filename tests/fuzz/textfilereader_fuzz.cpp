@@ -2,7 +2,9 @@
 //
 // The first two input bytes choose the reader's buffer size and the size of
 // the pieces its source hands out, so that line ends, CRs and Ctrl-Z fall
-// on every buffer boundary; the rest is the file.
+// on every buffer boundary and on every offset of the reader's 64-byte
+// scan; the rest is the file. Each way of reading (ReadLine, SkipLine,
+// ReadLines in pieces) must give the plain splitter's lines.
 //
 // CTest runs it briefly on its seeds (corpus/textfilereader_fuzz). To run it
 // longer: make fuzz FUZZ_SECONDS=600, or from the fuzz build directory (build/fuzz)
@@ -57,7 +59,7 @@ TextFileReader::ReadFunction PiecesOf(const std::string& bytes, std::size_t piec
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  std::size_t bufferSize = 1 + data[0] % 32;
+  std::size_t bufferSize = 1 + data[0] % 160;
   std::size_t piece = 1 + data[1] % 32;
   std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   std::vector<std::string> expected = PlainSplit(bytes);
@@ -77,6 +79,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++n;
   }
   if (n != expected.size()) std::abort();
+
+  // ReadLines: the same lines in pieces, none empty, none longer than the
+  // buffer.
+  struct Collect {
+    std::size_t bufferSize;
+    std::vector<std::string> lines;
+    std::string current;
+    void Piece(std::string_view p) {
+      if (p.empty() || p.size() > bufferSize) std::abort();
+      current += p;
+    }
+    void LineEnd() {
+      lines.push_back(current);
+      current.clear();
+    }
+  } collect{bufferSize, {}, {}};
+  reader.OpenSource(PiecesOf(bytes, piece));
+  reader.ReadLines(collect);
+  if (collect.lines != expected || !collect.current.empty()) std::abort();
+  if (!reader.Eof()) std::abort();
 
   if (longest > 0) {  // a limit one below the longest line is exceeded
     reader.OpenSource(PiecesOf(bytes, piece));

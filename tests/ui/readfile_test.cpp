@@ -113,6 +113,12 @@ void AnswerReadFile(LoadRun& run, const std::string& typed,
       if (inspect) inspect(dialog);
       auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(edit, nullptr);
+      // Typed as a user types, in the focused box: the dialog writes the
+      // names it selects while it lists folders into the box only while the
+      // box does not have the focus.
+      QApplication::setActiveWindow(dialog);
+      edit->setFocus(Qt::OtherFocusReason);
+      ASSERT_TRUE(edit->hasFocus());
       edit->setText(QString::fromStdString(typed));
       // From the event loop: what Enter opens (a warning) is answered too.
       QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
@@ -369,7 +375,7 @@ TEST(ReadFile, DefaultExtensionOnlyForANameThatIsNoFile) {
 }
 
 TEST(ReadFile, ShapesOfFiles) {
-  const std::vector<ShapeCase> cases = {
+  std::vector<ShapeCase> cases = {
       {"empty", "", 2, 2, {}},
       {"one LF", "\n", 3, 2, {""}},
       {"one CR LF", "\r\n", 3, 2, {""}},
@@ -382,6 +388,19 @@ TEST(ReadFile, ShapesOfFiles) {
       {"UTF-8 with BOM", "\xef\xbb\xbf\xc3\xa9\n", 3, 7, {"\xef\xbb\xbf\xc3\xa9"}},
       {"300 bytes", std::string(300, 'q'), 3, 302, {std::string(300, 'q')}},
   };
+  // Where the reader's buffer ends: a line end on the boundary, a CR LF and
+  // a Ctrl-Z across it, a line over three buffers with a CR inside.
+  const std::size_t b = TextFileReader::DefaultBufferSize;
+  const std::string a(b - 1, 'a');
+  cases.push_back({"a line end on the buffer boundary", a + "\nbc\n", 4, int(b) + 1, {a, "bc"}});
+  cases.push_back({"CR LF across the buffer boundary", a + "\r\nbc", 4, int(b) + 1, {a, "bc"}});
+  cases.push_back({"Ctrl-Z first in a buffer", a + "a\x1amore\n", 3, int(b) + 2, {a + "a"}});
+  const std::string x(b + 100, 'x'), y(b + 100, 'y');
+  cases.push_back({"a line over three buffers with a CR inside",
+                   x + "\r" + y + "\n",
+                   3,
+                   int(2 * (b + 100)) + 2,
+                   {x + y}});
   TempDir dir;
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
@@ -757,7 +776,14 @@ TEST(ReadFile, AFileTooLargeForTheMemoryIsRefusedBeforeTheGridGrows) {
         setrlimit(RLIMIT_AS, &saved);
     });
     lift.start();
-    run = ReadFile(*form, path);
+    // The path as the dialog would return it: the dialog itself needs
+    // memory the limit leaves it no more than the load.
+    int opens = 0;
+    const FileOpener opener = [&](TextFileReader& reader, const std::string& p) {
+      if (++opens == 2) run.reachedSecondPass = true;
+      OpenTextFile(reader, p);
+    };
+    AnswerReadFile(run, "", nullptr, [&] { ReadFileFromPath(*form, grid, path, opener); });
   }
   setrlimit(RLIMIT_AS, &saved);
   ExpectLoadError(run, path);

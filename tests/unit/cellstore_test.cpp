@@ -328,6 +328,84 @@ TEST(CellStore, RowsOfAFullBlockChangedInTheMiddle) {
 // Random operations against a plain map, with a fixed seed. Rows and columns
 // come from a small window so that operations meet each other, with now and
 // then a far index.
+// Loads as Read File makes them: memory reserved, then rows in ascending
+// order, each in pieces from one column, with other writes now and then in
+// between and loads over earlier ones.
+TEST(CellStore, RowsAppendedInPiecesMatchAPlainMap) {
+  std::mt19937 rng(4711);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  CellStore store;
+  Cells model;
+  for (int load = 0; load < 40; ++load) {
+    const int first = pick(3) == 0 ? pick(600) : 1;
+    const int lines = pick(4) == 0 ? pick(3000) : pick(300);
+    const int col = pick(5) == 0 ? pick(4) : 1;
+    // Enough, too little or far too much memory reserved; sometimes none.
+    const std::uint64_t bytes = std::uint64_t(pick(4)) << 20;
+    if (pick(6) != 0) store.ReserveForAppend(first + lines, bytes);
+    for (int row = first; row < first + lines; ++row) {
+      if (pick(4) == 0) continue;  // an empty line
+      // Now and then a row from another column, or a gap between pieces.
+      int at = pick(40) == 0 ? col + 1 + pick(3) : col;
+      for (int piece = 1 + pick(3); piece > 0; --piece) {
+        if (pick(30) == 0) at += 1 + pick(3);
+        std::string run(std::size_t(1 + (pick(30) == 0 ? pick(3000) : pick(120))), 'x');
+        for (char& c : run) c = static_cast<char>(pick(256));
+        store.SetRun(at, row, run);
+        for (std::size_t i = 0; i < run.size(); ++i)
+          model[{row, at + int(i)}] = std::string(1, run[i]);
+        at += int(run.size());
+      }
+      if (pick(200) == 0) {  // another write in the middle of the load
+        const int c = pick(200), r = first + pick(lines + 1);
+        const std::string v = pick(3) == 0 ? "long" : std::string(1, char('a' + pick(26)));
+        store.Set(c, r, v);
+        model[{r, c}] = v;
+      }
+      if (pick(500) == 0) {
+        auto it = model.find({row, col});
+        ASSERT_EQ(store.Get(col, row), it == model.end() ? "" : it->second);
+      }
+    }
+    store.ReserveForAppend(0, 0);
+    ASSERT_EQ(Walk(store), model) << "load " << load;
+    // The next load clears its area first, as Read File does.
+    const int row0 = pick(300), row1 = row0 + pick(2000), col1 = pick(2) == 0 ? 200 : 5000;
+    store.ClearRect(1, row0, col1, row1);
+    for (int row = row0; row <= row1; ++row)
+      model.erase(model.lower_bound({row, 1}), model.upper_bound({row, col1}));
+  }
+  ASSERT_EQ(Walk(store), model);
+}
+
+// What appended rows cost: their bytes and about two bytes a row, also for a
+// line that comes in many pieces.
+TEST(CellStore, AppendedRowsCostTheirBytes) {
+  struct Case {
+    const char* name;
+    int rows;
+    int length;
+    int pieces;
+    double bytesPerRow;  // the most a row may cost beyond its cells
+  } cases[] = {
+      {"short lines", 300000, 2, 1, 3.0},
+      {"wide lines", 20000, 99, 1, 3.0},
+      {"one line in pieces", 1, 8 << 20, 128, 0.0},
+  };
+  for (const auto& c : cases) {
+    CellStore store;
+    const std::uint64_t cells = std::uint64_t(c.rows) * std::uint64_t(c.length);
+    store.ReserveForAppend(c.rows, cells);
+    const std::string piece(std::size_t(c.length / c.pieces), 'p');
+    for (int row = 1; row <= c.rows; ++row)
+      for (int i = 0; i < c.pieces; ++i) store.SetRun(1 + i * int(piece.size()), row, piece);
+    store.ReserveForAppend(0, 0);
+    EXPECT_LE(store.MemoryUsage(), cells + c.bytesPerRow * c.rows + (64 << 10)) << c.name;
+    EXPECT_EQ(store.Get(c.length, c.rows), "p") << c.name;
+    EXPECT_EQ(store.Get(c.length + 1, c.rows), "") << c.name;
+  }
+}
+
 TEST(CellStore, RandomOperationsMatchAPlainMap) {
   std::mt19937 rng(20240611);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };

@@ -49,17 +49,20 @@ TEST(LoadMemory, NeedCoversWhatTheCellStoreTakes) {
       {"sparse", 1, 100000, 1000000},
   };
   const std::uint64_t fixed = LoadMemoryNeed({});
-  for (const auto& s : shapes) {
-    CellStore store;
-    std::string line(static_cast<std::size_t>(s.length), 'c');
-    for (int row = 1; row <= s.lines; ++row) store.SetRun(1, row, line);
-    FileShape shape{static_cast<std::uint64_t>(s.lines + s.emptyLinesAfter),
-                    static_cast<std::uint64_t>(s.lines) * s.length,
-                    static_cast<std::uint64_t>(s.length)};
-    EXPECT_GE(LoadMemoryNeed(shape) - fixed, store.MemoryUsage()) << s.name;
-    EXPECT_LE(LoadMemoryNeed(shape) - fixed, 4 * store.MemoryUsage() + (32u << 20))
-        << s.name << ": not wildly above it either";
-  }
+  for (const auto& s : shapes)
+    for (bool reserved : {true, false}) {  // as Read File loads, and row by row alone
+      CellStore store;
+      std::string line(static_cast<std::size_t>(s.length), 'c');
+      if (reserved) store.ReserveForAppend(s.lines, std::uint64_t(s.lines) * s.length);
+      for (int row = 1; row <= s.lines; ++row) store.SetRun(1, row, line);
+      store.ReserveForAppend(0, 0);
+      FileShape shape{static_cast<std::uint64_t>(s.lines + s.emptyLinesAfter),
+                      static_cast<std::uint64_t>(s.lines) * s.length,
+                      static_cast<std::uint64_t>(s.length)};
+      EXPECT_GE(LoadMemoryNeed(shape) - fixed, store.MemoryUsage()) << s.name;
+      EXPECT_LE(LoadMemoryNeed(shape) - fixed, 4 * store.MemoryUsage() + (32u << 20))
+          << s.name << ": not wildly above it either";
+    }
 }
 
 TEST(LoadMemory, FitsLeavesRoom) {

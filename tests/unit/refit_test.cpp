@@ -222,6 +222,62 @@ TEST(Refit, RandomSmallGridsMatchTheDoubleLoop) {
   }
 }
 
+// Fonts whose extents make the byte ranges of rows and columns exact or not:
+// the result is that of the double loop either way.
+TEST(Refit, FontsOfEveryShapeMatchTheDoubleLoop) {
+  struct Shape {
+    const char* name;
+    TSize (*extent)(int b);
+  } shapes[] = {
+      {"fixed pitch",
+       [](int) {
+         return TSize{7, 13};
+       }},
+      {"fixed pitch, control bytes narrower",
+       [](int b) {
+         return TSize{b < 32 ? 5 : 7, 13};
+       }},
+      {"one wide byte inside the ranges",
+       [](int b) {
+         return TSize{b == 'M' ? 11 : 7, 13};
+       }},
+      {"one tall byte inside the ranges",
+       [](int b) {
+         return TSize{7, b == 'q' ? 17 : 13};
+       }},
+      {"widths falling with the byte",
+       [](int b) {
+         return TSize{300 - b, 13 + b % 3};
+       }},
+      {"nothing measured",
+       [](int) {
+         return TSize{0, 0};
+       }},
+      {"negative",
+       [](int b) {
+         return TSize{-1 - b % 2, -3};
+       }},
+  };
+  std::mt19937 rng(777);
+  for (const auto& shape : shapes) {
+    FakeFont font;
+    for (int b = 0; b < 256; ++b) font.table.byte[b] = shape.extent(b);
+    for (int round = 0; round < 60; ++round) {
+      const int cols = 1 + int(rng() % 40), rows = 1 + int(rng() % 12);
+      CellStore cells;
+      // Lines of letters (runs longer than 16 bytes included), now and then
+      // a byte of any value.
+      for (int r = 0; r < rows + 2; ++r) {
+        std::string line(rng() % 45, 'a');
+        for (char& c : line) c = rng() % 9 == 0 ? char(rng() % 256) : char('A' + rng() % 58);
+        if (!line.empty()) cells.SetRun(int(rng() % 3), r, line);
+      }
+      ASSERT_EQ(Fast(cells, cols, rows, font), Naive(cells, cols, rows, font))
+          << shape.name << ", round " << round;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -50,6 +50,19 @@ void Check(const std::array<int, 256>& w, const std::array<int, 256>& h,
   for (const auto& s : sizer.TakeRowHeights()) rowSpans.push_back(s);
   EXPECT_EQ(Expand(sizer.ColumnWidths()), cols);
   EXPECT_EQ(Expand(rowSpans), rows);
+
+  // The same lines in pieces of every length, as a file read in buffers
+  // hands them over.
+  for (std::size_t piece : {1u, 2u, 3u, 7u}) {
+    RunningMaxSizer pieces(w, h);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      for (std::size_t at = 0; at < lines[n].size(); at += piece)
+        pieces.AddPiece(static_cast<int>(at) + 1, std::string_view(lines[n]).substr(at, piece));
+      pieces.EndLine(static_cast<int>(n) + 1, static_cast<int>(lines[n].size()));
+    }
+    EXPECT_EQ(Expand(pieces.ColumnWidths()), cols) << "pieces of " << piece;
+    EXPECT_EQ(Expand(pieces.TakeRowHeights()), rows) << "pieces of " << piece;
+  }
 }
 
 std::array<int, 256> Filled(int value) {

@@ -68,6 +68,30 @@ TextFileReader::ReadFunction SourceOf(std::string bytes, std::size_t chunk) {
   };
 }
 
+// The lines as ReadLines hands them over: each line its pieces, in order.
+struct Pieces {
+  std::vector<Lines> lines;
+  Lines current;
+  void Piece(std::string_view piece) {
+    EXPECT_FALSE(piece.empty()) << "an empty piece";
+    current.emplace_back(piece);
+  }
+  void LineEnd() {
+    lines.push_back(current);
+    current.clear();
+  }
+};
+
+Lines Joined(const Pieces& pieces) {
+  EXPECT_TRUE(pieces.current.empty()) << "pieces after the last line end";
+  Lines lines;
+  for (const auto& line : pieces.lines) {
+    lines.emplace_back();
+    for (const auto& piece : line) lines.back() += piece;
+  }
+  return lines;
+}
+
 Lines ReadAll(TextFileReader& reader) {
   Lines lines;
   while (!reader.Eof()) lines.emplace_back(reader.ReadLine());
@@ -106,7 +130,7 @@ class TempDir {
 
 TEST(TextFileReader, LineRulesForEveryBufferAndChunkSize) {
   for (const auto& c : Cases()) {
-    for (std::size_t bufferSize : {1u, 2u, 3u, 7u, 64u, 1u << 20}) {
+    for (std::size_t bufferSize : {1u, 2u, 3u, 7u, 63u, 64u, 65u, 1u << 20}) {
       for (std::size_t chunk : {1u, 2u, 5u, 1u << 20}) {
         SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) + " chunk " +
                      std::to_string(chunk));
@@ -118,6 +142,12 @@ TEST(TextFileReader, LineRulesForEveryBufferAndChunkSize) {
 
         reader.OpenSource(SourceOf(c.bytes, chunk));
         EXPECT_EQ(SkipAll(reader), LengthsOf(c.lines));
+
+        reader.OpenSource(SourceOf(c.bytes, chunk));
+        Pieces pieces;
+        reader.ReadLines(pieces);
+        EXPECT_EQ(Joined(pieces), c.lines);
+        EXPECT_TRUE(reader.Eof());
       }
     }
   }
@@ -136,6 +166,54 @@ TEST(TextFileReader, CrLfSplitAtEveryBufferBoundary) {
     reader.OpenSource(SourceOf(bytes, bufferSize));
     EXPECT_EQ(ReadAll(reader), lines) << "buffer " << bufferSize;
   }
+}
+
+// Where the buffer ends decides the pieces: a line inside one buffer without
+// a CR is one piece, a line across a boundary one piece per buffer, and a
+// CR splits its line; the lines stay the same.
+TEST(TextFileReader, PiecesAtBufferBoundaries) {
+  const std::size_t buffer = 8;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<Lines> pieces;
+  } cases[] = {
+      {"a line end on every boundary", "abcdefg\nhijklmn\n", {{"abcdefg"}, {"hijklmn"}}},
+      {"a line end first in a buffer", "abcdefgh\nij\n", {{"abcdefgh"}, {"ij"}}},
+      {"a line over three buffers",
+       std::string(20, 'x') + "\n",
+       {{"xxxxxxxx", "xxxxxxxx", "xxxx"}}},
+      {"CR LF split across two buffers", "abcdefg\r\nhi\n", {{"abcdefg"}, {"hi"}}},
+      {"a lone CR splits its line", "ab\rcd\n", {{"ab", "cd"}}},
+      {"Ctrl-Z first in a buffer", "abcdefgh\x1aij\n", {{"abcdefgh"}}},
+      {"Ctrl-Z last in a buffer", "abcdefg\x1a\nij\n", {{"abcdefg"}}},
+      {"Ctrl-Z after a line end on the boundary", "abcdefg\n\x1a", {{"abcdefg"}}},
+      {"CR last before the end of the file", "abcdefg\r", {{"abcdefg"}}},
+      {"only CRs after the last line end", "abcdefg\n\r\r", {{"abcdefg"}, {}}},
+  };
+  for (const auto& c : cases) {
+    TextFileReader reader(buffer);
+    reader.OpenSource(SourceOf(c.bytes, buffer));
+    Pieces pieces;
+    reader.ReadLines(pieces);
+    EXPECT_EQ(pieces.lines, c.pieces) << c.name;
+    EXPECT_TRUE(pieces.current.empty()) << c.name;
+  }
+}
+
+// An exception from the sink stops the reading there.
+TEST(TextFileReader, ASinkThatThrowsStopsTheReading) {
+  struct Stop {
+    int lines = 0;
+    void Piece(std::string_view) {}
+    void LineEnd() {
+      if (++lines == 2) throw EInOutError("enough");
+    }
+  } stop;
+  TextFileReader reader(4);
+  reader.OpenSource(SourceOf("a\nb\nc\n", 4));
+  EXPECT_THROW(reader.ReadLines(stop), EInOutError);
+  EXPECT_EQ(stop.lines, 2);
 }
 
 TEST(TextFileReader, SameLinesFromAFileAsFromASource) {
@@ -306,6 +384,10 @@ TEST(TextFileReader, RandomBytesMatchAPlainSplitter) {
     EXPECT_EQ(ReadAll(reader), expected) << "round " << round;
     reader.OpenSource(SourceOf(bytes, chunk));
     EXPECT_EQ(SkipAll(reader), LengthsOf(expected)) << "round " << round;
+    reader.OpenSource(SourceOf(bytes, chunk));
+    Pieces pieces;
+    reader.ReadLines(pieces);
+    EXPECT_EQ(Joined(pieces), expected) << "round " << round;
   }
 }
 

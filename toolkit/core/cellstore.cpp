@@ -1,11 +1,15 @@
 #include "toolkit/core/cellstore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
+
+#include "toolkit/core/loadarena.h"
 
 // Layout
 // ------
@@ -21,6 +25,13 @@
 //
 // Cells of more than one byte sit in a side table, ordered by (row, col);
 // their places in the row encoding are gaps.
+//
+// A block that rows are appended to in order, each one run from the same
+// column (a file load), is "plain": a row's encoding is its bytes alone, its
+// end offset says its length, so a row costs two bytes beyond its cells.
+// Its pool may then live in a LoadArena reserved for the load instead of a
+// vector of its own. Any other change turns the block into run lists in a
+// vector first.
 //
 // Writing goes through one "open" row, decoded into a run list and a byte
 // buffer, so that appending a cell to it is a push_back. The open row is
@@ -68,7 +79,9 @@ std::uint32_t GetVarint(const std::uint8_t*& p) {
 struct RunReader {
   const std::uint8_t* p;
   const std::uint8_t* end;
-  int prevEnd = 0;  // column after the previous run
+  int prevEnd = 0;     // column after the previous run
+  bool plain = false;  // the row is one run from plainCol, its bytes only
+  int plainCol = 0;
 
   struct Run {
     int col;
@@ -77,6 +90,12 @@ struct RunReader {
   };
   bool Next(Run& run) {
     if (p >= end) return false;
+    if (plain) {
+      run = Run{plainCol, static_cast<int>(end - p), p};
+      p = end;
+      prevEnd = run.col + run.len;
+      return true;
+    }
     run.col = prevEnd + static_cast<int>(GetVarint(p));
     run.len = static_cast<int>(GetVarint(p));
     run.data = p;
@@ -93,15 +112,17 @@ std::string_view View(const std::uint8_t* data, int len) {
 // The packed rows of one block.
 class Block {
  public:
-  bool Empty() const { return pool_.empty(); }
-  const std::uint8_t* Begin(int r) const { return pool_.data() + Start(r); }
-  const std::uint8_t* End(int r) const { return pool_.data() + EndOffset(r); }
+  bool Empty() const { return PoolSize() == 0; }
+  const std::uint8_t* Begin(int r) const { return Data() + Start(r); }
+  const std::uint8_t* End(int r) const { return Data() + EndOffset(r); }
+  RunReader Reader(int r) const { return RunReader{Begin(r), End(r), 0, plain_, plainCol_}; }
   bool RowEmpty(int r) const { return Start(r) == EndOffset(r); }
   // Rows at or past this index are all empty.
   int MaterializedRows() const { return static_cast<int>(Count()); }
 
   // Makes `enc` the encoding of row r.
   void Replace(int r, const std::uint8_t* enc, std::size_t len) {
+    ToRuns();
     const std::size_t oldStart = Start(r);
     const std::size_t oldEnd = EndOffset(r);
     const std::size_t newSize = pool_.size() - (oldEnd - oldStart) + len;
@@ -144,7 +165,28 @@ class Block {
   // far promise for all of its rows, and at least to `hint` (what the last
   // block filled this way came to), so that rows of similar lengths fill a
   // block without the vector's doubling and copying.
-  void AppendRow(int r, int col, const char* data, std::size_t n, std::size_t hint) {
+  //
+  // A block that is empty becomes plain with the rows of `col`, its pool in
+  // `reserve` when that has room.
+  void AppendRow(int r, int col, const char* data, std::size_t n, std::size_t hint,
+                 const std::shared_ptr<LoadArena>& reserve) {
+    if (Empty() && !(plain_ && plainCol_ == col)) {
+      ToRuns();
+      plain_ = true;
+      plainCol_ = col;
+    }
+    if (Empty() && !arena_ && reserve && reserve->Remaining() >= n) {
+      std::vector<std::uint8_t>().swap(pool_);
+      arena_ = reserve;
+      ext_ = reserve->Tail();
+      extSize_ = 0;
+    }
+    if (plain_ && plainCol_ == col) {
+      ReserveEnds(kBlockRows);
+      AppendPlain(r, data, n, hint);
+      return;
+    }
+    ToRuns();
     std::uint8_t head[10];
     std::uint8_t* h = head;
     for (std::uint32_t v : {static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(n)}) {
@@ -173,19 +215,79 @@ class Block {
     PushEnd(pool_.size());
   }
 
-  std::size_t PoolSize() const { return pool_.size(); }
+  bool Plain() const { return plain_; }
+  int PlainCol() const { return plainCol_; }
 
-  // Rebuilds the block from its rows, each passed through `rewrite`
-  // (row, begin, end, out) -> appends the row's new encoding to out.
+  // Row r of a plain block, past every row stored, from PlainCol().
+  __attribute__((always_inline)) void AppendPlain(int r, const char* data, std::size_t n,
+                                                  std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    Grow(data, n, r, hint);
+    while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+    PushEnd(PoolSize());
+  }
+
+  // Appends n bytes at col to row r, the last row stored, when it is a plain
+  // row that ends just before col; returns whether it did.
+  bool ExtendLastRow(int r, int col, const char* data, std::size_t n, std::size_t hint) {
+    if (!plain_ || Count() != static_cast<std::size_t>(r) + 1) return false;
+    if (EndAt(static_cast<std::size_t>(r)) != PoolSize()) return false;
+    const std::size_t length = PoolSize() - Start(r);
+    if (static_cast<std::size_t>(col - plainCol_) != length) return false;
+    Grow(data, n, r, hint);
+    SetEnd(static_cast<std::size_t>(r), PoolSize());
+    return true;
+  }
+
+  std::size_t PoolSize() const { return arena_ ? extSize_ : pool_.size(); }
+
+  // A row's runs in the run-list encoding.
+  static void EncodeRuns(RunReader reader, std::vector<std::uint8_t>& out) {
+    RunReader::Run run;
+    int prevEnd = 0;
+    while (reader.Next(run)) {
+      PutVarint(out, static_cast<std::uint32_t>(run.col - prevEnd));
+      PutVarint(out, static_cast<std::uint32_t>(run.len));
+      out.insert(out.end(), run.data, run.data + run.len);
+      prevEnd = run.col + run.len;
+    }
+  }
+
+  // Turns a plain block, or one in an arena, into run lists in its own pool.
+  void ToRuns() {
+    if (!plain_ && !arena_) return;
+    std::vector<std::uint8_t> pool;
+    std::vector<std::size_t> ends;
+    const int rows = MaterializedRows();
+    for (int r = 0; r < rows; ++r) {
+      EncodeRuns(Reader(r), pool);
+      ends.push_back(pool.size());
+    }
+    pool_.swap(pool);
+    arena_.reset();
+    ext_ = nullptr;
+    extSize_ = 0;
+    plain_ = false;
+    plainCol_ = 0;
+    ResizeEnds(0);
+    if (!wide_ && pool_.size() > 0xFFFF) Widen();
+    for (std::size_t e : ends) PushEnd(e);
+  }
+
+  // Rebuilds the block from its rows, those in [r0, r1] passed through
+  // `rewrite` (reader of the row, out) -> appends the row's new encoding to
+  // out. A plain block comes out as run lists, read once.
   template <class Rewrite>
   void Rebuild(int r0, int r1, Rewrite&& rewrite) {
     std::vector<std::uint8_t> pool;
-    pool.reserve(pool_.size());
+    pool.reserve(PoolSize());
     std::vector<std::size_t> ends;
     const int rows = MaterializedRows();
     for (int r = 0; r < rows; ++r) {
       if (r >= r0 && r <= r1 && !RowEmpty(r))
-        rewrite(r, Begin(r), End(r), pool);
+        rewrite(Reader(r), pool);
+      else if (plain_)
+        EncodeRuns(Reader(r), pool);
       else
         pool.insert(pool.end(), Begin(r), End(r));
       ends.push_back(pool.size());
@@ -193,6 +295,11 @@ class Block {
     while (!ends.empty() && (ends.size() == 1 ? 0 : ends[ends.size() - 2]) == ends.back())
       ends.pop_back();
     pool.shrink_to_fit();
+    arena_.reset();
+    ext_ = nullptr;
+    extSize_ = 0;
+    plain_ = false;
+    plainCol_ = 0;
     pool_.swap(pool);
     ResizeEnds(0);
     if (!wide_ && pool_.size() > 0xFFFF) Widen();
@@ -203,7 +310,7 @@ class Block {
   // Gives back the spare capacity of the vectors' growth, unless it is small
   // (then giving it back would cost a copy of the pool for little).
   void Compact() {
-    if (pool_.capacity() - pool_.size() > pool_.size() / 8) pool_.shrink_to_fit();
+    if (!arena_ && pool_.capacity() - pool_.size() > pool_.size() / 8) pool_.shrink_to_fit();
     ends16_.shrink_to_fit();
     ends32_.shrink_to_fit();
   }
@@ -211,18 +318,62 @@ class Block {
   std::size_t MemoryUsage() const {
     std::size_t bytes = sizeof(Block) + kMallocOverhead;
     if (pool_.capacity()) bytes += pool_.capacity() + kMallocOverhead;
+    bytes += extSize_;
     if (ends16_.capacity()) bytes += ends16_.capacity() * 2 + kMallocOverhead;
     if (ends32_.capacity()) bytes += ends32_.capacity() * 4 + kMallocOverhead;
     return bytes;
   }
 
  private:
+  const std::uint8_t* Data() const { return arena_ ? ext_ : pool_.data(); }
+
+  // Appends n bytes to the pool, in the arena while it has room after this
+  // block, else in the vector. The vector grows towards what the block's
+  // rows so far promise for all of its rows, and at least to `hint` (what
+  // the last block filled this way came to), so that rows of similar
+  // lengths fill a block without the vector's doubling and copying.
+  __attribute__((always_inline)) void Grow(const char* data, std::size_t n, int r,
+                                           std::size_t hint) {
+    const std::size_t newSize = PoolSize() + n;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    if (arena_ && arena_->Extend(ext_ + extSize_, n)) {
+      std::uint8_t* to = ext_ + extSize_;
+      if (n <= 16)  // short lines: a call of memcpy would cost more
+        for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(data[i]);
+      else
+        std::memcpy(to, data, n);
+      extSize_ = newSize;
+      return;
+    }
+    GrowVector(data, n, r, hint);
+  }
+
+  __attribute__((noinline)) void GrowVector(const char* data, std::size_t n, int r,
+                                            std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    const std::size_t newSize = oldSize + n;
+    if (arena_) {
+      pool_.assign(ext_, ext_ + extSize_);  // no room left: a pool of its own
+      arena_.reset();
+      ext_ = nullptr;
+      extSize_ = 0;
+    }
+    if (newSize > pool_.capacity()) {
+      const std::size_t rows = static_cast<std::size_t>(r) + 1;
+      const std::size_t promise = newSize / rows * kBlockRows + newSize / rows;
+      std::size_t want = std::min(2 * pool_.capacity(), promise);
+      if (oldSize == 0) want = std::max(want, hint);
+      pool_.reserve(std::max(newSize, want));
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    pool_.insert(pool_.end(), bytes, bytes + n);
+  }
+
   std::size_t Count() const { return wide_ ? ends32_.size() : ends16_.size(); }
   std::size_t EndAt(std::size_t i) const { return wide_ ? ends32_[i] : ends16_[i]; }
   std::size_t Start(int r) const { return r == 0 ? 0 : EndOffset(r - 1); }
   std::size_t EndOffset(int r) const {
-    return static_cast<std::size_t>(r) < Count() ? EndAt(static_cast<std::size_t>(r))
-                                                 : pool_.size();
+    return static_cast<std::size_t>(r) < Count() ? EndAt(static_cast<std::size_t>(r)) : PoolSize();
   }
   void SetEnd(std::size_t i, std::size_t v) {
     if (wide_)
@@ -259,6 +410,12 @@ class Block {
   std::vector<std::uint16_t> ends16_;
   std::vector<std::uint32_t> ends32_;
   bool wide_ = false;
+  bool plain_ = false;  // a plain block: each row one run from plainCol_
+  int plainCol_ = 0;
+  // A pool in a load's arena: ext_[0, extSize_), kept alive by arena_.
+  std::shared_ptr<LoadArena> arena_;
+  std::uint8_t* ext_ = nullptr;
+  std::size_t extSize_ = 0;
 };
 
 // A run of the open row: columns [col, col + len), bytes from `start` in the
@@ -284,8 +441,17 @@ struct CellStore::Impl {
   int appendCol = -1;
   std::vector<Seg> segs;
   std::vector<char> bytes;
-  int lastBlock = -1;          // block of the row packed last, compacted on leaving it
-  std::size_t appendHint = 0;  // pool size of that block when it was left
+  int lastBlock = -1;                  // block of the row packed last, compacted on leaving it
+  std::size_t appendHint = 0;          // pool size of that block when it was left
+  std::shared_ptr<LoadArena> reserve;  // memory taken ahead for appended rows
+
+  // Where rows appended in order go on without a look at anything else: the
+  // plain block that took the last appended row, tailRow, whose rows after
+  // it are empty and have no long cells. Any other write forgets it.
+  Block* tail = nullptr;
+  int tailRow = -1;
+  int tailBlockEnd = -1;     // the last row of the tail block
+  std::size_t tailRoom = 0;  // the longest run that fits from its column
   std::vector<std::uint8_t> scratch;
 
   // Where the last read of a packed row stopped, so that reading a row from
@@ -305,6 +471,7 @@ struct CellStore::Impl {
 
   void Open(int row) {
     if (row == openRow) return;
+    tail = nullptr;
     Close();
     const int b = row >> kBlockShift;
     if (lastBlock != b) CompactLastBlock();
@@ -314,7 +481,7 @@ struct CellStore::Impl {
     segs.clear();
     bytes.clear();
     if (const Block* block = blocks[b].get()) {
-      RunReader reader{block->Begin(row & kRowMask), block->End(row & kRowMask)};
+      RunReader reader = block->Reader(row & kRowMask);
       RunReader::Run run;
       while (reader.Next(run)) {
         segs.push_back(Seg{run.col, run.len, bytes.size()});
@@ -337,6 +504,7 @@ struct CellStore::Impl {
   // Packs the open row back into its block.
   void Close() {
     if (openRow < 0) return;
+    tail = nullptr;
     scratch.clear();
     int prevEnd = 0;
     for (const Seg& s : segs) {
@@ -376,23 +544,40 @@ struct CellStore::Impl {
   // The loader's path: a run into a row that is empty and past every row
   // stored in its block, packed straight into the block. Returns false, and
   // does nothing but pack the open row, when the row is not such a row.
+  //
+  // A run that continues the last row appended, right after its last cell,
+  // is added to it in place (a line that comes in pieces).
   bool AppendRow(int col, int row, std::string_view run) {
     Close();
     const int b = row >> kBlockShift;
     const int r = row & kRowMask;
-    if (const Block* block = BlockOf(row); block && block->MaterializedRows() > r) return false;
+    Block* existing = BlockOf(row);
+    const bool lastRow = existing && existing->MaterializedRows() == r + 1;
+    if (existing && existing->MaterializedRows() > r && !lastRow) return false;
     if (!longCells.empty()) {
       auto it = longCells.lower_bound(LongKey(0, row));
       if (it != longCells.end() && static_cast<int>(it->first >> 32) == row) return false;
     }
+    if (lastRow) {
+      if (!existing->ExtendLastRow(r, col, run.data(), run.size(), appendHint)) return false;
+      cache.row = -1;
+      return true;
+    }
+    tail = nullptr;
     if (lastBlock != b) CompactLastBlock();
     lastBlock = b;
     if (blocks.size() <= static_cast<std::size_t>(b))
       blocks.resize(static_cast<std::size_t>(b) + 1);
     std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(b)];
     if (!block) block = std::make_unique<Block>();
-    block->AppendRow(r, col, run.data(), run.size(), appendHint);
+    block->AppendRow(r, col, run.data(), run.size(), appendHint, reserve);
     cache.row = -1;
+    if (block->Plain() && longCells.empty()) {
+      tail = block.get();
+      tailRow = row;
+      tailBlockEnd = std::min(row | kRowMask, CellStore::MaxIndex);
+      tailRoom = static_cast<std::size_t>(CellStore::MaxIndex - col) + 1;
+    }
     return true;
   }
 
@@ -511,7 +696,7 @@ struct CellStore::Impl {
     const Block* block = BlockOf(row);
     if (!block) return nullptr;
     const int r = row & kRowMask;
-    RunReader reader{block->Begin(r), block->End(r)};
+    RunReader reader = block->Reader(r);
     if (cache.row == row && cache.prevEnd <= col) {
       reader.p = cache.p;
       reader.prevEnd = cache.prevEnd;
@@ -544,6 +729,7 @@ struct CellStore::Impl {
   // stays small.
   __attribute__((noinline)) void Set(int col, int row, std::string_view s) {
     CheckIndex(col, row);
+    tail = nullptr;
     if (s.size() == 1) {
       Open(row);
       if (openHasLong) EraseLong(col, col, row);
@@ -606,11 +792,19 @@ void CellStore::Set(int col, int row, std::string_view s) {
 }
 
 void CellStore::SetRun(int col, int row, std::string_view bytes) {
+  Impl& d = *impl_;
+  // The loader's path: the next row of the tail block.
+  if (d.tail && row > d.tailRow && row <= d.tailBlockEnd && col == d.tail->PlainCol() &&
+      bytes.size() - 1 < d.tailRoom) {
+    d.tail->AppendPlain(row & kRowMask, bytes.data(), bytes.size(), d.appendHint);
+    d.tailRow = row;
+    d.cache.row = -1;
+    return;
+  }
   if (bytes.empty()) return;
   CheckIndex(col, row);
   if (bytes.size() - 1 > static_cast<std::size_t>(MaxIndex - col))
     throw std::out_of_range("cell run out of range");
-  Impl& d = *impl_;
   if (row != d.openRow && d.AppendRow(col, row, bytes)) return;
   const int n = static_cast<int>(bytes.size());
   d.Open(row);
@@ -618,11 +812,28 @@ void CellStore::SetRun(int col, int row, std::string_view bytes) {
   d.WriteOpen(col, bytes.data(), n);
 }
 
+void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {
+  Impl& d = *impl_;
+  d.tail = nullptr;
+  d.reserve.reset();
+  if (lastRow <= 0 && bytes == 0) return;
+  CheckIndex(0, lastRow);
+  const std::size_t blocks = (static_cast<std::size_t>(lastRow) >> kBlockShift) + 1;
+  if (d.blocks.size() < blocks) d.blocks.resize(blocks);
+  // Small loads keep to the heap: a huge page for a few bytes would waste it.
+  constexpr std::uint64_t kArenaFrom = 1 << 20;
+  if (bytes >= kArenaFrom) {
+    if (bytes > std::uint64_t{SIZE_MAX} / 2) throw std::bad_alloc();
+    d.reserve = LoadArena::Create(static_cast<std::size_t>(bytes));
+  }
+}
+
 void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
   CheckIndex(col0, row0);
   CheckIndex(col1, row1);
   if (col0 > col1 || row0 > row1) return;
   Impl& d = *impl_;
+  d.tail = nullptr;
 
   for (auto it = d.longCells.lower_bound(LongKey(0, row0));
        it != d.longCells.end() && static_cast<int>(it->first >> 32) <= row1;) {
@@ -643,7 +854,7 @@ void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
     // Leave the block alone when the rectangle misses all its runs.
     bool hit = false;
     for (int r = r0; r <= r1 && r < block->MaterializedRows() && !hit; ++r) {
-      RunReader reader{block->Begin(r), block->End(r)};
+      RunReader reader = block->Reader(r);
       RunReader::Run run;
       while (reader.Next(run) && run.col <= col1)
         if (run.col + run.len > col0) {
@@ -652,30 +863,27 @@ void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
         }
     }
     if (!hit) continue;
-    block->Rebuild(r0, r1,
-                   [&](int, const std::uint8_t* begin, const std::uint8_t* end,
-                       std::vector<std::uint8_t>& out) {
-                     RunReader reader{begin, end};
-                     RunReader::Run run;
-                     int prevEnd = 0;
-                     auto put = [&](int col, const std::uint8_t* data, int len) {
-                       if (len <= 0) return;
-                       PutVarint(out, static_cast<std::uint32_t>(col - prevEnd));
-                       PutVarint(out, static_cast<std::uint32_t>(len));
-                       out.insert(out.end(), data, data + len);
-                       prevEnd = col + len;
-                     };
-                     while (reader.Next(run)) {
-                       const int runEnd = run.col + run.len;
-                       if (runEnd <= col0 || run.col > col1) {
-                         put(run.col, run.data, run.len);
-                         continue;
-                       }
-                       put(run.col, run.data, col0 - run.col);
-                       const int keep = std::max(col1 + 1, run.col);
-                       put(keep, run.data + (keep - run.col), runEnd - keep);
-                     }
-                   });
+    block->Rebuild(r0, r1, [&](RunReader reader, std::vector<std::uint8_t>& out) {
+      RunReader::Run run;
+      int prevEnd = 0;
+      auto put = [&](int col, const std::uint8_t* data, int len) {
+        if (len <= 0) return;
+        PutVarint(out, static_cast<std::uint32_t>(col - prevEnd));
+        PutVarint(out, static_cast<std::uint32_t>(len));
+        out.insert(out.end(), data, data + len);
+        prevEnd = col + len;
+      };
+      while (reader.Next(run)) {
+        const int runEnd = run.col + run.len;
+        if (runEnd <= col0 || run.col > col1) {
+          put(run.col, run.data, run.len);
+          continue;
+        }
+        put(run.col, run.data, col0 - run.col);
+        const int keep = std::max(col1 + 1, run.col);
+        put(keep, run.data + (keep - run.col), runEnd - keep);
+      }
+    });
     if (block->Empty()) block.reset();
   }
 }
@@ -713,7 +921,7 @@ void CellStore::VisitRuns(int row, RunSink sink) const {
   }
   const Block* block = d.BlockOf(row);
   if (!block) return;
-  RunReader reader{block->Begin(row & kRowMask), block->End(row & kRowMask)};
+  RunReader reader = block->Reader(row & kRowMask);
   RunReader::Run run;
   while (reader.Next(run)) sink.call(sink.context, run.col, View(run.data, run.len));
 }

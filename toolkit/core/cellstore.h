@@ -38,6 +38,14 @@ class CellStore {
   // same as Set for each byte, in one call.
   void SetRun(int col, int row, std::string_view bytes);
 
+  // Prepares for rows up to `lastRow` to be appended in ascending order with
+  // `bytes` one-byte cells in all, each row one run from one column, through
+  // SetRun (a file load): their memory is taken now, in one large block
+  // (LoadArena) when there are many bytes. A run that continues the row
+  // appended last goes on in place. Any other write works as ever.
+  // ReserveForAppend(0, 0) lets go of what the appends have not used.
+  void ReserveForAppend(int lastRow, std::uint64_t bytes);
+
   // Empties every cell of the inclusive rectangle, in time that grows with
   // the rows it spans and what is stored there, not with its area.
   void ClearRect(int col0, int row0, int col1, int row1);

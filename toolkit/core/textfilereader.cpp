@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char LF = '\n';
-constexpr char CR = '\r';
 constexpr char CtrlZ = '\x1a';
 
 std::string Describe(const std::string& what, const std::string& path, int error) {
@@ -43,7 +41,9 @@ void KeepLeaseBreakSignalHarmless() {
   }
 }
 
-TextFileReader::TextFileReader(std::size_t bufferSize) : buffer_(bufferSize > 0 ? bufferSize : 1) {}
+TextFileReader::TextFileReader(std::size_t bufferSize)
+    : buffer_((bufferSize > 0 ? bufferSize : 1) + kScanBytes),
+      bufferSize_(bufferSize > 0 ? bufferSize : 1) {}
 
 TextFileReader::~TextFileReader() {
   Close();
@@ -99,9 +99,8 @@ void TextFileReader::Close() {
   leased_ = false;
   source_ = nullptr;
   identity_ = FileIdentity{};
-  pos_ = end_ = limit_ = crAt_ = 0;
-  fileEnded_ = textEnded_ = ctrlZ_ = false;
-  stop_ = Stop::None;
+  pos_ = end_ = 0;
+  fileEnded_ = textEnded_ = lineStarted_ = false;
   line_.clear();
 }
 
@@ -114,127 +113,54 @@ long TextFileReader::ReadSome(char* buffer, std::size_t capacity) {
 }
 
 void TextFileReader::Fill() {
-  pos_ = end_ = limit_ = crAt_ = 0;
-  ctrlZ_ = false;
+  pos_ = end_ = 0;
   if (fileEnded_ || !IsOpen()) {
     fileEnded_ = true;
     return;
   }
-  long n = ReadSome(buffer_.data(), buffer_.size());
+  long n = ReadSome(buffer_.data(), bufferSize_);
   if (n < 0) throw EInOutError(Describe("Cannot read", path_, errno));
-  if (static_cast<std::size_t>(n) > buffer_.size()) throw EInOutError("Read overrun " + path_);
+  if (static_cast<std::size_t>(n) > bufferSize_) throw EInOutError("Read overrun " + path_);
   end_ = static_cast<std::size_t>(n);
   if (n == 0) fileEnded_ = true;
-  // The text ends at the first Ctrl-Z; nothing after it is looked at.
-  limit_ = end_;
-  if (const void* z = std::memchr(buffer_.data(), CtrlZ, end_)) {
-    limit_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
-    ctrlZ_ = true;
-  }
-  crAt_ = FindCr(0);
   // A writer that opened the file meanwhile has broken the lease; what comes
   // after may no longer be the file that was opened.
   if (leased_ && fcntl(fd_, F_GETLEASE) != F_RDLCK)
     throw EInOutError("Opened for writing while being read \"" + path_ + "\"");
 }
 
-std::size_t TextFileReader::FindCr(std::size_t from) const {
-  const char* base = buffer_.data();
-  const void* cr = std::memchr(base + from, CR, limit_ - from);
-  return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : limit_;
+void TextFileReader::ThrowTooLong() const {
+  throw EInOutError("Line longer than expected in \"" + path_ + "\"");
 }
 
 bool TextFileReader::Eof() {
   if (textEnded_) return true;
   if (pos_ == end_) Fill();
-  if (pos_ == end_ || (ctrlZ_ && pos_ == limit_)) textEnded_ = true;
+  if (pos_ == end_ || buffer_[pos_] == CtrlZ) textEnded_ = true;
   return textEnded_;
-}
-
-std::size_t TextFileReader::Segment(bool& endsLine) {
-  const char* start = buffer_.data() + pos_;
-  std::size_t length = limit_ - pos_;
-  stop_ = ctrlZ_ ? Stop::CtrlZ : Stop::None;
-  if (const void* lf = std::memchr(start, LF, length)) {
-    length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-    stop_ = Stop::LineFeed;
-  }
-  endsLine = stop_ != Stop::None;
-  return length;
-}
-
-void TextFileReader::Advance(std::size_t segmentLength) {
-  pos_ += segmentLength;
-  if (stop_ == Stop::LineFeed) ++pos_;
-  if (stop_ == Stop::CtrlZ) textEnded_ = true;
-  if (crAt_ < pos_) crAt_ = FindCr(pos_);
 }
 
 std::string_view TextFileReader::ReadLine(std::size_t maxLength) {
   line_.clear();
-  if (Eof()) return {};
-  bool first = true;
-  for (;;) {
-    if (pos_ == end_) {
-      Fill();
-      if (pos_ == end_) {  // the end of the file ends the line and the text
-        textEnded_ = true;
-        break;
-      }
+  struct Collect {
+    TextFileReader& reader;
+    std::size_t maxLength;
+    void Piece(std::string_view piece) {
+      if (piece.size() > maxLength - reader.line_.size()) reader.ThrowTooLong();
+      reader.line_.append(piece);
     }
-    bool endsLine = false;
-    const std::size_t length = Segment(endsLine);
-    const std::size_t from = pos_;
-    const std::size_t to = pos_ + length;
-    const char* base = buffer_.data();
-    if (first && endsLine && crAt_ + 1 >= to) {
-      // The common case: the whole line lies in the buffer, with no CR or
-      // only one as its last byte (a CR LF line end, or a CR before Ctrl-Z).
-      const std::size_t n = crAt_ + 1 == to ? length - 1 : length;
-      if (n > maxLength) throw EInOutError("Line longer than expected in \"" + path_ + "\"");
-      Advance(length);
-      return std::string_view(base + from, n);
-    }
-    first = false;
-    std::size_t p = from;
-    while (p < to) {
-      const std::size_t partEnd = std::min(crAt_, to);
-      if (line_.size() + (partEnd - p) > maxLength)
-        throw EInOutError("Line longer than expected in \"" + path_ + "\"");
-      line_.append(base + p, partEnd - p);
-      p = partEnd;
-      if (crAt_ < to) {  // drop the CR
-        p = crAt_ + 1;
-        crAt_ = FindCr(p);
-      }
-    }
-    Advance(length);
-    if (endsLine) break;
-  }
+    void LineEnd() {}
+  } collect{*this, maxLength};
+  if (!Eof()) Scan(collect, true);
   return line_;
 }
 
 std::uint64_t TextFileReader::SkipLine() {
-  if (Eof()) return 0;
-  std::uint64_t count = 0;
-  for (;;) {
-    if (pos_ == end_) {
-      Fill();
-      if (pos_ == end_) {
-        textEnded_ = true;
-        break;
-      }
-    }
-    bool endsLine = false;
-    const std::size_t length = Segment(endsLine);
-    const std::size_t to = pos_ + length;
-    count += length;
-    while (crAt_ < to) {  // CRs are not characters of the line
-      --count;
-      crAt_ = FindCr(crAt_ + 1);
-    }
-    Advance(length);
-    if (endsLine) break;
-  }
-  return count;
+  struct Count {
+    std::uint64_t length = 0;
+    void Piece(std::string_view piece) { length += piece.size(); }
+    void LineEnd() {}
+  } count;
+  if (!Eof()) Scan(count, true);
+  return count.length;
 }

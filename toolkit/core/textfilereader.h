@@ -19,6 +19,10 @@
 
 #include <sys/types.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -87,6 +91,19 @@ class TextFileReader {
   // Whether the text has ended: the end of the file or a Ctrl-Z comes next.
   bool Eof();
 
+  // Hands the rest of the text to `sink`, line by line, up to its end:
+  // sink.Piece(std::string_view) for each piece of a line's characters, in
+  // order, then sink.LineEnd() at the end of the line. A line that lies in
+  // the buffer with no CR inside it is one piece; a line across buffers, or
+  // with CRs inside, comes in several; no piece is empty, and an empty line
+  // has none. A view lasts until the sink returns. After an exception from
+  // the sink, the reader can only be closed.
+  template <class Sink>
+  void ReadLines(Sink& sink) {
+    while (Scan(sink, false)) {
+    }
+  }
+
   // The next line without its line end and without its CRs; empty once the
   // text has ended. The view lasts until the next call of any member.
   // A line longer than `maxLength` throws EInOutError.
@@ -96,28 +113,29 @@ class TextFileReader {
   std::uint64_t SkipLine();
 
  private:
+  // Bytes scanned at once: one bit each in the masks of ScanBlock.
+  static constexpr std::size_t kScanBytes = 64;
+
   void Fill();
   long ReadSome(char* buffer, std::size_t capacity);
-  // Finds the end of the current line in the buffer: returns the length of
-  // the segment [pos_, stop) and whether it ends the line, and sets stop_
-  // for Advance.
-  std::size_t Segment(bool& endsLine);
-  void Advance(std::size_t segmentLength);
-  // The first CR in [from, limit_), or limit_.
-  std::size_t FindCr(std::size_t from) const;
+  [[noreturn]] void ThrowTooLong() const;
+  // Bit i of `lf` is set where p[i] is an LF, of `special` where it is a CR
+  // or a Ctrl-Z. Reads kScanBytes bytes.
+  static void ScanBlock(const char* p, std::uint64_t& lf, std::uint64_t& special);
+  // ReadLines' work up to the end of the text, or (oneLine) up to the end of
+  // one line; returns whether text remains.
+  template <class Sink>
+  bool Scan(Sink& sink, bool oneLine);
 
+  // The bytes read, with kScanBytes to spare after them for ScanBlock.
   std::vector<char> buffer_;
+  std::size_t bufferSize_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  // The buffer's text ends at limit_: at end_, or at a Ctrl-Z (ctrlZ_).
-  std::size_t limit_ = 0;
-  bool ctrlZ_ = false;
-  // The next CR at or after pos_ (limit_ when there is none): each CR is
-  // searched for once, so lines without CRs cost one search for their LF.
-  std::size_t crAt_ = 0;
   bool fileEnded_ = false;
   bool textEnded_ = false;
-  enum class Stop { None, LineFeed, CtrlZ } stop_ = Stop::None;
+  // The current line has begun: a piece or a CR of it has been read.
+  bool lineStarted_ = false;
   std::string line_;
 
   int fd_ = -1;
@@ -126,3 +144,105 @@ class TextFileReader {
   FileIdentity identity_;
   std::string path_;
 };
+
+inline void TextFileReader::ScanBlock(const char* p, std::uint64_t& lf, std::uint64_t& special) {
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  const __m128i ctrlZ = _mm_set1_epi8('\x1a');
+  lf = 0;
+  special = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const auto l = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, lineFeed)));
+    const auto s = static_cast<std::uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(x, carriageReturn), _mm_cmpeq_epi8(x, ctrlZ))));
+    lf |= static_cast<std::uint64_t>(l) << (16 * i);
+    special |= static_cast<std::uint64_t>(s) << (16 * i);
+  }
+#else
+  lf = 0;
+  special = 0;
+  for (std::size_t i = 0; i < kScanBytes; ++i) {
+    lf |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+    special |= static_cast<std::uint64_t>(p[i] == '\r' || p[i] == '\x1a') << i;
+  }
+#endif
+}
+
+// One pass over each buffer finds its LFs, CRs and Ctrl-Zs together, 64
+// bytes at a time. Blocks without a CR or Ctrl-Z, nearly all of them, only
+// walk their LF bits.
+template <class Sink>
+bool TextFileReader::Scan(Sink& sink, bool oneLine) {
+  for (;;) {
+    if (textEnded_) return false;
+    if (pos_ == end_) {
+      Fill();
+      if (end_ == 0) {  // the end of the file ends the text and its last line
+        textEnded_ = true;
+        if (lineStarted_) {
+          lineStarted_ = false;
+          sink.LineEnd();
+        }
+        return false;
+      }
+    }
+    const char* base = buffer_.data();
+    std::size_t start = pos_;  // the current piece begins here
+    for (std::size_t at = pos_; at < end_; at += kScanBytes) {
+      std::uint64_t lf, special;
+      ScanBlock(base + at, lf, special);
+      if (end_ - at < kScanBytes) {
+        const std::uint64_t valid = (std::uint64_t{1} << (end_ - at)) - 1;
+        lf &= valid;
+        special &= valid;
+      }
+      if (special == 0) {
+        for (; lf; lf &= lf - 1) {
+          const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
+          if (q > start) sink.Piece(std::string_view(base + start, q - start));
+          start = q + 1;
+          lineStarted_ = false;
+          sink.LineEnd();
+          if (oneLine) {
+            pos_ = start;
+            return true;
+          }
+        }
+        continue;
+      }
+      for (std::uint64_t events = lf | special; events; events &= events - 1) {
+        const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(events));
+        if (q > start) {
+          lineStarted_ = true;
+          sink.Piece(std::string_view(base + start, q - start));
+        }
+        start = q + 1;
+        if (base[q] == '\n') {
+          lineStarted_ = false;
+          sink.LineEnd();
+          if (oneLine) {
+            pos_ = start;
+            return true;
+          }
+        } else if (base[q] == '\r') {  // dropped; it ends nothing
+          lineStarted_ = true;
+        } else {  // Ctrl-Z: nothing after it is read
+          textEnded_ = true;
+          pos_ = q;
+          if (lineStarted_) {
+            lineStarted_ = false;
+            sink.LineEnd();
+          }
+          return false;
+        }
+      }
+    }
+    if (end_ > start) {
+      lineStarted_ = true;
+      sink.Piece(std::string_view(base + start, end_ - start));
+    }
+    pos_ = end_;
+  }
+}
