@@ -96,6 +96,32 @@ TEST_F(GridPaint, SelectionFocusedCurrentCellAndFocusFrame) {
   EXPECT_EQ(Ink(shot, QRect(current.left(), current.top(), current.width(), 1), highlight), 0);
 }
 
+// The frame inverts what lies beneath it, so it shows whatever the font's
+// colour, a white font or one in the window's own colour included.
+TEST_F(GridPaint, FocusFrameShowsWhateverTheFontColour) {
+  grid.SetCells(1, 1, "W");
+  grid.SetCurrentCell(1, 1);
+  const QRgb window = Rgb(clWindow);
+  for (TColor colour : {clWindowText, clWhite, clWindow, clBlack, clYellow, clSilver}) {
+    SCOPED_TRACE(colour);
+    grid.Font().SetColor(colour);
+    const QImage shot = Shot();
+    const QRect cell = grid.CellRect(1, 1);
+    const QRect edges[] = {
+        {cell.left(), cell.top(), cell.width(), 1},
+        {cell.left(), cell.bottom(), cell.width(), 1},
+        {cell.left(), cell.top() + 1, 1, cell.height() - 2},
+        {cell.right(), cell.top() + 1, 1, cell.height() - 2},
+    };
+    for (const QRect& edge : edges) {
+      const int length = edge.width() * edge.height();
+      const int dots = Ink(shot, edge, window);
+      EXPECT_GE(dots, length / 2 - 1) << edge.x() << "," << edge.y();
+      EXPECT_LT(dots, length);  // dotted, not solid
+    }
+  }
+}
+
 TEST_F(GridPaint, NoGridLinesBetweenCells) {
   const QImage shot = Shot();
   const QRect area = grid.CellRect(0, 0).united(grid.CellRect(3, 3));
