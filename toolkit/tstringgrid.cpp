@@ -56,6 +56,10 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   verticalScrollBar()->setTracking(true);
   horizontalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setSingleStep(1);
+  // The wheel does over the bars what it does over the cells (see
+  // eventFilter).
+  // X horizontalScrollBar()->installEventFilter(this);
+  // X verticalScrollBar()->installEventFilter(this);
   dragTimer_.setInterval(DragStepMs);
   connect(&dragTimer_, &QTimer::timeout, this, [this] { DragStep(); });
   font_.OnChange = [this] { MarkRepaint(); };
@@ -382,12 +386,36 @@ void TStringGrid::Apply(const GridMove& move) {
 void TStringGrid::wheelEvent(QWheelEvent* event) {
   const int dy = event->angleDelta().y();
   if (dy == 0) {
+    // A sideways wheel scrolls the view as the scroll area does, through the
+    // horizontal bar, which must then take the event itself.
+    const bool wasPassing = passingWheelToBar_;
+    passingWheelToBar_ = true;
     QAbstractScrollArea::wheelEvent(event);
+    passingWheelToBar_ = wasPassing;
     return;
   }
   const int steps = TakeWheelNotches(wheelDelta_, dy);
   if (steps != 0) Apply(WheelMove(Position(), steps));
   event->accept();
+}
+
+// The scroll area leaves a wheel over its frame and the corner between the
+// bars to the window; the grid takes it there too.
+bool TStringGrid::event(QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && !passingWheelToBar_ &&
+      (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {

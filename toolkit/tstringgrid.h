@@ -118,6 +118,8 @@ class TStringGrid : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -163,4 +165,5 @@ class TStringGrid : public QAbstractScrollArea {
   bool repaintPending_ = false;
   QPoint dragPos_;      // the pointer in viewport coordinates during a drag
   int wheelDelta_ = 0;  // wheel angle not yet turned into rows
+  bool passingWheelToBar_ = false;
 };
