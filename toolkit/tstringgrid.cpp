@@ -1,7 +1,9 @@
 #include "toolkit/tstringgrid.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -43,6 +45,12 @@ std::optional<GridKey> ToGridKey(int key) {
   }
 }
 
+// The menu bar of `window` (the focus goes there on Alt and while one of its
+// menus is open from the keyboard).
+bool IsMenuBarOf(const QWidget* widget, const QWidget* window) {
+  return qobject_cast<const QMenuBar*>(widget) && widget->window() == window;
+}
+
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -64,9 +72,13 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   connect(&dragTimer_, &QTimer::timeout, this, [this] { DragStep(); });
   font_.OnChange = [this] { MarkRepaint(); };
   if (Application) connect(Application, &TApplication::cancelMode, this, &TStringGrid::CancelMode);
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TStringGrid::FocusChanged);
 }
 
-TStringGrid::~TStringGrid() = default;
+// QWidget's destructor moves the focus away, after this class's part is gone.
+TStringGrid::~TStringGrid() {
+  disconnect(focusWatch_);
+}
 
 // ---- change notes -------------------------------------------------------
 
@@ -456,9 +468,24 @@ void TStringGrid::focusOutEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
+// Qt gives the focus to the menu bar on Alt and while a menu is opened from
+// the keyboard. The user's place in the grid stays where it was, so while the
+// focus came from the grid to its own window's menu bar, the grid keeps its
+// focused look.
+void TStringGrid::FocusChanged(QWidget* old, QWidget* now) {
+  const bool lent = IsMenuBarOf(now, window()) && (old == this || focusLentToMenu_);
+  if (lent == focusLentToMenu_) return;
+  focusLentToMenu_ = lent;
+  viewport()->update();
+}
+
+bool TStringGrid::LooksFocused() const {
+  return hasFocus() || focusLentToMenu_;
+}
+
 void TStringGrid::paintEvent(QPaintEvent* event) {
   EnsureLayout();
   canvas_.Font().CopyFrom(font_);
   QPainter p(viewport());
-  painter_.Paint(p, event->rect(), model_, cols_, rows_, canvas_, hasFocus());
+  painter_.Paint(p, event->rect(), model_, cols_, rows_, canvas_, LooksFocused());
 }

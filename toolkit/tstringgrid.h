@@ -110,6 +110,11 @@ class TStringGrid : public QAbstractScrollArea {
   // The grid's state, for readers that need no widget.
   const GridModel& Model() const { return model_; }
 
+  // Whether the grid draws itself focused: while it has the focus, and while
+  // its window's menu bar has taken the focus from it (Alt, or a menu opened
+  // from the keyboard).
+  bool LooksFocused() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -155,6 +160,7 @@ class TStringGrid : public QAbstractScrollArea {
   void Apply(const GridMove& move);
   GridPosition Position() const;
   void DragStep();
+  void FocusChanged(QWidget* old, QWidget* now);
 
   mutable AxisLayout cols_{model_.ColWidths()};
   mutable AxisLayout rows_{model_.RowHeights()};
@@ -166,4 +172,6 @@ class TStringGrid : public QAbstractScrollArea {
   QPoint dragPos_;      // the pointer in viewport coordinates during a drag
   int wheelDelta_ = 0;  // wheel angle not yet turned into rows
   bool passingWheelToBar_ = false;
+  bool focusLentToMenu_ = false;  // the menu bar has the focus the grid had
+  QMetaObject::Connection focusWatch_;
 };

@@ -6,13 +6,20 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QRawFont>
 #include <QTest>
+#include <QVBoxLayout>
 #include <string>
 
+#include "tests/ui/support/uitest.h"
 #include "toolkit/core/codepage.h"
 #include "toolkit/qtfont.h"
+#include "toolkit/tmainmenu.h"
 #include "toolkit/tstringgrid.h"
 
 namespace {
@@ -279,6 +286,110 @@ TEST_F(GridPaint, StringsBeyondTheCountsShowAgainAfterGrowth) {
   grid.SetColCount(20);
   grid.SetRowCount(20);
   EXPECT_GT(Ink(Shot(), grid.CellRect(5, 5), Rgb(clWindow)), 10);
+}
+
+// Whether the pixels show the grid focused: its current cell, one of a
+// two-cell selection, in the window colour with a dotted frame rather than
+// highlighted.
+bool PaintedFocused(TStringGrid& grid) {
+  QCoreApplication::processEvents();
+  const QImage shot = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect cell = grid.CellRect(grid.Col(), grid.Row());
+  const QRgb window = ToQColor(clWindow).rgb() | 0xFF000000u;
+  int frame = 0;
+  for (int x = cell.left(); x <= cell.right(); ++x)
+    if ((shot.pixel(x, cell.top()) | 0xFF000000u) != window) ++frame;
+  return (shot.pixel(cell.center()) | 0xFF000000u) == window && frame > cell.width() / 3;
+}
+
+QWidget* FocusWidget() {
+  return QApplication::focusWidget();
+}
+
+// Alt, or a menu opened from the keyboard, moves Qt's focus to the menu bar;
+// the grid still looks focused, and does again when the focus comes back.
+TEST(GridFocusLook, KeptWhileItsWindowsMenuHasTheFocus) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }));
+  QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_EQ(grid->Selection(), (TGridRect{0, 0, 1, 0}));
+  ASSERT_TRUE(PaintedFocused(*grid));
+  QMenuBar* bar = form->menuBar();
+
+  QTest::keyClick(grid, Qt::Key_Alt);
+  ASSERT_TRUE(WaitUntil([&] { return FocusWidget() == bar; }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+  QTest::keyClick(bar, Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+
+  QTest::keyClick(grid, Qt::Key_E, Qt::AltModifier);  // the Edit menu
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+  EXPECT_EQ(FocusWidget(), bar);
+  EXPECT_TRUE(PaintedFocused(*grid));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+  QTest::keyClick(bar, Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+
+  // Opened with the mouse, the menu leaves Qt's focus in the grid.
+  QAction* edit = form->CopySelection1->Action();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+}
+
+// Only a focus the grid had is kept: the menu bar taking it from another
+// control of the window, or another window's menu bar, leaves the grid
+// unfocused.
+TEST(GridFocusLook, NotKeptForFocusTheGridDidNotHave) {
+  QMainWindow window;
+  window.menuBar()->addMenu("&Edit")->addAction("&Copy");
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  auto* grid = new TStringGrid;
+  auto* edit = new QLineEdit;
+  layout->addWidget(grid);
+  layout->addWidget(edit);
+  window.setCentralWidget(central);
+  window.resize(500, 400);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_TRUE(PaintedFocused(*grid));
+
+  edit->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
+  EXPECT_FALSE(PaintedFocused(*grid));
+  QTest::keyClick(edit, Qt::Key_Alt);
+  ASSERT_TRUE(WaitUntil([&] { return FocusWidget() == window.menuBar(); }));
+  EXPECT_FALSE(PaintedFocused(*grid));
+  QTest::keyClick(window.menuBar(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
+
+  // The grid focused, then another window's menu bar.
+  grid->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }));
+  QMainWindow other;
+  other.menuBar()->addMenu("&File")->addAction("&Open");
+  auto* otherEdit = new QLineEdit;
+  other.setCentralWidget(otherEdit);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  otherEdit->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return otherEdit->hasFocus(); }));
+  QTest::keyClick(otherEdit, Qt::Key_Alt);
+  ASSERT_TRUE(WaitUntil([&] { return FocusWidget() == other.menuBar(); }));
+  EXPECT_FALSE(PaintedFocused(*grid));
 }
 
 TEST(GridCanvas, CanvasFontIsTheDefaultUntilTheGridPaintsThenTheGridFont) {
