@@ -204,7 +204,7 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
       p.setPen(textColor[s.selected]);
       const QPointF origin(cell.x() + offset, cell.y() + offset + ascent_);
       if (s.isLong) {
-        p.drawText(origin, TCanvas::DisplayText(cells.Get(firstCol + s.i, firstRow + s.j)));
+        p.drawText(origin, canvas.DisplayText(cells.Get(firstCol + s.i, firstRow + s.j)));
       } else if (useRaw && glyph_[s.b]) {
         QGlyphRun run;
         run.setRawFont(raw_);

@@ -1,8 +1,10 @@
 // The grid's drawing surface as the commands see it: a font of its own and
 // text measurement in that font. Each byte of a string is measured as the
-// character it is drawn as (DisplayChar of toolkit/core/codepage.h). The
-// extents of the 256 one-byte strings are measured once per font and kept;
-// longer strings are measured whole.
+// character it is drawn as: DisplayChar of toolkit/core/codepage.h, except
+// that a control byte's or an undefined byte's sign that no font at hand can
+// draw is replaced by a placeholder the font has. The extents of the 256
+// one-byte strings are measured once per font and kept; longer strings are
+// measured whole.
 #pragma once
 
 #include <QFont>
@@ -36,10 +38,11 @@ class TCanvas {
   // The Qt font that draws and measures the current font.
   const QFont& QtFont() const;
 
-  // The character a one-byte cell is drawn and measured as.
+  // The character a one-byte cell is drawn and measured as in the current
+  // font.
   QChar ByteChar(unsigned char byte) const;
   // The characters the bytes of s are drawn and measured as.
-  static QString DisplayText(std::string_view s);
+  QString DisplayText(std::string_view s) const;
 
  private:
   // Whether the font has changed in a way that changes measurement since the
@@ -51,6 +54,7 @@ class TCanvas {
   mutable bool stale_ = true;
   mutable QFont qfont_;
   mutable OneByteExtents extents_;
-  mutable TFont measured_;  // the font the table was measured in
+  mutable char16_t shown_[256] = {};  // ByteChar of each byte
+  mutable TFont measured_;            // the font the table was measured in
   mutable std::unique_ptr<QFontMetrics> metrics_;
 };

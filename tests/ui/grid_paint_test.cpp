@@ -163,9 +163,9 @@ TEST_F(GridPaint, TextStandsTwoPixelsInFromTheCorner) {
     }
     const QRect cell = grid.CellRect(1, 1);
     const QImage shot = Shot();
-    const QImage reference =
-        Reference(cell.size(), TCanvas::DisplayText(c.text), c.selected ? clHighlight : clWindow,
-                  c.selected ? clHighlightText : grid.Font().Color());
+    const QImage reference = Reference(cell.size(), grid.Canvas().DisplayText(c.text),
+                                       c.selected ? clHighlight : clWindow,
+                                       c.selected ? clHighlightText : grid.Font().Color());
     EXPECT_GT(Ink(reference, reference.rect(), Rgb(c.selected ? clHighlight : clWindow)), 10);
     EXPECT_EQ(Differences(shot, cell, reference), 0);
   }
@@ -187,10 +187,11 @@ TEST_F(GridPaint, LongCellsAmongManyElsewhere) {
   for (const Case& c : {Case{1, 1}, Case{2, 1}, Case{4, 2}}) {
     SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
     const QRect cell = grid.CellRect(c.col, c.row);
-    EXPECT_EQ(Differences(shot, cell,
-                          Reference(cell.size(), TCanvas::DisplayText(grid.Cells(c.col, c.row)),
-                                    clWindow, grid.Font().Color())),
-              0);
+    EXPECT_EQ(
+        Differences(shot, cell,
+                    Reference(cell.size(), grid.Canvas().DisplayText(grid.Cells(c.col, c.row)),
+                              clWindow, grid.Font().Color())),
+        0);
   }
   EXPECT_EQ(Ink(shot, grid.CellRect(3, 1), Rgb(clWindow)), 0);
 }
@@ -211,8 +212,8 @@ TEST_F(GridPaint, TextIsClippedToItsCell) {
     const QRect cell = grid.CellRect(c, r);
     EXPECT_GT(Ink(shot, cell, window), 10);
     EXPECT_EQ(Differences(shot, cell,
-                          Reference(cell.size(), TCanvas::DisplayText(grid.Cells(c, r)), clWindow,
-                                    grid.Font().Color())),
+                          Reference(cell.size(), grid.Canvas().DisplayText(grid.Cells(c, r)),
+                                    clWindow, grid.Font().Color())),
               0);
   }
   // Nothing spills into the neighbours.
@@ -238,6 +239,42 @@ TEST_F(GridPaint, CharacterMissingFromTheFontStillShows) {
   EXPECT_EQ(
       Differences(shot, cell, Reference(cell.size(), QString(ch), clWindow, grid.Font().Color())),
       0);
+}
+
+// A control byte is drawn as the character it is measured as: in a column
+// as wide as its extent plus 2 its ink lies within the extent and fills most
+// of it, alone or inside a longer cell.
+TEST_F(GridPaint, ControlBytesAreDrawnAsWideAsTheyMeasure) {
+  grid.Font().SetName("Liberation Sans");
+  const std::string cells[] = {"\t", std::string(1, '\0'), "\x1B", "\x7F", "a\tb"};
+  grid.SetCurrentCell(8, 8);
+  Shot();  // the canvas takes the grid's font
+  const TCanvas& canvas = grid.Canvas();
+  for (int i = 0; i < int(std::size(cells)); ++i) {
+    grid.SetCells(1 + i, 1, cells[i]);
+    grid.SetColWidths(1 + i, canvas.TextWidth(cells[i]) + 2);
+  }
+  const QImage shot = Shot();
+  const QRgb window = Rgb(clWindow);
+  for (int i = 0; i < int(std::size(cells)); ++i) {
+    SCOPED_TRACE(testing::PrintToString(cells[i]));
+    const QRect cell = grid.CellRect(1 + i, 1);
+    const int width = canvas.TextWidth(cells[i]);
+    ASSERT_EQ(cell.width(), width + 2);
+    EXPECT_EQ(Differences(shot, cell,
+                          Reference(cell.size(), canvas.DisplayText(cells[i]), clWindow,
+                                    grid.Font().Color())),
+              0);
+    int inked = 0;
+    for (int x = 0; x < cell.width(); ++x) {
+      const bool ink = Ink(shot, QRect(cell.x() + x, cell.y(), 1, cell.height()), window) > 0;
+      if (!ink) continue;
+      ++inked;
+      EXPECT_GE(x, 2);
+      EXPECT_LT(x, 2 + width);
+    }
+    EXPECT_GE(inked, width / 2);
+  }
 }
 
 TEST_F(GridPaint, UnderlineAndStrikeOutShow) {
