@@ -66,8 +66,8 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   verticalScrollBar()->setSingleStep(1);
   // The wheel does over the bars what it does over the cells (see
   // eventFilter).
-  // X horizontalScrollBar()->installEventFilter(this);
-  // X verticalScrollBar()->installEventFilter(this);
+  horizontalScrollBar()->installEventFilter(this);
+  verticalScrollBar()->installEventFilter(this);
   dragTimer_.setInterval(DragStepMs);
   connect(&dragTimer_, &QTimer::timeout, this, [this] { DragStep(); });
   font_.OnChange = [this] { MarkRepaint(); };
