@@ -232,10 +232,29 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
     if (strikeOut_) line(strikeOutY_);
   }
 
-  if (focused && currentShows && colW_[ci] > 0 && rowH_[cj] > 0) {
-    QPen pen(textColor[0], 1, Qt::DotLine);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(colX_[ci], rowY_[cj], colW_[ci] - 1, rowH_[cj] - 1);
+  if (focused && currentShows && colW_[ci] > 0 && rowH_[cj] > 0)
+    DrawFocusFrame(p, QRect(colX_[ci], rowY_[cj], colW_[ci], rowH_[cj]));
+}
+
+// Every other pixel of the rectangle's edge, inverted: the frame shows on any
+// background and whatever the font's colour. Each pixel is inverted once
+// (a corner drawn twice would turn back).
+void GridPainter::DrawFocusFrame(QPainter& p, const QRect& r) {
+  framePoints_.clear();
+  auto dot = [&](int x, int y) {
+    if ((x - r.left() + y - r.top()) % 2 == 0) framePoints_.push_back(QPoint(x, y));
+  };
+  for (int x = r.left(); x <= r.right(); ++x) {
+    dot(x, r.top());
+    if (r.bottom() > r.top()) dot(x, r.bottom());
   }
+  for (int y = r.top() + 1; y < r.bottom(); ++y) {
+    dot(r.left(), y);
+    if (r.right() > r.left()) dot(r.right(), y);
+  }
+  p.save();
+  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  p.setPen(QPen(Qt::white, 0));
+  p.drawPoints(framePoints_.data(), int(framePoints_.size()));
+  p.restore();
 }

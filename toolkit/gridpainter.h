@@ -2,7 +2,8 @@
 // one fill, each row's one-byte characters in a glyph run, the few cells that
 // need more (long cells, characters missing from the font, ink beyond the
 // cell) one by one and clipped, underline and strike-out, and the focused
-// current cell's dotted frame. There are no lines between cells.
+// current cell's dotted frame, which inverts what lies beneath it. There are
+// no lines between cells.
 //
 // Every width it draws with comes from the canvas's table of extents, the
 // one that loading and the refit measure with; what each byte is drawn as is
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QPointF>
 #include <QRawFont>
 #include <QRect>
@@ -31,6 +33,7 @@ class GridPainter {
 
  private:
   void Build(const TCanvas& canvas);
+  void DrawFocusFrame(QPainter& p, const QRect& cell);
 
   // The font's glyph of each byte (0: none) and its ink box with the text
   // drawn at the cell's text offset.
@@ -62,4 +65,5 @@ class GridPainter {
     bool selected;
   };
   std::vector<Line> lines_;
+  std::vector<QPoint> framePoints_;
 };

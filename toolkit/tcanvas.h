@@ -1,7 +1,9 @@
 // The grid's drawing surface as the commands see it: a font of its own and
 // text measurement in that font. Each byte of a string is measured as the
 // character it is drawn as: its character in the code page of the font's
-// Charset (DisplayChar of toolkit/core/codepage.h). The extents of the 256
+// Charset (DisplayChar of toolkit/core/codepage.h), except that a control
+// byte's or an undefined byte's sign that no font at hand can draw is
+// replaced by a placeholder the font has. The extents of the 256
 // one-byte strings are measured once per font and kept; longer strings are
 // measured whole.
 #pragma once
@@ -39,9 +41,10 @@ class TCanvas {
 
   // The code page through which the font's Charset shows bytes.
   int CodePage() const;
-  // The character a one-byte cell, and the characters the bytes of s, are
-  // drawn and measured as.
+  // The character a one-byte cell is drawn and measured as in the current
+  // font.
   QChar ByteChar(unsigned char byte) const;
+  // The characters the bytes of s are drawn and measured as.
   QString DisplayText(std::string_view s) const;
 
  private:
@@ -54,6 +57,7 @@ class TCanvas {
   mutable bool stale_ = true;
   mutable QFont qfont_;
   mutable OneByteExtents extents_;
-  mutable TFont measured_;  // the font the table was measured in
+  mutable char16_t shown_[256] = {};  // ByteChar of each byte
+  mutable TFont measured_;            // the font the table was measured in
   mutable std::unique_ptr<QFontMetrics> metrics_;
 };

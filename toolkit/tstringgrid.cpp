@@ -1,7 +1,9 @@
 #include "toolkit/tstringgrid.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -44,6 +46,12 @@ std::optional<GridKey> ToGridKey(int key) {
   }
 }
 
+// The menu bar of `window` (the focus goes there on Alt and while one of its
+// menus is open from the keyboard).
+bool IsMenuBarOf(const QWidget* widget, const QWidget* window) {
+  return qobject_cast<const QMenuBar*>(widget) && widget->window() == window;
+}
+
 }  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -58,13 +66,21 @@ TStringGrid::TStringGrid(QWidget* parent) : QAbstractScrollArea(parent) {
   verticalScrollBar()->setTracking(true);
   horizontalScrollBar()->setSingleStep(1);
   verticalScrollBar()->setSingleStep(1);
+  // The wheel does over the bars what it does over the cells (see
+  // eventFilter).
+  horizontalScrollBar()->installEventFilter(this);
+  verticalScrollBar()->installEventFilter(this);
   dragTimer_.setInterval(DragStepMs);
   connect(&dragTimer_, &QTimer::timeout, this, [this] { DragStep(); });
   font_.OnChange = [this] { MarkRepaint(); };
   if (Application) connect(Application, &TApplication::cancelMode, this, &TStringGrid::CancelMode);
+  focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &TStringGrid::FocusChanged);
 }
 
-TStringGrid::~TStringGrid() = default;
+// QWidget's destructor moves the focus away, after this class's part is gone.
+TStringGrid::~TStringGrid() {
+  disconnect(focusWatch_);
+}
 
 // ---- change notes -------------------------------------------------------
 
@@ -402,12 +418,36 @@ void TStringGrid::Apply(const GridMove& move) {
 void TStringGrid::wheelEvent(QWheelEvent* event) {
   const int dy = event->angleDelta().y();
   if (dy == 0) {
+    // A sideways wheel scrolls the view as the scroll area does, through the
+    // horizontal bar, which must then take the event itself.
+    const bool wasPassing = passingWheelToBar_;
+    passingWheelToBar_ = true;
     QAbstractScrollArea::wheelEvent(event);
+    passingWheelToBar_ = wasPassing;
     return;
   }
   const int steps = TakeWheelNotches(wheelDelta_, dy);
   if (steps != 0) Apply(WheelMove(Position(), steps));
   event->accept();
+}
+
+// The scroll area leaves a wheel over its frame and the corner between the
+// bars to the window; the grid takes it there too.
+bool TStringGrid::event(QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && !passingWheelToBar_ &&
+      (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
+    wheelEvent(static_cast<QWheelEvent*>(event));
+    return true;
+  }
+  return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
@@ -449,9 +489,24 @@ void TStringGrid::focusOutEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
+// Qt gives the focus to the menu bar on Alt and while a menu is opened from
+// the keyboard. The user's place in the grid stays where it was, so while the
+// focus came from the grid to its own window's menu bar, the grid keeps its
+// focused look.
+void TStringGrid::FocusChanged(QWidget* old, QWidget* now) {
+  const bool lent = IsMenuBarOf(now, window()) && (old == this || focusLentToMenu_);
+  if (lent == focusLentToMenu_) return;
+  focusLentToMenu_ = lent;
+  viewport()->update();
+}
+
+bool TStringGrid::LooksFocused() const {
+  return hasFocus() || focusLentToMenu_;
+}
+
 void TStringGrid::paintEvent(QPaintEvent* event) {
   EnsureLayout();
   canvas_.Font().CopyFrom(font_);
   QPainter p(viewport());
-  painter_.Paint(p, event->rect(), model_, cols_, rows_, canvas_, hasFocus());
+  painter_.Paint(p, event->rect(), model_, cols_, rows_, canvas_, LooksFocused());
 }

@@ -123,6 +123,11 @@ class TStringGrid : public QAbstractScrollArea {
   // test records them (see gridaccessnotifier.h).
   void SetAccessibleEventSink(AccessibleEventSink* sink) { accessNotifier_.SetSink(sink); }
 
+  // Whether the grid draws itself focused: while it has the focus, and while
+  // its window's menu bar has taken the focus from it (Alt, or a menu opened
+  // from the keyboard).
+  bool LooksFocused() const;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -131,6 +136,8 @@ class TStringGrid : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -171,6 +178,7 @@ class TStringGrid : public QAbstractScrollArea {
   void Apply(const GridMove& move);
   GridPosition Position() const;
   void DragStep();
+  void FocusChanged(QWidget* old, QWidget* now);
 
   mutable AxisLayout cols_{model_.ColWidths()};
   mutable AxisLayout rows_{model_.RowHeights()};
@@ -181,4 +189,7 @@ class TStringGrid : public QAbstractScrollArea {
   bool repaintPending_ = false;
   QPoint dragPos_;      // the pointer in viewport coordinates during a drag
   int wheelDelta_ = 0;  // wheel angle not yet turned into rows
+  bool passingWheelToBar_ = false;
+  bool focusLentToMenu_ = false;  // the menu bar has the focus the grid had
+  QMetaObject::Connection focusWatch_;
 };

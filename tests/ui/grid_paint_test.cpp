@@ -6,13 +6,20 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QRawFont>
 #include <QTest>
+#include <QVBoxLayout>
 #include <string>
 
+#include "tests/ui/support/uitest.h"
 #include "toolkit/core/codepage.h"
 #include "toolkit/qtfont.h"
+#include "toolkit/tmainmenu.h"
 #include "toolkit/tstringgrid.h"
 
 namespace {
@@ -94,6 +101,32 @@ TEST_F(GridPaint, SelectionFocusedCurrentCellAndFocusFrame) {
   shot = Shot();
   EXPECT_EQ(shot.pixel(current.center()) | 0xFF000000u, highlight);
   EXPECT_EQ(Ink(shot, QRect(current.left(), current.top(), current.width(), 1), highlight), 0);
+}
+
+// The frame inverts what lies beneath it, so it shows whatever the font's
+// colour, a white font or one in the window's own colour included.
+TEST_F(GridPaint, FocusFrameShowsWhateverTheFontColour) {
+  grid.SetCells(1, 1, "W");
+  grid.SetCurrentCell(1, 1);
+  const QRgb window = Rgb(clWindow);
+  for (TColor colour : {clWindowText, clWhite, clWindow, clBlack, clYellow, clSilver}) {
+    SCOPED_TRACE(colour);
+    grid.Font().SetColor(colour);
+    const QImage shot = Shot();
+    const QRect cell = grid.CellRect(1, 1);
+    const QRect edges[] = {
+        {cell.left(), cell.top(), cell.width(), 1},
+        {cell.left(), cell.bottom(), cell.width(), 1},
+        {cell.left(), cell.top() + 1, 1, cell.height() - 2},
+        {cell.right(), cell.top() + 1, 1, cell.height() - 2},
+    };
+    for (const QRect& edge : edges) {
+      const int length = edge.width() * edge.height();
+      const int dots = Ink(shot, edge, window);
+      EXPECT_GE(dots, length / 2 - 1) << edge.x() << "," << edge.y();
+      EXPECT_LT(dots, length);  // dotted, not solid
+    }
+  }
 }
 
 TEST_F(GridPaint, NoGridLinesBetweenCells) {
@@ -208,6 +241,42 @@ TEST_F(GridPaint, CharacterMissingFromTheFontStillShows) {
       0);
 }
 
+// A control byte is drawn as the character it is measured as: in a column
+// as wide as its extent plus 2 its ink lies within the extent and fills most
+// of it, alone or inside a longer cell.
+TEST_F(GridPaint, ControlBytesAreDrawnAsWideAsTheyMeasure) {
+  grid.Font().SetName("Liberation Sans");
+  const std::string cells[] = {"\t", std::string(1, '\0'), "\x1B", "\x7F", "a\tb"};
+  grid.SetCurrentCell(8, 8);
+  Shot();  // the canvas takes the grid's font
+  const TCanvas& canvas = grid.Canvas();
+  for (int i = 0; i < int(std::size(cells)); ++i) {
+    grid.SetCells(1 + i, 1, cells[i]);
+    grid.SetColWidths(1 + i, canvas.TextWidth(cells[i]) + 2);
+  }
+  const QImage shot = Shot();
+  const QRgb window = Rgb(clWindow);
+  for (int i = 0; i < int(std::size(cells)); ++i) {
+    SCOPED_TRACE(testing::PrintToString(cells[i]));
+    const QRect cell = grid.CellRect(1 + i, 1);
+    const int width = canvas.TextWidth(cells[i]);
+    ASSERT_EQ(cell.width(), width + 2);
+    EXPECT_EQ(Differences(shot, cell,
+                          Reference(cell.size(), canvas.DisplayText(cells[i]), clWindow,
+                                    grid.Font().Color())),
+              0);
+    int inked = 0;
+    for (int x = 0; x < cell.width(); ++x) {
+      const bool ink = Ink(shot, QRect(cell.x() + x, cell.y(), 1, cell.height()), window) > 0;
+      if (!ink) continue;
+      ++inked;
+      EXPECT_GE(x, 2);
+      EXPECT_LT(x, 2 + width);
+    }
+    EXPECT_GE(inked, width / 2);
+  }
+}
+
 TEST_F(GridPaint, UnderlineAndStrikeOutShow) {
   grid.SetCells(1, 1, " ");  // a blank shows nothing but its lines
   grid.SetCells(2, 1, "x");
@@ -254,6 +323,110 @@ TEST_F(GridPaint, StringsBeyondTheCountsShowAgainAfterGrowth) {
   grid.SetColCount(20);
   grid.SetRowCount(20);
   EXPECT_GT(Ink(Shot(), grid.CellRect(5, 5), Rgb(clWindow)), 10);
+}
+
+// Whether the pixels show the grid focused: its current cell, one of a
+// two-cell selection, in the window colour with a dotted frame rather than
+// highlighted.
+bool PaintedFocused(TStringGrid& grid) {
+  QCoreApplication::processEvents();
+  const QImage shot = grid.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect cell = grid.CellRect(grid.Col(), grid.Row());
+  const QRgb window = ToQColor(clWindow).rgb() | 0xFF000000u;
+  int frame = 0;
+  for (int x = cell.left(); x <= cell.right(); ++x)
+    if ((shot.pixel(x, cell.top()) | 0xFF000000u) != window) ++frame;
+  return (shot.pixel(cell.center()) | 0xFF000000u) == window && frame > cell.width() / 3;
+}
+
+QWidget* FocusWidget() {
+  return QApplication::focusWidget();
+}
+
+// Alt, or a menu opened from the keyboard, moves Qt's focus to the menu bar;
+// the grid still looks focused, and does again when the focus comes back.
+TEST(GridFocusLook, KeptWhileItsWindowsMenuHasTheFocus) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }));
+  QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_EQ(grid->Selection(), (TGridRect{0, 0, 1, 0}));
+  ASSERT_TRUE(PaintedFocused(*grid));
+  QMenuBar* bar = form->menuBar();
+
+  QTest::keyClick(grid, Qt::Key_Alt);
+  ASSERT_TRUE(WaitUntil([&] { return FocusWidget() == bar; }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+  QTest::keyClick(bar, Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+
+  QTest::keyClick(grid, Qt::Key_E, Qt::AltModifier);  // the Edit menu
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+  EXPECT_EQ(FocusWidget(), bar);
+  EXPECT_TRUE(PaintedFocused(*grid));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+  QTest::keyClick(bar, Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+
+  // Opened with the mouse, the menu leaves Qt's focus in the grid.
+  QAction* edit = form->CopySelection1->Action();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit).center());
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_TRUE(PaintedFocused(*grid));
+}
+
+// Only a focus the grid had is kept: the menu bar taking it from another
+// control of the window, or another window's menu bar, leaves the grid
+// unfocused.
+TEST(GridFocusLook, NotKeptForFocusTheGridDidNotHave) {
+  QMainWindow window;
+  window.menuBar()->addMenu("&Edit")->addAction("&Copy");
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  auto* grid = new TStringGrid;
+  auto* edit = new QLineEdit;
+  layout->addWidget(grid);
+  layout->addWidget(edit);
+  window.setCentralWidget(central);
+  window.resize(500, 400);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_TRUE(PaintedFocused(*grid));
+
+  edit->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
+  EXPECT_FALSE(PaintedFocused(*grid));
+  QTest::keyClick(edit, Qt::Key_Alt);
+  ASSERT_TRUE(WaitUntil([&] { return FocusWidget() == window.menuBar(); }));
+  EXPECT_FALSE(PaintedFocused(*grid));
+  QTest::keyClick(window.menuBar(), Qt::Key_Escape);
+  ASSERT_TRUE(WaitUntil([&] { return edit->hasFocus(); }));
+
+  // The grid focused, then another window's menu bar.
+  grid->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return grid->hasFocus(); }));
+  QMainWindow other;
+  other.menuBar()->addMenu("&File")->addAction("&Open");
+  auto* otherEdit = new QLineEdit;
+  other.setCentralWidget(otherEdit);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  otherEdit->setFocus();
+  ASSERT_TRUE(WaitUntil([&] { return otherEdit->hasFocus(); }));
+  QTest::keyClick(otherEdit, Qt::Key_Alt);
+  ASSERT_TRUE(WaitUntil([&] { return FocusWidget() == other.menuBar(); }));
+  EXPECT_FALSE(PaintedFocused(*grid));
 }
 
 TEST(GridCanvas, CanvasFontIsTheDefaultUntilTheGridPaintsThenTheGridFont) {

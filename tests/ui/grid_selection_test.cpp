@@ -49,6 +49,12 @@ class GridSelection : public ::testing::Test {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid.viewport(), &event);
   }
+  // A wheel turn over `pos` of `target`.
+  static void WheelOver(QWidget* target, QPoint pos, QPoint angle) {
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+  }
   void ExpectCurrentAndAnchor(Cell current, Cell anchor) {
     EXPECT_EQ(grid.Col(), current.col);
     EXPECT_EQ(grid.Row(), current.row);
@@ -337,6 +343,52 @@ TEST_F(GridSelection, WheelScrollsToKeepTheCurrentCellInView) {
   EXPECT_EQ(grid.Row(), 60);
   EXPECT_GT(grid.TopRow(), 0);
   EXPECT_EQ(grid.CellRect(0, 60).height(), 24);
+}
+
+// Over either scroll bar and the corner between them the wheel moves the
+// current cell as it does over the cells, and a sideways wheel scrolls the
+// view as it does there.
+TEST_F(GridSelection, WheelOverTheScrollBarsActsAsOverTheCells) {
+  grid.SetRowCount(200);
+  grid.SetColCount(200);
+  QCoreApplication::processEvents();
+  struct Case {
+    const char* name;
+    QWidget* target;
+    QPoint pos;
+  };
+  QScrollBar* vbar = grid.verticalScrollBar();
+  QScrollBar* hbar = grid.horizontalScrollBar();
+  const Case cases[] = {
+      {"cells", grid.viewport(), grid.viewport()->rect().center()},
+      {"vertical bar", vbar, vbar->rect().center()},
+      {"horizontal bar", hbar, hbar->rect().center()},
+      {"corner", &grid, QPoint(grid.width() - 3, grid.height() - 3)},
+  };
+  int sidewaysLeftCol = -1;  // where a sideways turn over the cells scrolls to
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.target->isVisible());
+    ASSERT_EQ(c.target->childAt(c.pos), nullptr);
+    grid.SetCurrentCell(5, 5);
+    grid.SetLeftCol(0);
+    grid.SetTopRow(0);
+    WheelOver(c.target, c.pos, {0, -120});
+    ExpectCurrentAndAnchor({5, 6}, {5, 6});
+    WheelOver(c.target, c.pos, {0, 120});
+    WheelOver(c.target, c.pos, {0, 120});
+    ExpectCurrentAndAnchor({5, 4}, {5, 4});
+    EXPECT_EQ(grid.TopRow(), 0);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 0);
+
+    WheelOver(c.target, c.pos, {-120, 0});
+    ExpectCurrentAndAnchor({5, 4}, {5, 4});
+    EXPECT_EQ(grid.TopRow(), 0);
+    if (sidewaysLeftCol < 0) sidewaysLeftCol = grid.LeftCol();
+    EXPECT_GT(grid.LeftCol(), 0);
+    EXPECT_EQ(grid.LeftCol(), sidewaysLeftCol);
+    EXPECT_EQ(grid.horizontalScrollBar()->value(), sidewaysLeftCol);
+  }
 }
 
 // A drag with the pointer held beyond the visible cells keeps moving the
