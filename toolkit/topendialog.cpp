@@ -62,7 +62,13 @@ bool TOpenDialog::Execute() {
   QWidget* window = nullptr;
   if (auto* widget = qobject_cast<QWidget*>(parent())) window = widget->window();
 
-  auto dialog = std::make_unique<FileDialog>(window, (options_ & ofPathMustExist) != 0);
+  // Deleted from the event loop, not here: deleting Qt's file dialog waits
+  // for its file-system model's thread, which can take a while.
+  struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+  };
+  std::unique_ptr<FileDialog, DeleteLater> dialog(
+      new FileDialog(window, (options_ & ofPathMustExist) != 0));
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -1,8 +1,8 @@
 // The open-file dialog component: the settings of a file choice (name,
 // default extension, filter, options), and Execute, which shows a new modal
-// file dialog for them and answers whether the user chose a file; the chosen file's full path is then in FileName. The dialog
-// is Qt's own, never the desktop's native one, so that it looks and behaves
-// the same everywhere. Reading the file is left to the caller.
+// file dialog for them and answers whether the user chose a file; the chosen file's full path is
+// then in FileName. The dialog is Qt's own, never the desktop's native one, so that it looks and
+// behaves the same everywhere. Reading the file is left to the caller.
 #pragma once
 
 #include <QObject>
@@ -45,8 +45,8 @@ class TOpenDialog : public QObject {
   TOpenOptions Options() const { return options_; }
   void SetOptions(TOpenOptions options) { options_ = options; }
 
-  // Shows a new modal dialog, owned by the owner's window, and frees it
-  // before returning. True when the user chose a file (FileName and
+  // Shows a new modal dialog, owned by the owner's window, which is deleted
+  // once control returns to the event loop. True when the user chose a file (FileName and
   // FilterIndex then hold the choice); false on Cancel, changing nothing.
   bool Execute();
 

@@ -103,6 +103,7 @@ void TextFileReader::Close() {
   fileEnded_ = textEnded_ = ctrlZ_ = false;
   stop_ = Stop::None;
   line_.clear();
+  bytesRead_ = 0;
 }
 
 long TextFileReader::ReadSome(char* buffer, std::size_t capacity) {
@@ -136,6 +137,10 @@ void TextFileReader::Fill() {
   // after may no longer be the file that was opened.
   if (leased_ && fcntl(fd_, F_GETLEASE) != F_RDLCK)
     throw EInOutError("Opened for writing while being read \"" + path_ + "\"");
+
+  // Progress hook.
+  bytesRead_ += end_;
+  if (fillObserver_ && end_ > 0) fillObserver_(bytesRead_);
 }
 
 std::size_t TextFileReader::FindCr(std::size_t from) const {

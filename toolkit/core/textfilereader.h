@@ -95,6 +95,15 @@ class TextFileReader {
   // may be far larger than any line that could be held in memory.
   std::uint64_t SkipLine();
 
+  // Progress hook: the bytes read from the file since it was opened, and an
+  // observer called with that count after each buffer is filled (so also in
+  // the middle of a line that never ends). The observer may throw to stop
+  // the reading; the exception leaves the call that was reading. It stays
+  // set across Close and Open.
+  using FillObserver = std::function<void(std::uint64_t bytesRead)>;
+  void SetFillObserver(FillObserver observer) { fillObserver_ = std::move(observer); }
+  std::uint64_t BytesRead() const { return bytesRead_; }
+
  private:
   void Fill();
   long ReadSome(char* buffer, std::size_t capacity);
@@ -125,4 +134,8 @@ class TextFileReader {
   ReadFunction source_;
   FileIdentity identity_;
   std::string path_;
+
+  // Progress hook.
+  FillObserver fillObserver_;
+  std::uint64_t bytesRead_ = 0;
 };
