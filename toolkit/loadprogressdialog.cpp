@@ -35,7 +35,8 @@ bool LoadProgressDialog::Continue(int pass, std::uint64_t bytesDone, std::uint64
   eventsHandledAt_ = now;
   Update(pass, bytesDone, bytesTotal);
   QCoreApplication::processEvents();
-  cancelled_ = dialog_->wasCanceled();
+  // Closed another way than by Cancel, the dialog cancels all the same.
+  cancelled_ = dialog_->wasCanceled() || !dialog_->isVisible();
   return !cancelled_;
 }
 

@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QWidget>
-#include <memory>
 
 namespace {
 
@@ -58,17 +57,17 @@ QStringList TOpenDialog::QtNameFilters(const std::string& filter) {
   return filters;
 }
 
+TOpenDialog::~TOpenDialog() {
+  delete fileDialog_.data();
+}
+
 bool TOpenDialog::Execute() {
   QWidget* window = nullptr;
   if (auto* widget = qobject_cast<QWidget*>(parent())) window = widget->window();
 
-  // Deleted from the event loop, not here: deleting Qt's file dialog waits
-  // for its file-system model's thread, which can take a while.
-  struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-  };
-  std::unique_ptr<FileDialog, DeleteLater> dialog(
-      new FileDialog(window, (options_ & ofPathMustExist) != 0));
+  delete fileDialog_.data();
+  auto* dialog = new FileDialog(window, (options_ & ofPathMustExist) != 0);
+  fileDialog_ = dialog;
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <string>
 
@@ -26,6 +27,7 @@ class TOpenDialog : public QObject {
 
  public:
   explicit TOpenDialog(QObject* owner = nullptr) : QObject(owner) {}
+  ~TOpenDialog() override;
 
   // The chosen file's full path after Execute; the name preset in the
   // dialog before it.
@@ -45,9 +47,9 @@ class TOpenDialog : public QObject {
   TOpenOptions Options() const { return options_; }
   void SetOptions(TOpenOptions options) { options_ = options; }
 
-  // Shows a new modal dialog, owned by the owner's window, which is deleted
-  // once control returns to the event loop. True when the user chose a file (FileName and
-  // FilterIndex then hold the choice); false on Cancel, changing nothing.
+  // Shows a new modal dialog, owned by the owner's window, which is freed
+  // with this component (or the next Execute), not before returning. True when the user chose a
+  // file (FileName and FilterIndex then hold the choice); false on Cancel, changing nothing.
   bool Execute();
 
   // The Qt name filters of Filter, one per pair: the description followed
@@ -63,4 +65,8 @@ class TOpenDialog : public QObject {
   // Never set: the system's default title and starting folder apply.
   std::string title_;
   std::string initialDir_;
+  // The file dialog of the last Execute. Deleting Qt's file dialog waits for
+  // its file-system model's thread, at times for long: it is left to the
+  // deletion of this component, which the command leaves to the event loop.
+  QPointer<QObject> fileDialog_;
 };
