@@ -12,7 +12,9 @@
 #include "commands/core/runningmaxsizer.h"
 #include "commands/gridcounts.h"
 #include "toolkit/core/exception.h"
+#include "toolkit/core/loadprogress.h"
 #include "toolkit/core/textfilereader.h"
+#include "toolkit/loadprogressdialog.h"
 #include "toolkit/tapplication.h"
 #include "toolkit/tform.h"
 #include "toolkit/topendialog.h"
@@ -38,19 +40,77 @@ void ApplySizes(TStringGrid& grid, RunningMaxSizer& sizer) {
   ApplyRowHeights(grid, sizer);
 }
 
-// First pass: the lines, the longest line and the characters in all.
-FileShape MeasureFile(TextFileReader& reader) {
+// How often the first pass compares what it has counted with the memory.
+constexpr std::uint64_t MemoryCheckBytes = 16 << 20;
+
+std::uint64_t SizeOf(const FileIdentity& identity) {
+  return identity.size > 0 ? static_cast<std::uint64_t>(identity.size) : 0;
+}
+
+void ThrowIfTooLarge(std::uint64_t need, const MemoryProbe& availableMemory,
+                     const std::string& path) {
+  if (auto available = availableMemory(); available && !FitsInMemory(need, *available))
+    throw EOutOfResources("Not enough memory to load \"" + path + "\"");
+}
+
+// Hands each buffer the reader fills to the progress; false cancels.
+void Report(LoadProgress* progress, int pass, std::uint64_t bytesRead, std::uint64_t size) {
+  if (progress && !progress->Continue(pass, bytesRead, size))
+    throw ELoadCancelled("Load cancelled");
+}
+
+// Sets the reader's fill observer for one pass and removes it at the end,
+// however the pass ends.
+class ObservedPass {
+ public:
+  ObservedPass(TextFileReader& reader, TextFileReader::FillObserver observer) : reader_(reader) {
+    reader_.SetFillObserver(std::move(observer));
+  }
+  ~ObservedPass() { reader_.SetFillObserver(nullptr); }
+  ObservedPass(const ObservedPass&) = delete;
+  ObservedPass& operator=(const ObservedPass&) = delete;
+
+ private:
+  TextFileReader& reader_;
+};
+
+// First pass: the lines, the longest line and the characters in all. Every
+// MemoryCheckBytes the shape so far, the line being read included, is held
+// against the memory, so a file that grows without end stops in time.
+FileShape MeasureFile(TextFileReader& reader, const std::string& path, LoadProgress* progress,
+                      const MemoryProbe& availableMemory) {
   struct Measure {
+    TextFileReader& reader;
     FileShape shape;
-    std::uint64_t length = 0;  // of the current line so far
+    std::uint64_t length = 0;         // of the current line so far
+    std::uint64_t readAtLineEnd = 0;  // bytes read when the last line ended
     void Piece(std::string_view piece) { length += piece.size(); }
     void LineEnd() {
       ++shape.lines;
       shape.bytes += length;
       shape.longest = std::max(shape.longest, length);
       length = 0;
+      readAtLineEnd = reader.BytesRead();
     }
-  } measure;
+  } measure{reader, {}};
+  const std::uint64_t size = SizeOf(reader.Identity());
+  std::uint64_t readBefore = 0;  // bytes read before the buffer just filled
+  std::uint64_t nextCheck = MemoryCheckBytes;
+  ObservedPass observed(reader, [&](std::uint64_t bytesRead) {
+    if (bytesRead >= nextCheck) {
+      nextCheck = bytesRead + MemoryCheckBytes;
+      // The line being read holds at least the bytes read since the last
+      // line end up to this buffer (its CRs counted as characters).
+      const std::uint64_t partial =
+          readBefore > measure.readAtLineEnd ? readBefore - measure.readAtLineEnd : 0;
+      FileShape soFar = measure.shape;
+      soFar.bytes += partial;
+      soFar.longest = std::max(soFar.longest, partial);
+      ThrowIfTooLarge(LoadMemoryNeed(soFar), availableMemory, path);
+    }
+    readBefore = bytesRead;
+    Report(progress, 1, bytesRead, size);
+  });
   reader.ReadLines(measure);
   return measure.shape;
 }
@@ -110,16 +170,27 @@ void OpenTextFile(TextFileReader& reader, const std::string& path) {
   reader.Open(path);
 }
 
-void LoadFileIntoGrid(TStringGrid& grid, const std::string& path, const FileOpener& open) {
+std::optional<std::uint64_t> SystemMemory() {
+  return AvailableMemory();
+}
+
+std::unique_ptr<LoadProgress> NewProgressDialog(TForm& window, const std::string& path) {
+  return std::make_unique<LoadProgressDialog>(&window, path);
+}
+
+void LoadFileIntoGrid(TStringGrid& grid, const std::string& path, const FileOpener& open,
+                      LoadProgress* progress, const MemoryProbe& availableMemory) {
   TextFileReader reader;
   open(reader, path);
-  const FileShape shape = MeasureFile(reader);
+  // A file whose size already shows that its characters cannot fit is not
+  // read at all (a huge sparse file, say).
+  const std::uint64_t size = SizeOf(reader.Identity());
+  ThrowIfTooLarge(CellMemoryNeed(size), availableMemory, path);
+  const FileShape shape = MeasureFile(reader, path, progress, availableMemory);
   const FileIdentity identity = reader.Identity();
 
   // Before the grid grows: a file the memory cannot hold is refused.
-  if (auto available = AvailableMemory();
-      available && !FitsInMemory(LoadMemoryNeed(shape), *available))
-    throw EOutOfResources("Not enough memory to load \"" + path + "\"");
+  ThrowIfTooLarge(LoadMemoryNeed(shape), availableMemory, path);
 
   SetGridCounts(grid, CountFor(shape.longest), CountFor(shape.lines), CountOrder::RowsFirst);
   const int lines = static_cast<int>(shape.lines);
@@ -137,7 +208,11 @@ void LoadFileIntoGrid(TStringGrid& grid, const std::string& path, const FileOpen
     TStringGrid& grid;
     ~Release() { grid.ReserveCellRuns(0, 0); }
   } release{grid};
-  PlaceLines(grid, reader, lines, longest);
+  {
+    ObservedPass observed(reader,
+                          [&](std::uint64_t bytesRead) { Report(progress, 2, bytesRead, size); });
+    PlaceLines(grid, reader, lines, longest);
+  }
   // Where the system grants no lease, a writer goes unnoticed while the file
   // is read: a file changed in the meantime shows in its identity.
   if (!(reader.CurrentIdentity() == identity))
@@ -158,31 +233,40 @@ void ShowLoadError(const std::string& path) {
 }  // namespace
 
 bool ReadFileFromPath(TForm& window, TStringGrid& grid, const std::string& path,
-                      const FileOpener& open) {
+                      const FileOpener& open, const ProgressFactory& newProgress,
+                      const MemoryProbe& availableMemory) {
   bool failed = false;
+  bool cancelled = false;
   window.SetCursor(crHourGlass);
   try {
-    LoadFileIntoGrid(grid, path, open);
+    // The progress, and its dialog if it showed one, ends with the load.
+    std::unique_ptr<LoadProgress> progress = newProgress ? newProgress(window, path) : nullptr;
+    LoadFileIntoGrid(grid, path, open, progress.get(), availableMemory);
+  } catch (const ELoadCancelled&) {
+    cancelled = true;
   } catch (const std::exception&) {  // std::bad_alloc too
     failed = true;
   }
   window.SetCursor(crArrow);
   // Shown outside the handler, once whatever failed has released its memory.
   if (failed) ShowLoadError(path);
-  return !failed;
+  return !failed && !cancelled;
 }
 
 void ReadFileWithDialog(TForm& window, TStringGrid& grid, TOpenDialog*& dialogField,
-                        const OpenDialogFactory& newDialog, const FileOpener& open) {
-  // This run's dialog takes the place of the stored one, and is freed at the
-  // end however the command ends.
+                        const OpenDialogFactory& newDialog, const FileOpener& open,
+                        const ProgressFactory& newProgress) {
+  // This run's dialog takes the place of the stored one. At the end, however
+  // the command ends, the field no longer refers to it, and the dialog is
+  // deleted from the event loop: deleting Qt's file dialog can block for a
+  // while, which the command need not wait for.
   TOpenDialog* dialog = newDialog();
   dialogField = dialog;
   struct FreeDialog {
     TOpenDialog*& field;
     TOpenDialog* dialog;
     ~FreeDialog() {
-      delete dialog;
+      dialog->deleteLater();
       field = nullptr;
     }
   } freeDialog{dialogField, dialog};
@@ -200,5 +284,5 @@ void ReadFileWithDialog(TForm& window, TStringGrid& grid, TOpenDialog*& dialogFi
     failed = true;
   }
   if (failed) ShowLoadError(dialog->FileName());
-  if (chosen) ReadFileFromPath(window, grid, dialog->FileName(), open);
+  if (chosen) ReadFileFromPath(window, grid, dialog->FileName(), open, newProgress);
 }

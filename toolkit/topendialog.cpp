@@ -116,17 +116,22 @@ QStringList TOpenDialog::QtNameFilters(const std::string& filter) {
   return filters;
 }
 
+TOpenDialog::~TOpenDialog() {
+  delete fileDialog_.data();
+}
+
 bool TOpenDialog::Execute() {
   QWidget* window = nullptr;
   if (auto* widget = qobject_cast<QWidget*>(parent())) window = widget->window();
 
   KeepNoSettings();
-  // Declared first: the dialog uses it until its very end.
-  NameOnlyIconProvider icons;
-  auto dialog = std::make_unique<FileDialog>(window, (options_ & ofPathMustExist) != 0);
+  delete fileDialog_.data();
+  icons_ = std::make_unique<NameOnlyIconProvider>();
+  auto* dialog = new FileDialog(window, (options_ & ofPathMustExist) != 0);
+  fileDialog_ = dialog;
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
-  dialog->setIconProvider(&icons);
+  dialog->setIconProvider(icons_.get());
   dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode((options_ & ofFileMustExist) ? QFileDialog::ExistingFile

@@ -1,13 +1,17 @@
 // The open-file dialog component: the settings of a file choice (name,
 // default extension, filter, options), and Execute, which shows a new modal
-// file dialog for them and answers whether the user chose a file; the chosen file's full path is then in FileName. The dialog
-// is Qt's own, never the desktop's native one, so that it looks and behaves
-// the same everywhere. It reads nothing but folder listings (icons go by
-// name) and keeps no settings. Reading the file is left to the caller.
+// file dialog for them and answers whether the user chose a file; the chosen
+// file's full path is then in FileName. The dialog is Qt's own, never the
+// desktop's native one, so that it looks and behaves the same everywhere. It
+// reads nothing but folder listings (icons go by name) and keeps no settings.
+// Reading the file is left to the caller.
 #pragma once
 
+#include <QAbstractFileIconProvider>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <memory>
 #include <string>
 
 // The options of the platform's file dialogs that this one honours or
@@ -27,6 +31,7 @@ class TOpenDialog : public QObject {
 
  public:
   explicit TOpenDialog(QObject* owner = nullptr) : QObject(owner) {}
+  ~TOpenDialog() override;
 
   // The chosen file's full path after Execute; the name preset in the
   // dialog before it.
@@ -47,9 +52,10 @@ class TOpenDialog : public QObject {
   TOpenOptions Options() const { return options_; }
   void SetOptions(TOpenOptions options) { options_ = options; }
 
-  // Shows a new modal dialog, owned by the owner's window, and frees it
-  // before returning. True when the user chose a file (FileName and
-  // FilterIndex then hold the choice); false on Cancel, changing nothing.
+  // Shows a new modal dialog, owned by the owner's window, which is freed
+  // with this component (or by the next Execute), not before returning. True
+  // when the user chose a file (FileName and FilterIndex then hold the
+  // choice); false on Cancel, changing nothing.
   bool Execute();
 
   // The Qt name filters of Filter, one per pair: the description followed
@@ -65,4 +71,10 @@ class TOpenDialog : public QObject {
   // Never set: the system's default title and starting folder apply.
   std::string title_;
   std::string initialDir_;
+  // The file dialog of the last Execute. Deleting Qt's file dialog waits for
+  // its file-system model's thread, at times for long: it is left to the
+  // deletion of this component, which the command leaves to the event loop.
+  QPointer<QObject> fileDialog_;
+  // Its icons, by file name only; the dialog uses them until its very end.
+  std::unique_ptr<QAbstractFileIconProvider> icons_;
 };

@@ -54,6 +54,11 @@ std::uint64_t LoadMemoryNeed(const FileShape& shape) {
          FixedBytes;
 }
 
+std::uint64_t CellMemoryNeed(std::uint64_t fileBytes) {
+  if (fileBytes > std::uint64_t{1} << 50) return std::numeric_limits<std::uint64_t>::max();
+  return fileBytes * BytesPerCellTimes8 / 8 + FixedBytes;
+}
+
 std::optional<std::uint64_t> ParseMemAvailable(std::string_view meminfo) {
   constexpr std::string_view key = "MemAvailable:";
   std::size_t at = 0;

@@ -21,6 +21,11 @@ struct FileShape {
 // placed and the reading buffer. An upper bound, not an exact count.
 std::uint64_t LoadMemoryNeed(const FileShape& shape);
 
+// The least a load of a file of `fileBytes` bytes takes when every byte is a
+// character: the cells alone, however the lines fall. Known from the file's
+// size before anything is read.
+std::uint64_t CellMemoryNeed(std::uint64_t fileBytes);
+
 // MemAvailable of a /proc/meminfo text, in bytes.
 std::optional<std::uint64_t> ParseMemAvailable(std::string_view meminfo);
 

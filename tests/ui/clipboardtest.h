@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/ui/support/uitest.h"
 #include "toolkit/trichedit.h"
 #include "toolkit/tstringgrid.h"
 
@@ -38,12 +39,14 @@ inline void ClickCell(TStringGrid* grid, int col, int row) {
 
 // The key goes to the grid; the window's shortcut must take it first. The
 // offscreen platform does not give the activation back to the window when a
-// dialog closes, as a desktop does, so the window is activated first.
+// dialog closes, as a desktop does, so the window is activated first. (Its
+// isActiveWindow() is already true while a hidden dialog of its own is the
+// active window, so the wait is for the application's active window.)
 inline void CtrlKey(TStringGrid* grid, Qt::Key key) {
   QWidget* window = grid->window();
   if (QApplication::activeWindow() != window) {
     window->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(WaitUntil([window] { return QApplication::activeWindow() == window; }));
   }
   QTest::keyClick(grid, key, Qt::ControlModifier);
 }

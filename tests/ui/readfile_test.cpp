@@ -196,6 +196,15 @@ void ExpectLoadError(const LoadRun& run, const std::string& path) {
   EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
 }
 
+// The run's dialog component outlives the command, still the window's, and
+// is deleted once the event loop handles deferred deletions.
+void ExpectFreedFromTheEventLoop(const QPointer<TOpenDialog>& runDialog, TForm1& form) {
+  ASSERT_FALSE(runDialog.isNull()) << "not deleted inside the command";
+  EXPECT_EQ(runDialog->parent(), &form);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(runDialog.isNull()) << "the run's dialog component is freed";
+}
+
 TEST(ReadFile, DialogSettingsAndCancel) {
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
@@ -245,8 +254,8 @@ TEST(ReadFile, DialogSettingsAndCancel) {
   EXPECT_EQ(StateOf(grid), before);
   EXPECT_EQ(form->Cursor(), crDefault) << "Cancel leaves the cursor alone";
   EXPECT_EQ(form->OpenFileDialog, nullptr);
+  ExpectFreedFromTheEventLoop(runDialog, *form);
   EXPECT_TRUE(shown.isNull()) << "the file dialog is freed";
-  EXPECT_TRUE(runDialog.isNull()) << "the run's dialog component is freed";
 }
 
 TEST(ReadFile, TheHandlerRunsTheCommandWithADialogOfTheWindow) {
@@ -273,7 +282,7 @@ TEST(ReadFile, TheHandlerRunsTheCommandWithADialogOfTheWindow) {
   EXPECT_EQ(grid.Cells(2, 1), "i");
   EXPECT_EQ(form->Cursor(), crArrow);
   EXPECT_EQ(form->OpenFileDialog, nullptr);
-  EXPECT_TRUE(runDialog.isNull()) << "the run's dialog component is freed";
+  ExpectFreedFromTheEventLoop(runDialog, *form);
 }
 
 // The names the dialog's list shows as choosable.

@@ -35,6 +35,25 @@ TEST(LoadMemory, NeedGrowsWithTheCellsNotWithTheEmptyArea) {
   EXPECT_EQ(LoadMemoryNeed({std::uint64_t{1} << 60, 0, 0}), UINT64_MAX);
 }
 
+// What the size of a file alone tells: no shape of a file of that many
+// bytes (without CRs or a Ctrl-Z) needs less.
+TEST(LoadMemory, CellMemoryNeedIsTheLeastOfEveryShapeOfThatSize) {
+  const std::uint64_t size = 1000000;
+  const FileShape shapes[] = {
+      {1, size, size},                      // one line, no line end
+      {1, size - 1, size - 1},              // one line and its LF
+      {size, 0, 0},                         // nothing but LFs
+      {size / 100, size - size / 100, 99},  // lines of 99 bytes
+      {2, size - 2, size - 3},              // a long line and a short one
+  };
+  for (const auto& shape : shapes)
+    EXPECT_LE(CellMemoryNeed(size), LoadMemoryNeed(shape)) << shape.lines << " " << shape.longest;
+  EXPECT_GE(CellMemoryNeed(size), size);
+  EXPECT_EQ(CellMemoryNeed(std::uint64_t{1} << 60), UINT64_MAX);
+  EXPECT_FALSE(FitsInMemory(CellMemoryNeed(std::uint64_t{32} << 30), std::uint64_t{24} << 30))
+      << "32 GiB of characters do not fit in 24 GiB";
+}
+
 // The estimate holds the cells of a load as the cell store keeps them.
 TEST(LoadMemory, NeedCoversWhatTheCellStoreTakes) {
   struct Shape {

@@ -243,6 +243,45 @@ TEST(TextFileReader, ReadErrorsAndOverlongLinesThrow) {
   EXPECT_THROW(big.ReadLine(2), EInOutError);
 }
 
+// The fill observer hears of every buffer with the bytes read so far, also
+// inside a line that never ends, and what it throws stops the reading.
+TEST(TextFileReader, TheFillObserverHearsOfEveryBufferAndCanStopTheReading) {
+  struct Stop {};
+  for (bool skip : {true, false}) {
+    TextFileReader reader(16);
+    std::vector<std::uint64_t> heard;
+    reader.SetFillObserver([&](std::uint64_t bytesRead) {
+      heard.push_back(bytesRead);
+      if (bytesRead >= 100) throw Stop{};
+    });
+    reader.OpenSource([](char* buffer, std::size_t capacity) -> long {
+      std::fill_n(buffer, capacity, 'a');  // one endless line
+      return static_cast<long>(capacity);
+    });
+    if (skip)
+      EXPECT_THROW(reader.SkipLine(), Stop);
+    else
+      EXPECT_THROW(reader.ReadLine(), Stop);
+    EXPECT_EQ(heard, (std::vector<std::uint64_t>{16, 32, 48, 64, 80, 96, 112})) << skip;
+    EXPECT_EQ(reader.BytesRead(), 112u);
+  }
+
+  // On a file that ends: once per buffer with data, not at the end; the count
+  // starts again at each Open.
+  TextFileReader reader(4);
+  std::vector<std::uint64_t> heard;
+  reader.SetFillObserver([&](std::uint64_t bytesRead) { heard.push_back(bytesRead); });
+  for (int open = 0; open < 2; ++open) {
+    heard.clear();
+    reader.OpenSource(SourceOf("ab\ncdefg\n", 3));
+    EXPECT_EQ(ReadAll(reader), (Lines{"ab", "cdefg"}));
+    EXPECT_EQ(heard, (std::vector<std::uint64_t>{3, 6, 9}));
+    EXPECT_EQ(reader.BytesRead(), 9u);
+  }
+  reader.Close();
+  EXPECT_EQ(reader.BytesRead(), 0u);
+}
+
 TEST(TextFileReader, OpensOnlyExistingRegularFilesWithoutBlocking) {
   TempDir dir;
   std::string fifo = dir.Path("pipe.txt");

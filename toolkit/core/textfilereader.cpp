@@ -102,6 +102,7 @@ void TextFileReader::Close() {
   pos_ = end_ = 0;
   fileEnded_ = textEnded_ = lineStarted_ = false;
   line_.clear();
+  bytesRead_ = 0;
 }
 
 long TextFileReader::ReadSome(char* buffer, std::size_t capacity) {
@@ -127,6 +128,10 @@ void TextFileReader::Fill() {
   // after may no longer be the file that was opened.
   if (leased_ && fcntl(fd_, F_GETLEASE) != F_RDLCK)
     throw EInOutError("Opened for writing while being read \"" + path_ + "\"");
+
+  // Progress hook.
+  bytesRead_ += end_;
+  if (fillObserver_ && end_ > 0) fillObserver_(bytesRead_);
 }
 
 void TextFileReader::ThrowTooLong() const {

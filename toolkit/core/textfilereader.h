@@ -112,6 +112,15 @@ class TextFileReader {
   // may be far larger than any line that could be held in memory.
   std::uint64_t SkipLine();
 
+  // Progress hook: the bytes read from the file since it was opened, and an
+  // observer called with that count after each buffer is filled (so also in
+  // the middle of a line that never ends). The observer may throw to stop
+  // the reading; the exception leaves the call that was reading. It stays
+  // set across Close and Open.
+  using FillObserver = std::function<void(std::uint64_t bytesRead)>;
+  void SetFillObserver(FillObserver observer) { fillObserver_ = std::move(observer); }
+  std::uint64_t BytesRead() const { return bytesRead_; }
+
  private:
   // Bytes scanned at once: one bit each in the masks of ScanBlock.
   static constexpr std::size_t kScanBytes = 64;
@@ -143,6 +152,10 @@ class TextFileReader {
   ReadFunction source_;
   FileIdentity identity_;
   std::string path_;
+
+  // Progress hook.
+  FillObserver fillObserver_;
+  std::uint64_t bytesRead_ = 0;
 };
 
 inline void TextFileReader::ScanBlock(const char* p, std::uint64_t& lf, std::uint64_t& special) {

@@ -1,0 +1,23 @@
+// What a long file load reports while it reads, and how the user stops it.
+// The load calls Continue after every buffer it reads; an answer of false
+// cancels the load. How the progress is shown (a dialog, nothing at all) is
+// left to the implementation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class LoadProgress {
+ public:
+  virtual ~LoadProgress() = default;
+  // `pass` is 1 or 2; `bytesTotal` is the file's size when the load began,
+  // which a growing file, or one whose size says nothing, passes.
+  virtual bool Continue(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal) = 0;
+};
+
+// The line a progress display shows, such as
+// Reading "/tmp/a.txt": first pass, 12 MB of 100 MB
+// (megabytes of 1,000,000 bytes, rounded down; without the total when it is
+// unknown or already passed).
+std::string LoadProgressText(const std::string& path, int pass, std::uint64_t bytesDone,
+                             std::uint64_t bytesTotal);
