@@ -8,6 +8,7 @@
 
 #include "app/stringform.h"
 #include "commands/core/pasteplan.h"
+#include "toolkit/core/exception.h"
 #include "toolkit/tmessagedlg.h"
 #include "toolkit/trichedit.h"
 #include "toolkit/tstringgrid.h"
@@ -27,8 +28,14 @@ void TForm1::PasteSelection1Click(TObject* /*Sender*/) {
 
   const int col = Grid->Col();
   const int row = Grid->Row();
-  Grid->SetColCount(GrownCount(col, longest, Grid->ColCount()));
-  Grid->SetRowCount(GrownCount(row, lineCount, Grid->RowCount()));
+  // Both counts are checked before either is set: a refused one changes
+  // nothing.
+  const int colCount = GrownCount(col, longest, Grid->ColCount());
+  const int rowCount = GrownCount(row, lineCount, Grid->RowCount());
+  if (colCount > TStringGrid::MaxCount || rowCount > TStringGrid::MaxCount)
+    throw EInvalidGridOperation("Grid too large for operation");
+  Grid->SetColCount(colCount);
+  Grid->SetRowCount(rowCount);
   for (int i = 0; i < lineCount; ++i) Grid->SetCellRun(col, row + i, lines[i]);
   RefitGrid();
 }

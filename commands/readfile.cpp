@@ -102,8 +102,14 @@ void LoadTextFile(TStringGrid& grid, const std::string& path) {
       available && !FitsInMemory(LoadMemoryNeed(shape), *available))
     throw EOutOfResources("Not enough memory to load \"" + path + "\"");
 
-  grid.SetRowCount(CountFor(shape.lines));
-  grid.SetColCount(CountFor(shape.longest));
+  // Both counts are checked before either is set, so that a refused one
+  // leaves the grid as it was.
+  const int rowCount = CountFor(shape.lines);
+  const int colCount = CountFor(shape.longest);
+  if (rowCount > TStringGrid::MaxCount || colCount > TStringGrid::MaxCount)
+    throw EInvalidGridOperation("Grid too large for operation");
+  grid.SetRowCount(rowCount);
+  grid.SetColCount(colCount);
   const int lines = static_cast<int>(shape.lines);
   const int longest = static_cast<int>(shape.longest);
   grid.ClearCells(1, 1, longest + 1, lines + 1);

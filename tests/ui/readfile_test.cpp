@@ -518,7 +518,7 @@ TEST(ReadFile, AFileThatChangesBetweenThePassesIsAReadError) {
 
 TEST(ReadFile, ALineLongerThanTheGridTakesIsRefused) {
   // One line of 134,217,724 NUL bytes (a file of holes, read as zeros): the
-  // grid takes the new row count, then refuses the column count.
+  // column count is refused, and neither count changes.
   TempDir dir;
   std::string path = dir.Path("wide.txt");
   {
@@ -533,7 +533,7 @@ TEST(ReadFile, ALineLongerThanTheGridTakesIsRefused) {
   const std::vector<std::string> cells = CellsOf(grid, 20, 20);
   LoadRun run = ReadFile(*form, path);
   ExpectLoadError(run, path);
-  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.RowCount(), 20) << "neither count changes";
   EXPECT_EQ(grid.ColCount(), 20) << "the refused count stays as it was";
   EXPECT_EQ(CellsOf(grid, 20, 20), cells) << "nothing cleared";
   EXPECT_FALSE(run.reachedSecondPass);
