@@ -10,6 +10,8 @@
 
 #include "app/stringform.h"
 
+class TStringGrid;
+
 // A new main window, shown and exposed so that the grid has painted once
 // (its canvas then holds the grid's font). Set as Form1 for its lifetime.
 std::unique_ptr<TForm1> ShowNewForm();
@@ -43,3 +45,9 @@ void AnswerBox(QMessageBox* box, BoxAnswer answer);
 
 // Processes events until `done` is true or `timeoutMs` passes.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Delivers what is queued (posted events, zero timers) until a round changes
+// nothing of `grid`'s geometry: a scroll bar shown or hidden resizes the
+// viewport only from the event loop, and a hit test before that would aim at
+// cells that are about to move.
+void SettleEvents(TStringGrid* grid);
