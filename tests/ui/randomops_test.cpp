@@ -1,9 +1,16 @@
 // Random operations on the real main window, checked after every step
 // against a plain model of the grid (tests/ui/support/gridmodel.h): loads of
-// generated files through the open dialog, clicks and drags on the viewport,
-// movement keys, the wheel, Copy and Paste through their shortcuts with the
-// real clipboard and confirmation, count changes, single cells set, and font
-// changes through the dialog or directly followed by a refit.
+// generated files through the open dialog (up to 3,000 bytes, with the row
+// and column sizes they give) and loads that fail (a missing name, a FIFO, a
+// line longer than the grid has columns, a file changed between the passes,
+// a cancelled dialog), clicks and drags on the viewport, drags past its
+// edges, movement keys, the wheel (vertical, horizontal, with Ctrl, in half
+// notches), Copy and Paste through their shortcuts with the real clipboard
+// and confirmation (the plain text of a copy checked too), count changes up
+// to the limit with a paste at the far corner, cells set, and font changes
+// through the dialog or directly followed by a refit. Before each pointer
+// step the queued events are delivered, so that the scroll bars and the
+// viewport stand where the hit test expects them.
 //
 // Every sequence starts on a new window from its own seed. A failing one
 // prints its seed, its step and the steps so far; to replay it alone, with
@@ -55,9 +62,12 @@ namespace {
 
 constexpr std::uint64_t BaseSeed = 20240611;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int DefaultSequences = 800;
+// Sequences are a fifth fewer than steps of one kind alone would allow: the
+// dialogs and the drag timer set the time (about as long as 2,000 took
+// before the failing loads, the edge drags and the count limit came in).
+constexpr int DefaultSequences = 640;
 #else
-constexpr int DefaultSequences = 2000;
+constexpr int DefaultSequences = 1600;
 #endif
 constexpr int DefaultSteps = 10;
 // Per thousand steps. Each drag past the edge waits for a tick or two of
@@ -221,12 +231,13 @@ class Sequence {
     for (int step = 2; step <= steps; ++step) {
       std::string what;
       const Next next = std::exchange(next_, Next::Any);
-      std::string problem = next == Next::Paste    ? Paste(what, true)
+      std::string problem = next == Next::Paste    ? PasteAtTheLimit(what)
                             : next == Next::Shrink ? Shrink(what)
                                                    : Step(what);
       // A refit of a grid near the count limit walks its hundred million
-      // rows or columns: mostly such a grid shrinks again soon.
-      if (next == Next::Paste && rng_.Percent(75)) next_ = Next::Shrink;
+      // rows or columns (seconds in a debug build): such a grid shrinks
+      // again at once.
+      if (next == Next::Paste) next_ = Next::Shrink;
       log_.push_back(what);
       if (verbose_) std::cerr << "  " << step << ". " << what << "\n";
       if (const int n = modals_.TakeUnanswered(); n > 0 && problem.empty())
@@ -691,6 +702,30 @@ class Sequence {
     return {};
   }
 
+  // At the far corner of a grid near the count limit: mostly a block of a
+  // few lines of a few characters first, which cannot fit there, then a
+  // paste answered Yes.
+  std::string PasteAtTheLimit(std::string& what) {
+    std::string block;
+    if (rng_.Percent(90)) {
+      std::string text;
+      const int lines = rng_.Between(4, 6);
+      for (int i = 0; i < lines; ++i) {
+        for (int k = rng_.Between(4, 8); k > 0; --k) text += char('a' + rng_.Below(26));
+        text += "\r\n";
+      }
+      model_.clipboard = text;
+      auto* data = new QMimeData;
+      data->setData(TRichEdit::CellsMimeType, QByteArray(text.data(), qsizetype(text.size())));
+      QGuiApplication::clipboard()->setMimeData(data);
+      clipboardIsCells_ = true;
+      block = "clipboard cells " + Quoted(text) + ", then ";
+    }
+    const std::string problem = Paste(what, true);
+    what = block + what;
+    return problem;
+  }
+
   // `yes`: the confirmation is answered Yes.
   std::string Paste(std::string& what, bool yes) {
     const GridModel::PasteResult plan = model_.PlanPaste();
@@ -787,13 +822,13 @@ class Sequence {
     const int current = columns ? model_.cols : model_.rows;
     const int k = rng_.Below(20);
     // Near the limit: the largest counts, or just above them.
-    const bool nearLimit = k >= 3 && k <= 7;
+    const bool nearLimit = k >= 3 && k <= 6;
     const int n = k == 0   ? current
                   : k == 1 ? (rng_.Percent(50) ? 0 : TStringGrid::MaxCount + 1)
                   : k == 2 ? rng_.Between(41, 3000)
                   : nearLimit
                       ? (rng_.Percent(75)
-                             ? TStringGrid::MaxCount - (rng_.Percent(50) ? 0 : rng_.Between(1, 3))
+                             ? TStringGrid::MaxCount - (rng_.Percent(70) ? 0 : rng_.Between(1, 3))
                              : TStringGrid::MaxCount + rng_.Between(1, 2))
                       : rng_.Between(1, 40);
     what = std::string(columns ? "SetColCount(" : "SetRowCount(") + std::to_string(n) + ")";
@@ -815,10 +850,10 @@ class Sequence {
       return threw ? "a valid count was refused" : "an invalid count was taken";
     if (!nearLimit) return {};
     // Mostly the current cell goes to the far corner then, and a paste
-    // follows, which would grow the counts past the limit. Otherwise the
-    // counts are mostly made small again on the next step.
+    // follows, which would grow the counts past the limit. Either way the
+    // counts are made small again after that.
     if (rng_.Percent(30)) {
-      if (!threw && rng_.Percent(75)) next_ = Next::Shrink;
+      if (!threw) next_ = Next::Shrink;
       return {};
     }
     what += ", then Ctrl+End";
