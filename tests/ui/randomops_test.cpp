@@ -62,9 +62,8 @@ namespace {
 
 constexpr std::uint64_t BaseSeed = 20240611;
 #if defined(__SANITIZE_ADDRESS__)
-// Sequences are a fifth fewer than steps of one kind alone would allow: the
-// dialogs and the drag timer set the time (about as long as 2,000 took
-// before the failing loads, the edge drags and the count limit came in).
+// The dialogs and the drag timer set the time: about 35 s for the debug
+// build's sequences on a quiet machine.
 constexpr int DefaultSequences = 640;
 #else
 constexpr int DefaultSequences = 1600;
