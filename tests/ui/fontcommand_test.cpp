@@ -300,9 +300,8 @@ TEST(FontCommand, ALaterLoadMeasuresInTheNewFont) {
                [&](QWidget* w) {
                  auto* dialog = qobject_cast<QFileDialog*>(w);
                  ASSERT_NE(dialog, nullptr) << w->metaObject()->className();
-                 auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                 QLineEdit* name = TypeFileName(dialog, path.toStdString());
                  ASSERT_NE(name, nullptr);
-                 name->setText(path);
                  QTest::keyClick(name, Qt::Key_Return);
                });
   ASSERT_EQ(grid->Cells(2, 1), "x");

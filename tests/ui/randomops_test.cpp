@@ -1,9 +1,16 @@
 // Random operations on the real main window, checked after every step
-// against a plain model of the grid (tests/ui/support/referencegrid.h): loads of
-// generated files through the open dialog, clicks and drags on the viewport,
-// movement keys, the wheel, Copy and Paste through their shortcuts with the
-// real clipboard and confirmation, count changes, single cells set, and font
-// changes through the dialog or directly followed by a refit.
+// against a plain model of the grid (tests/ui/support/referencegrid.h):
+// loads of generated files through the open dialog (up to 3,000 bytes, with
+// the row and column sizes they give) and loads that fail (a missing name, a FIFO, a
+// line longer than the grid has columns, a file changed between the passes,
+// a cancelled dialog), clicks and drags on the viewport, drags past its
+// edges, movement keys, the wheel (vertical, horizontal, with Ctrl, in half
+// notches), Copy and Paste through their shortcuts with the real clipboard
+// and confirmation (the plain text of a copy checked too), count changes up
+// to the limit with a paste at the far corner, cells set, and font changes
+// through the dialog or directly followed by a refit. Before each pointer
+// step the queued events are delivered, so that the scroll bars and the
+// viewport stand where the hit test expects them.
 //
 // Every sequence starts on a new window from its own seed. A failing one
 // prints its seed, its step and the steps so far; to replay it alone, with
@@ -11,7 +18,10 @@
 //   STRANDEL_RANDOM_SEED=<seed> ui_randomops_test
 // STRANDEL_RANDOM_SEQUENCES=<n> runs n sequences (from that seed, or from the
 // fixed base seed), STRANDEL_RANDOM_STEPS=<n> makes each n steps long.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -24,8 +34,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -33,14 +45,17 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "commands/readfile.h"
 #include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/gridsizes.h"
 #include "tests/ui/support/referencegrid.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/exception.h"
 #include "toolkit/fontchooser.h"
+#include "toolkit/topendialog.h"
 #include "toolkit/trichedit.h"
 #include "toolkit/tstringgrid.h"
 
@@ -48,11 +63,16 @@ namespace {
 
 constexpr std::uint64_t BaseSeed = 20240611;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int DefaultSequences = 800;
+// The dialogs and the drag timer set the time: about 35 s for the debug
+// build's sequences on a quiet machine.
+constexpr int DefaultSequences = 640;
 #else
-constexpr int DefaultSequences = 2000;
+constexpr int DefaultSequences = 1600;
 #endif
 constexpr int DefaultSteps = 10;
+// Per thousand steps. Each drag past the edge waits for a tick or two of
+// the grid's 60 ms drag timer: the dearest step but the dialogs.
+constexpr int EdgeDragWeight = 5;
 
 struct Options {
   std::uint64_t firstSeed = BaseSeed;
@@ -196,15 +216,28 @@ class Sequence {
   // Runs the steps; on a mismatch returns its report, else "".
   std::string Run(int steps) {
     steps_ = steps;
-    // The clipboard starts with something to paste, or nothing.
+    // The clipboard starts with something to paste, or nothing; half the
+    // grids start with a block of characters, so that most copies meet some.
     std::string first;
     SetClipboard(first);
+    if (rng_.Percent(50)) {
+      std::string block;
+      FillBlock(block);
+      first += "; " + block;
+    }
     log_.push_back(first);
     if (verbose_) std::cerr << "  1. " << first << "\n";
     if (std::string problem = Compare(); !problem.empty()) return Report(1, problem);
     for (int step = 2; step <= steps; ++step) {
       std::string what;
-      std::string problem = Step(what);
+      const Next next = std::exchange(next_, Next::Any);
+      std::string problem = next == Next::Paste    ? PasteAtTheLimit(what)
+                            : next == Next::Shrink ? Shrink(what)
+                                                   : Step(what);
+      // A refit of a grid near the count limit walks its hundred million
+      // rows or columns (seconds in a debug build): such a grid shrinks
+      // again at once.
+      if (next == Next::Paste) next_ = Next::Shrink;
       log_.push_back(what);
       if (verbose_) std::cerr << "  " << step << ". " << what << "\n";
       if (const int n = modals_.TakeUnanswered(); n > 0 && problem.empty())
@@ -237,19 +270,20 @@ class Sequence {
     // chooser) cost most of the time.
     int pick = rng_.Below(1000);
     auto take = [&pick](int weight) { return (pick -= weight) < 0; };
-    if (take(235)) return Key(what);
+    if (take(238)) return Key(what);
     if (take(15)) return Resize(what);
-    if (take(60)) return Click(what);
-    if (take(130)) return Drag(what);
+    if (take(55)) return Click(what);
+    if (take(115)) return Drag(what);
+    if (take(EdgeDragWeight)) return EdgeDrag(what);
     if (take(30)) return PointClick(what);
-    if (take(30)) return Wheel(what);
+    if (take(40)) return Wheel(what);
     if (take(120)) return Copy(what);
     if (take(60)) return SetClipboard(what);
-    if (take(110)) return Paste(what);
+    if (take(110)) return Paste(what, false);
     if (take(70)) return Count(what);
-    if (take(40)) return SetCell(what);
-    if (take(55)) return Load(what);
-    if (take(5)) return LoadMissing(what);
+    if (take(35)) return SetCell(what);
+    if (take(50)) return Load(what);
+    if (take(12)) return LoadFailure(what);
     return Font(what);
   }
 
@@ -311,11 +345,24 @@ class Sequence {
     return cells;
   }
 
+  // One of `cells` (not empty); with `filledPercent` percent chance one
+  // that holds a character, when any does.
+  std::pair<int, int> PickCell(const std::vector<std::pair<int, int>>& cells, int filledPercent) {
+    if (rng_.Percent(filledPercent)) {
+      std::vector<std::pair<int, int>> filled;
+      for (const auto& cell : cells)
+        if (!model_.Cell(cell.first, cell.second).empty()) filled.push_back(cell);
+      if (!filled.empty()) return filled[rng_.Below(int(filled.size()))];
+    }
+    return cells[rng_.Below(int(cells.size()))];
+  }
+
   static std::string CellName(std::pair<int, int> cell) {
     return std::to_string(cell.first) + "," + std::to_string(cell.second);
   }
 
   std::string Click(std::string& what) {
+    SettleEvents(grid_);
     const auto cells = WholeCells();
     if (cells.empty()) {
       what = "click: no whole cell in view";
@@ -336,14 +383,15 @@ class Sequence {
   }
 
   std::string Drag(std::string& what) {
+    SettleEvents(grid_);
     const auto cells = WholeCells();
     if (cells.empty()) {
       what = "drag: no whole cell in view";
       return {};
     }
-    const auto from = cells[rng_.Below(int(cells.size()))];
+    const auto from = PickCell(cells, 50);
     const auto via = cells[rng_.Below(int(cells.size()))];
-    const auto to = cells[rng_.Below(int(cells.size()))];
+    const auto to = PickCell(cells, 50);
     what = "drag " + CellName(from) + " via " + CellName(via) + " to " + CellName(to);
     QWidget* vp = grid_->viewport();
     auto at = [&](std::pair<int, int> c) { return grid_->CellRect(c.first, c.second).center(); };
@@ -357,14 +405,96 @@ class Sequence {
     return {};
   }
 
+  // A drag from a whole cell to beyond an edge of the view (or two): the
+  // grid's timer moves the anchor one cell that way per tick and scrolls.
+  // The button is released once the anchor lies beyond the cells that were
+  // in view, or at the grid's end. How far it got depends on the ticks, so
+  // the observed anchor is taken when it lies that way within the grid; on
+  // an axis the pointer stayed inside, it must be the pressed cell's.
+  std::string EdgeDrag(std::string& what) {
+    SettleEvents(grid_);
+    const auto cells = WholeCells();
+    if (cells.empty()) {
+      what = "drag past the edge: no whole cell in view";
+      return {};
+    }
+    const auto from = cells[rng_.Below(int(cells.size()))];
+    const int leftCol = grid_->LeftCol(), topRow = grid_->TopRow();
+    const int lastCol = std::min(grid_->ColCount() - 1, leftCol + grid_->VisibleColCount() - 1);
+    const int lastRow = std::min(grid_->RowCount() - 1, topRow + grid_->VisibleRowCount() - 1);
+    // Mostly towards cells out of view, where the view scrolls.
+    const bool scrollable = leftCol > 0 || topRow > 0 || lastCol < grid_->ColCount() - 1 ||
+                            lastRow < grid_->RowCount() - 1;
+    const bool aimed = scrollable && rng_.Percent(75);
+    int dx = 0, dy = 0;
+    while ((dx == 0 && dy == 0) || (aimed && !(dx < 0 && leftCol > 0) && !(dy < 0 && topRow > 0) &&
+                                    !(dx > 0 && lastCol < grid_->ColCount() - 1) &&
+                                    !(dy > 0 && lastRow < grid_->RowCount() - 1))) {
+      dx = rng_.Between(-1, 1);
+      dy = rng_.Between(-1, 1);
+    }
+    const bool further = rng_.Percent(10);  // wait for one more step
+    QWidget* vp = grid_->viewport();
+    const QPoint start = grid_->CellRect(from.first, from.second).center();
+    const QPoint beyond(dx < 0   ? -rng_.Between(1, 40)
+                        : dx > 0 ? vp->width() + rng_.Between(0, 40)
+                                 : start.x(),
+                        dy < 0   ? -rng_.Between(1, 40)
+                        : dy > 0 ? vp->height() + rng_.Between(0, 40)
+                                 : start.y());
+    struct Axis {
+      int dir, first, lastWhole, count, pressed;
+      // Whether `anchor` lies `by` cells or more beyond the cells in view at
+      // the press, or at the grid's end.
+      bool Reached(int anchor, int by) const {
+        if (dir > 0) return anchor >= lastWhole + by || anchor == count - 1;
+        if (dir < 0) return anchor <= first - by || anchor == 0;
+        return true;
+      }
+      bool Allowed(int anchor) const {
+        if (dir > 0) return anchor >= std::max(pressed, lastWhole) && anchor < count;
+        if (dir < 0) return anchor >= 0 && anchor <= std::min(pressed, first);
+        return anchor == pressed;
+      }
+    };
+    const Axis h{dx, leftCol, lastCol, grid_->ColCount(), from.first};
+    const Axis v{dy, topRow, lastRow, grid_->RowCount(), from.second};
+    what = "drag from " + CellName(from) + " to pixel " + std::to_string(beyond.x()) + "," +
+           std::to_string(beyond.y()) + " past the edge" + (further ? ", two steps" : "");
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(vp, beyond);
+    const int by = further ? 2 : 1;
+    const bool reached = WaitUntil(
+        [&] { return h.Reached(grid_->AnchorCol(), by) && v.Reached(grid_->AnchorRow(), by); });
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, beyond);
+    const int ac = grid_->AnchorCol(), ar = grid_->AnchorRow();
+    what += ": anchor " + std::to_string(ac) + "," + std::to_string(ar);
+    model_.MoveCurrent(from.first, from.second, false);
+    const bool scrolled = (dx > 0 && ac > h.lastWhole) || (dx < 0 && ac < h.first) ||
+                          (dy > 0 && ar > v.lastWhole) || (dy < 0 && ar < v.first);
+    Note(scrolled ? "drag past the edge, scrolled" : "drag past the edge, at the grid's end");
+    if (!reached) return "the anchor did not move past the edge";
+    if (!h.Allowed(ac) || !v.Allowed(ar)) return "the anchor went the wrong way";
+    model_.MoveAnchor(ac, ar);
+    // The view followed the anchor.
+    if (grid_->CellRect(ac, ar).isEmpty()) return "the anchor is not in view";
+    return {};
+  }
+
   // A click anywhere in the viewport: on a cell (whole or cut) it selects
   // that cell, elsewhere nothing.
   std::string PointClick(std::string& what) {
+    SettleEvents(grid_);
     QWidget* vp = grid_->viewport();
     const QPoint p(rng_.Below(vp->width()), rng_.Below(vp->height()));
+    // Only the cells in view can be hit: the whole ones and one cut cell
+    // after them on each axis.
     std::pair<int, int> hit{-1, -1};
-    for (int r = grid_->TopRow(); r < grid_->RowCount() && hit.first < 0; ++r)
-      for (int c = grid_->LeftCol(); c < grid_->ColCount(); ++c)
+    const int lastCol =
+        std::min(grid_->ColCount() - 1, grid_->LeftCol() + grid_->VisibleColCount());
+    const int lastRow = std::min(grid_->RowCount() - 1, grid_->TopRow() + grid_->VisibleRowCount());
+    for (int r = grid_->TopRow(); r <= lastRow && hit.first < 0; ++r)
+      for (int c = grid_->LeftCol(); c <= lastCol; ++c)
         if (grid_->CellRect(c, r).contains(p)) {
           hit = {c, r};
           break;
@@ -377,16 +507,47 @@ class Sequence {
     return hit.first >= 0 ? CurrentShows() : std::string();
   }
 
+  // The wheel: a notch turns the current cell one row down or up, with Ctrl
+  // held too, and two half notches make one. A horizontal turn scrolls the
+  // columns in view and moves nothing.
   std::string Wheel(std::string& what) {
+    SettleEvents(grid_);
     const bool down = rng_.Percent(50);
-    what = down ? "wheel down" : "wheel up";
+    const int kind = rng_.Below(10);
+    const bool horizontal = kind < 3, ctrl = kind == 3 || kind == 4, halves = kind == 5;
+    const int notch = down ? -120 : 120;
+    what = std::string(horizontal ? (down ? "wheel right" : "wheel left")
+                                  : (down ? "wheel down" : "wheel up")) +
+           (ctrl ? " with Ctrl" : "") + (halves ? " in two half notches" : "");
     QWidget* vp = grid_->viewport();
     const QPoint pos = vp->rect().center();
-    QWheelEvent event(pos, vp->mapToGlobal(pos), QPoint(), QPoint(0, down ? -120 : 120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(vp, &event);
+    auto turn = [&](QPoint angle) {
+      QWheelEvent event(pos, vp->mapToGlobal(pos), QPoint(), angle, Qt::NoButton,
+                        ctrl ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(vp, &event);
+    };
+    const int leftCol = grid_->LeftCol(), topRow = grid_->TopRow();
+    if (horizontal) {
+      turn(QPoint(notch, 0));
+      SettleEvents(grid_);
+      const int moved = grid_->LeftCol() - leftCol;
+      Note(moved == 0 ? "wheel horizontal" : "wheel horizontal, scrolled");
+      if (grid_->TopRow() != topRow) return "a horizontal turn scrolled the rows";
+      // A turn down (negative) shows columns further right, as a vertical
+      // scroll bar shows rows further down.
+      if (down ? moved < 0 : moved > 0)
+        return "a horizontal turn scrolled from column " + std::to_string(leftCol) + " to " +
+               std::to_string(grid_->LeftCol());
+      return {};
+    }
+    if (halves) {
+      turn(QPoint(0, notch / 2));
+      turn(QPoint(0, notch / 2));
+    } else {
+      turn(QPoint(0, notch));
+    }
     model_.WheelNotch(down);
-    Note("wheel");
+    Note(ctrl ? "wheel with Ctrl" : halves ? "wheel in half notches" : "wheel");
     return CurrentShows();
   }
 
@@ -395,9 +556,25 @@ class Sequence {
   }
 
   std::string Copy(std::string& what) {
+    // Most copies take a block: a lone current cell gets a Shift+click on
+    // another whole cell in view first.
+    std::string select;
+    const ModelRect before = model_.Selection();
+    if (before.left == before.right && before.top == before.bottom && rng_.Percent(85)) {
+      SettleEvents(grid_);
+      auto cells = WholeCells();
+      std::erase(cells, std::pair<int, int>(model_.col, model_.row));
+      if (!cells.empty()) {
+        const auto cell = PickCell(cells, 70);
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          grid_->CellRect(cell.first, cell.second).center());
+        model_.MoveAnchor(cell.first, cell.second);
+        select = "shift+click " + CellName(cell) + ", then ";
+      }
+    }
     const ReferenceGrid::CopyResult result = model_.Copy();
     const ModelRect s = model_.Selection();
-    what = "copy " + std::to_string(s.left) + "," + std::to_string(s.top) + " to " +
+    what = select + "copy " + std::to_string(s.left) + "," + std::to_string(s.top) + " to " +
            std::to_string(s.right) + "," + std::to_string(s.bottom);
     if (result == ReferenceGrid::CopyResult::Error) {
       what += " (the buffer refuses a line)";
@@ -408,46 +585,84 @@ class Sequence {
       if (!answered) return "no error message for a block the buffer cannot take";
       if (box.text != "RichEdit line insertion error.") return "error message " + box.text;
       Note("copy refused");
-    } else {
-      what += result == ReferenceGrid::CopyResult::Copied ? ": " + Quoted(model_.clipboard)
-                                                          : " (one cell)";
-      CtrlKey(grid_, Qt::Key_C);
-      if (result == ReferenceGrid::CopyResult::Copied) clipboardIsCells_ = true;
-      Note(result == ReferenceGrid::CopyResult::Copied ? "copy" : "copy of one cell");
+      return {};
     }
-    if (result == ReferenceGrid::CopyResult::Copied) {
-      // Other programs see the same text: exactly, when it is ASCII.
-      const std::string text = ClipboardText();
-      if (IsAscii(model_.clipboard) && text != model_.clipboard)
-        return "the clipboard's plain text is " + Quoted(text);
+    what += result == ReferenceGrid::CopyResult::Copied ? ": " + Quoted(model_.clipboard)
+                                                        : " (one cell)";
+    CtrlKey(grid_, Qt::Key_C);
+    if (result != ReferenceGrid::CopyResult::Copied) {
+      Note("copy of one cell");
+      return {};
     }
+    clipboardIsCells_ = true;
+    // Other programs get the text as the grid shows it.
+    const std::string want = PlainTextOf(model_.clipboard);
+    Note(model_.clipboard.find_first_not_of("\r\n") == std::string::npos ? "copy of empty cells"
+         : IsAscii(model_.clipboard)                                     ? "copy"
+         : want == model_.clipboard                                      ? "copy of UTF-8 text"
+                                                                         : "copy of other bytes");
+    const std::string text = ClipboardText();
+    if (text != want)
+      return "the clipboard's plain text is " + Quoted(text) + ", not " + Quoted(want);
     return {};
   }
 
-  std::string RandomBytes(int maxLength, bool withNul) {
+  // What the characters of a generated file or clipboard are: ASCII only,
+  // ASCII and whole UTF-8 characters, or any bytes (some of them UTF-8).
+  enum class Flavour { Ascii, Utf8, Bytes };
+
+  // One character of a line: a letter, a space, a digit, a CR (which a load
+  // drops), a byte of 0x80 or more or a UTF-8 character, a NUL.
+  std::string RandomChar(Flavour flavour, bool withNul) {
+    static const char* const utf8[] = {"\xc3\xa9", "\xc3\xbc", "\xe2\x82\xac", "\xe6\xbc\xa2",
+                                       "\xf0\x9f\x98\x80"};
+    const int k = rng_.Below(100);
+    if (k < 58) return std::string(1, char('a' + rng_.Below(26)));
+    if (k < 68) return " ";
+    if (k < 74) return "\r";
+    if (k < 88) {
+      if (flavour == Flavour::Ascii) return std::string(1, char('A' + rng_.Below(26)));
+      if (flavour == Flavour::Utf8 || rng_.Percent(20))
+        return utf8[rng_.Below(int(std::size(utf8)))];
+      return std::string(1, char(0x80 + rng_.Below(128)));
+    }
+    if (k < 90 && withNul && flavour == Flavour::Bytes) return std::string(1, '\0');
+    return std::string(1, char('0' + rng_.Below(10)));
+  }
+
+  Flavour RandomFlavour() { return Flavour(rng_.Below(3)); }
+
+  // Up to `maxLength` characters and line ends (LF, CR LF), now and then a
+  // Ctrl-Z.
+  std::string RandomBytes(int maxLength, bool withNul, Flavour flavour = Flavour::Bytes) {
     std::string s;
     const int n = rng_.Between(0, maxLength);
     for (int i = 0; i < n; ++i) {
       const int k = rng_.Below(100);
-      if (k < 50)
-        s += char('a' + rng_.Below(26));
-      else if (k < 58)
-        s += ' ';
-      else if (k < 68)
+      if (k < 11)
         s += '\n';
-      else if (k < 74)
-        s += '\r';
-      else if (k < 77)
+      else if (k < 14)
         s += "\r\n";
-      else if (k < 88)
-        s += char(0x80 + rng_.Below(128));
-      else if (k < 90 && withNul)
-        s += '\0';
-      else if (k < 91)
+      else if (k < 15)
         s += '\x1a';
       else
-        s += char('0' + rng_.Below(10));
+        s += RandomChar(flavour, withNul);
     }
+    return s;
+  }
+
+  // A file of 121 to 3,000 bytes and no Ctrl-Z: many short lines, or a few
+  // long ones.
+  std::string LongFile(Flavour flavour) {
+    std::string s;
+    const std::size_t size = std::size_t(rng_.Between(121, 3000));
+    const bool longLines = rng_.Percent(50);
+    while (s.size() < size) {
+      const int length = longLines ? rng_.Between(40, 900) : rng_.Between(0, 12);
+      for (int i = 0; i < length; ++i) s += RandomChar(flavour, true);
+      s += rng_.Percent(20) ? "\r\n" : "\n";
+    }
+    if (rng_.Percent(30)) s.pop_back();  // the last line without its LF
     return s;
   }
 
@@ -487,7 +702,32 @@ class Sequence {
     return {};
   }
 
-  std::string Paste(std::string& what) {
+  // At the far corner of a grid near the count limit: mostly a block of a
+  // few lines of a few characters first, which cannot fit there, then a
+  // paste answered Yes.
+  std::string PasteAtTheLimit(std::string& what) {
+    std::string block;
+    if (rng_.Percent(90)) {
+      std::string text;
+      const int lines = rng_.Between(4, 6);
+      for (int i = 0; i < lines; ++i) {
+        for (int k = rng_.Between(4, 8); k > 0; --k) text += char('a' + rng_.Below(26));
+        text += "\r\n";
+      }
+      model_.clipboard = text;
+      auto* data = new QMimeData;
+      data->setData(TRichEdit::CellsMimeType, QByteArray(text.data(), qsizetype(text.size())));
+      QGuiApplication::clipboard()->setMimeData(data);
+      clipboardIsCells_ = true;
+      block = "clipboard cells " + Quoted(text) + ", then ";
+    }
+    const std::string problem = Paste(what, true);
+    what = block + what;
+    return problem;
+  }
+
+  // `yes`: the confirmation is answered Yes.
+  std::string Paste(std::string& what, bool yes) {
     const ReferenceGrid::PasteResult plan = model_.PlanPaste();
     what = "paste at " + std::to_string(model_.col) + "," + std::to_string(model_.row) + " of " +
            Quoted(model_.clipboard);
@@ -516,9 +756,14 @@ class Sequence {
                    {BoxAnswer::Enter, "Enter"},
                    {BoxAnswer::Escape, "Escape"}};
     const int a = rng_.Below(20);
-    const auto& pick = answers[a < 13 ? 0 : a < 17 ? 1 : a < 19 ? 2 : 3];
+    const auto& pick = answers[a < 13 || yes ? 0 : a < 17 ? 1 : a < 19 ? 2 : 3];
     const BoxAnswer answer = pick.answer;
     what += std::string(", answered ") + pick.name;
+    yes = answer == BoxAnswer::Yes || answer == BoxAnswer::Enter;
+    // Near the count limit the grid may refuse to grow: an error, and no
+    // change at all.
+    ReferenceGrid after = model_;
+    const bool fits = after.ApplyPaste();
     std::string text;
     Expect(
         [&text, answer](QWidget* w) {
@@ -532,12 +777,25 @@ class Sequence {
           AnswerBox(box, answer);
         },
         answered);
+    BoxSeen error;
+    bool answeredError = false;
+    if (yes && !fits) {
+      what += " (the grid cannot grow so far)";
+      Expect(RecordBoxAndAccept(error), answeredError);
+    }
     CtrlKey(grid_, Qt::Key_V);
     if (!answered) return "no confirmation for a paste";
     if (text != "Overwrite existing text?") return "the confirmation reads " + text;
-    if (answer == BoxAnswer::Yes || answer == BoxAnswer::Enter) {
+    if (yes && !fits) {
+      if (!answeredError) return "no error for a paste the grid cannot take";
+      Note("paste too large for the grid");
+      if (error.text != "Grid too large for operation." || error.icon != QMessageBox::Critical)
+        return "the error reads " + error.text;
+      return {};
+    }
+    if (yes) {
       Note("paste");
-      model_.ApplyPaste();
+      model_ = after;
       return SizesFitCells();
     }
     Note("paste declined");
@@ -563,10 +821,16 @@ class Sequence {
     const bool columns = rng_.Percent(50);
     const int current = columns ? model_.cols : model_.rows;
     const int k = rng_.Below(20);
+    // Near the limit: the largest counts, or just above them.
+    const bool nearLimit = k >= 3 && k <= 6;
     const int n = k == 0   ? current
                   : k == 1 ? (rng_.Percent(50) ? 0 : TStringGrid::MaxCount + 1)
                   : k == 2 ? rng_.Between(41, 3000)
-                           : rng_.Between(1, 40);
+                  : nearLimit
+                      ? (rng_.Percent(75)
+                             ? TStringGrid::MaxCount - (rng_.Percent(70) ? 0 : rng_.Between(1, 3))
+                             : TStringGrid::MaxCount + rng_.Between(1, 2))
+                      : rng_.Between(1, 40);
     what = std::string(columns ? "SetColCount(" : "SetRowCount(") + std::to_string(n) + ")";
     bool threw = false;
     try {
@@ -580,14 +844,68 @@ class Sequence {
         return std::string("refused with ") + e.what();
     }
     const bool accepted = columns ? model_.SetColCount(n) : model_.SetRowCount(n);
-    Note(threw ? "count refused" : "count");
+    Note(nearLimit ? (threw ? "count over the limit" : "count near the limit")
+                   : (threw ? "count refused" : "count"));
     if (threw == accepted)
       return threw ? "a valid count was refused" : "an invalid count was taken";
+    if (!nearLimit) return {};
+    // Mostly the current cell goes to the far corner then, and a paste
+    // follows, which would grow the counts past the limit. Either way the
+    // counts are made small again after that.
+    if (rng_.Percent(30)) {
+      if (!threw) next_ = Next::Shrink;
+      return {};
+    }
+    what += ", then Ctrl+End";
+    next_ = Next::Paste;
+    QTest::keyClick(grid_, Qt::Key_End, Qt::ControlModifier);
+    model_.Key(ModelKey::End, false, true, View());
+    return CurrentShows();
+  }
+
+  // Lines of characters set straight into the cells, from a cell near the
+  // top left.
+  std::string FillBlock(std::string& what) {
+    const int c = rng_.Below(4), r = rng_.Below(4);
+    const Flavour flavour = RandomFlavour();
+    const int n = rng_.Between(1, 8);
+    what = "SetCellRun from " + std::to_string(c) + "," + std::to_string(r) + ":";
+    for (int i = 0; i < n; ++i) {
+      std::string line;
+      const int length = rng_.Between(0, 12);
+      for (int k = 0; k < length; ++k) line += RandomChar(flavour, false);
+      grid_->SetCellRun(c, r + i, line);
+      for (std::size_t k = 0; k < line.size(); ++k)
+        model_.SetCell(c + int(k), r + i, std::string(1, line[k]));
+      what += " " + Quoted(line);
+    }
+    Note("SetCellRun");
+    return {};
+  }
+
+  // Counts over 3,000 set back to a few dozen.
+  std::string Shrink(std::string& what) {
+    what = "counts made small:";
+    if (model_.cols > 3000) {
+      const int n = rng_.Between(5, 40);
+      what += " SetColCount(" + std::to_string(n) + ")";
+      grid_->SetColCount(n);
+      model_.SetColCount(n);
+    }
+    if (model_.rows > 3000) {
+      const int n = rng_.Between(5, 40);
+      what += " SetRowCount(" + std::to_string(n) + ")";
+      grid_->SetRowCount(n);
+      model_.SetRowCount(n);
+    }
+    Note("counts made small");
     return {};
   }
 
   std::string SetCell(std::string& what) {
-    const int c = rng_.Below(model_.cols + 3), r = rng_.Below(model_.rows + 3);
+    // Outside the counts too, as far as the store reaches.
+    const int c = std::min(rng_.Below(model_.cols + 3), CellStore::MaxIndex);
+    const int r = std::min(rng_.Below(model_.rows + 3), CellStore::MaxIndex);
     std::string s;
     const int n = rng_.Below(4);
     for (int i = 0; i < n; ++i) s += rng_.Percent(80) ? char('A' + rng_.Below(26)) : char(0xe0);
@@ -602,39 +920,133 @@ class Sequence {
   std::function<void(QWidget*)> TypePath(const std::string& path) {
     return [path](QWidget* w) {
       auto* dialog = qobject_cast<QFileDialog*>(w);
-      auto* edit = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+      QLineEdit* edit = dialog ? TypeFileName(dialog, path) : nullptr;
       if (!edit) {
         ADD_FAILURE() << "expected the open dialog, got " << w->metaObject()->className();
         w->close();
         return;
       }
-      edit->setText(QString::fromStdString(path));
       QTest::keyClick(edit, Qt::Key_Return);
     };
   }
 
+  static std::string LoadErrorText(const std::string& path) {
+    return "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.";
+  }
+
+  static std::uint64_t Longest(const std::vector<std::string>& lines) {
+    std::size_t longest = 0;
+    for (const std::string& l : lines) longest = std::max(longest, l.size());
+    return longest;
+  }
+
+  // The first few differences of two sets of sizes.
+  static std::string SizeDiff(const GridSizes& got, const GridSizes& want) {
+    std::ostringstream out;
+    int shown = 0;
+    auto axis = [&](const char* name, const std::vector<int>& g, const std::vector<int>& w) {
+      if (g.size() != w.size())
+        out << g.size() << " " << name << "s, expected " << w.size() << "; ";
+      for (std::size_t i = 0; i < std::min(g.size(), w.size()) && shown < 6; ++i)
+        if (g[i] != w[i]) {
+          ++shown;
+          out << name << " " << i << " is " << g[i] << ", expected " << w[i] << "; ";
+        }
+    };
+    axis("row", got.rows, want.rows);
+    axis("column", got.cols, want.cols);
+    return out.str();
+  }
+
+  // The sizes a load must leave, from those before it (at least the first
+  // lines + 2 rows and longest + 2 columns) and what it placed.
+  std::string LoadSizesAre(const GridSizes& before, const std::vector<std::string>& placed,
+                           int rows, int cols) {
+    GridSizes want = Recounted(before, rows, cols);
+    SizeLoadedLines(want, placed, grid_->Canvas());
+    const std::string diff = SizeDiff(SizesOf(grid_), want);
+    return diff.empty() ? std::string() : "sizes after the load: " + diff;
+  }
+
+  void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
   std::string Load(std::string& what) {
-    const std::string bytes = RandomBytes(rng_.Percent(20) ? 120 : 40, true);
-    what = "Read File of " + Quoted(bytes);
+    const Flavour flavour = RandomFlavour();
+    const int size = rng_.Below(10);
+    const std::string bytes = size < 6   ? RandomBytes(40, true, flavour)
+                              : size < 8 ? RandomBytes(120, true, flavour)
+                                         : LongFile(flavour);
+    const std::vector<std::string> lines = ReferenceGrid::FileLines(bytes);
+    const int rows = int(lines.size()) + 2, cols = int(Longest(lines)) + 2;
+    what = "Read File of " + Quoted(bytes) + " (" + std::to_string(bytes.size()) + " bytes)";
     const std::string path = dir_ + "/load.txt";
-    {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out << bytes;
-    }
+    WriteFile(path, bytes);
+    const GridSizes before = SizesOf(grid_, rows, cols);
     bool answered = false;
     Expect(TypePath(path), answered);
     form_->ReadFile1Click(nullptr);
     if (!answered) return "no open dialog";
     model_.Load(bytes);
-    Note("load");
-    return {};
+    Note(bytes.size() > 120 ? "load over 120 bytes" : "load");
+    return LoadSizesAre(before, lines, rows, cols);
   }
 
-  // A name that does not exist: the load fails with its message and changes
-  // nothing.
-  std::string LoadMissing(std::string& what) {
-    const std::string path = dir_ + "/missing.txt";
-    what = "Read File of a missing file";
+  // Loads that fail: a name that does not exist, a FIFO, a line longer than
+  // the grid's column limit (a file of holes), a file that changes between
+  // the two passes; and a dialog cancelled. Each but the change leaves the
+  // grid exactly as it was; the change leaves the new counts and the
+  // clearing of the first pass, and nothing placed.
+  std::string LoadFailure(std::string& what) {
+    const int kind = rng_.Below(100);
+    if (kind < 25) return RefusedLoad(dir_ + "/missing.txt", "load of a missing file", what);
+    if (kind < 45) return RefusedLoad(FifoPath(), "load of a FIFO", what);
+    if (kind < 57) return RefusedLoad(WidePath(), "load over the column limit", what);
+    if (kind < 87) return LoadChangedBetweenPasses(what);
+    what = "Read File cancelled";
+    bool answered = false;
+    Expect([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, answered);
+    const GridSizes before = SizesOf(grid_, 3000, 3000);
+    form_->ReadFile1Click(nullptr);
+    if (!answered) return "no open dialog";
+    Note("load cancelled");
+    const std::string diff = SizeDiff(SizesOf(grid_, 3000, 3000), before);
+    return diff.empty() ? std::string() : "sizes after a cancelled load: " + diff;
+  }
+
+  // The FIFO and the file of holes lie in a folder of their own: the open
+  // dialog, which starts in dir_, need not look at them each time.
+  std::string SpecialFolder() {
+    const std::string path = dir_ + "/special";
+    std::filesystem::create_directory(path);
+    return path;
+  }
+
+  std::string FifoPath() {
+    const std::string path = SpecialFolder() + "/pipe.txt";
+    if (!std::filesystem::exists(path)) mkfifo(path.c_str(), 0600);
+    return path;
+  }
+
+  // One line of 150,000,001 NUL bytes, more than the grid has columns: a
+  // file of holes, which takes no disk.
+  std::string WidePath() {
+    const std::string path = SpecialFolder() + "/wide.txt";
+    if (!std::filesystem::exists(path)) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
+      if (fd >= 0) {
+        if (ftruncate(fd, 150000001) != 0) ADD_FAILURE() << "cannot size " << path;
+        ::close(fd);
+      }
+    }
+    return path;
+  }
+
+  std::string RefusedLoad(const std::string& path, const char* kind, std::string& what) {
+    what = std::string("Read File: ") + kind;
+    const GridSizes before = SizesOf(grid_, 3000, 3000);
     bool answeredDialog = false, answeredBox = false;
     BoxSeen box;
     Expect(TypePath(path), answeredDialog);
@@ -642,12 +1054,51 @@ class Sequence {
     form_->ReadFile1Click(nullptr);
     if (!answeredDialog) return "no open dialog";
     if (!answeredBox) return "no load error message";
-    Note("load of a missing file");
-    const std::string text =
-        "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.";
-    if (box.caption != "File Loading Error" || box.text != text)
+    Note(kind);
+    if (box.caption != "File Loading Error" || box.text != LoadErrorText(path))
       return "load error box " + box.caption + ": " + box.text;
-    return {};
+    const std::string diff = SizeDiff(SizesOf(grid_, 3000, 3000), before);
+    return diff.empty() ? std::string() : "sizes after a refused load: " + diff;
+  }
+
+  std::string LoadChangedBetweenPasses(std::string& what) {
+    const std::string bytes = RandomBytes(40, true, RandomFlavour());
+    const bool append = bytes.empty() || rng_.Percent(50);
+    what = "Read File of " + Quoted(bytes) + (append ? ", a line appended" : ", cut to half") +
+           " between the passes";
+    const std::vector<std::string> lines = ReferenceGrid::FileLines(bytes);
+    const int rows = int(lines.size()) + 2, cols = int(Longest(lines)) + 2;
+    const std::string path = dir_ + "/load.txt";
+    WriteFile(path, bytes);
+    const GridSizes before = SizesOf(grid_, rows, cols);
+    // The command as Read File runs it, with an opener that changes the file
+    // before it opens it for the second pass.
+    bool changed = false;
+    int opens = 0;
+    const FileOpener opener = [&](TextFileReader& reader, const std::string& opened) {
+      if (++opens == 2) {
+        if (append)
+          std::ofstream(opened, std::ios::binary | std::ios::app) << "appended\n";
+        else if (truncate(opened.c_str(), off_t(bytes.size() / 2)) != 0)
+          ADD_FAILURE() << "cannot cut " << opened;
+        changed = true;
+      }
+      OpenTextFile(reader, opened);
+    };
+    bool answeredDialog = false, answeredBox = false;
+    BoxSeen box;
+    Expect(TypePath(path), answeredDialog);
+    Expect(RecordBoxAndAccept(box), answeredBox);
+    TForm1& form = *form_;
+    ReadFileWithDialog(
+        form, *grid_, form.OpenFileDialog, [&form] { return new TOpenDialog(&form); }, opener);
+    if (!answeredDialog) return "no open dialog";
+    if (!changed) return "the second pass was not reached";
+    if (!answeredBox) return "no load error message";
+    Note("load changed between the passes");
+    if (box.text != LoadErrorText(path)) return "load error box: " + box.text;
+    model_.LoadCounts(lines.size(), Longest(lines));
+    return LoadSizesAre(before, {}, rows, cols);
   }
 
   std::string Font(std::string& what) {
@@ -714,14 +1165,19 @@ class Sequence {
       out << "Selection is " << s.Left << "," << s.Top << "-" << s.Right << "," << s.Bottom << "; ";
 
     // Everything the store holds, inside the counts or not.
-    std::map<std::pair<int, int>, std::string> stored;
+    // Sorted by (row, column) like the model's map, to be merged with it.
+    std::vector<std::pair<std::pair<int, int>, std::string>> stored;
     const CellStore& store = grid_->Store();
     store.ForEachUsedRow(0, CellStore::MaxIndex, [&](int r) {
       store.ForEachRun(r, [&](int c, std::string_view b) {
-        for (std::size_t i = 0; i < b.size(); ++i) stored[{r, c + int(i)}] = std::string(1, b[i]);
+        for (std::size_t i = 0; i < b.size(); ++i)
+          stored.push_back({{r, c + int(i)}, std::string(1, b[i])});
       });
     });
-    store.ForEachLongCell([&](int c, int r, std::string_view t) { stored[{r, c}] = t; });
+    store.ForEachLongCell([&](int c, int r, std::string_view t) {
+      stored.push_back({{r, c}, std::string(t)});
+    });
+    std::sort(stored.begin(), stored.end());
     int reported = 0;
     auto cellDiff = [&](int c, int r, const std::string& got, const std::string& want,
                         const char* how = "the store holds") {
@@ -730,12 +1186,18 @@ class Sequence {
       out << "cell " << c << "," << r << ": " << how << " " << Quoted(got) << ", model "
           << Quoted(want) << "; ";
     };
-    for (const auto& [key, value] : stored)
-      cellDiff(key.second, key.first, value, model_.Cell(key.second, key.first));
-    for (const auto& [key, value] : model_.cells) {
-      auto it = stored.find(key);
-      if (it == stored.end()) cellDiff(key.second, key.first, "", value);
+    // A cell stored twice shows as a second one the model lacks.
+    auto want = model_.cells.begin();
+    for (const auto& [key, value] : stored) {
+      for (; want != model_.cells.end() && want->first < key; ++want)
+        cellDiff(want->first.second, want->first.first, "", want->second);
+      if (want != model_.cells.end() && want->first == key)
+        cellDiff(key.second, key.first, value, (want++)->second);
+      else
+        cellDiff(key.second, key.first, value, "");
     }
+    for (; want != model_.cells.end(); ++want)
+      cellDiff(want->first.second, want->first.first, "", want->second);
     // And through the getter, inside the counts.
     if (std::int64_t(model_.cols) * model_.rows <= 40000)
       for (int r = 0; r < grid_->RowCount(); ++r)
@@ -764,6 +1226,9 @@ class Sequence {
   TStringGrid* grid_ = nullptr;
   ReferenceGrid model_;
   bool clipboardIsCells_ = false;
+  // What the next step must be: any, a paste (after a count near the limit
+  // and Ctrl+End), or counts made small again.
+  enum class Next { Any, Paste, Shrink } next_ = Next::Any;
   int steps_ = DefaultSteps;
   std::vector<std::string> log_;
 };

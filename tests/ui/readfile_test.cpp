@@ -111,15 +111,8 @@ void AnswerReadFile(LoadRun& run, const std::string& typed,
       ++run.dialogs;
       answered = dialog;
       if (inspect) inspect(dialog);
-      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QLineEdit* edit = TypeFileName(dialog, typed);
       ASSERT_NE(edit, nullptr);
-      // Typed as a user types, in the focused box: the dialog writes the
-      // names it selects while it lists folders into the box only while the
-      // box does not have the focus.
-      QApplication::setActiveWindow(dialog);
-      edit->setFocus(Qt::OtherFocusReason);
-      ASSERT_TRUE(edit->hasFocus());
-      edit->setText(QString::fromStdString(typed));
       // From the event loop: what Enter opens (a warning) is answered too.
       QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
     }

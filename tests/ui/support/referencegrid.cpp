@@ -136,44 +136,55 @@ std::vector<std::string> ReferenceGrid::FileLines(std::string_view bytes) {
   return lines;
 }
 
-void ReferenceGrid::Load(std::string_view bytes) {
+bool ReferenceGrid::Load(std::string_view bytes) {
   const std::vector<std::string> lines = FileLines(bytes);
-  int longest = 0;
-  for (const std::string& l : lines) longest = std::max(longest, int(l.size()));
-  const int n = int(lines.size());
+  std::size_t longest = 0;
+  for (const std::string& l : lines) longest = std::max(longest, l.size());
+  if (!LoadCounts(lines.size(), longest)) return false;
+  PlaceLines(lines);
+  return true;
+}
+
+bool ReferenceGrid::LoadCounts(std::uint64_t lines, std::uint64_t longest) {
+  if (lines + 2 > std::uint64_t(MaxCount) || longest + 2 > std::uint64_t(MaxCount)) return false;
+  const int n = int(lines), width = int(longest);
   SetRowCount(n + 2);
-  SetColCount(longest + 2);
+  SetColCount(width + 2);
   // The text's area is emptied first: columns 1..longest+1, rows 1..n+1.
   for (auto it = cells.begin(); it != cells.end();) {
     const auto [r, c] = it->first;
-    if (r >= 1 && r <= n + 1 && c >= 1 && c <= longest + 1)
+    if (r >= 1 && r <= n + 1 && c >= 1 && c <= width + 1)
       it = cells.erase(it);
     else
       ++it;
   }
-  for (int i = 0; i < n; ++i)
-    for (std::size_t k = 0; k < lines[i].size(); ++k)
-      SetCell(1 + int(k), 1 + i, std::string(1, lines[i][k]));
+  return true;
 }
 
-std::vector<std::string> ReferenceGrid::SelectionLines() const {
+void ReferenceGrid::PlaceLines(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t k = 0; k < lines[i].size(); ++k)
+      SetCell(1 + int(k), 1 + int(i), std::string(1, lines[i][k]));
+}
+
+std::string ReferenceGrid::SelectionLine(int r) const {
   const ModelRect s = Selection();
-  std::vector<std::string> lines;
-  for (int r = s.top; r <= s.bottom; ++r) {
-    std::string line;
-    for (int c = s.left; c <= s.right; ++c) line += Cell(c, r);
-    lines.push_back(line);
-  }
-  return lines;
+  std::string line;
+  for (auto it = cells.lower_bound({r, s.left});
+       it != cells.end() && it->first.first == r && it->first.second <= s.right; ++it)
+    line += it->second;
+  return line;
 }
 
 ReferenceGrid::CopyResult ReferenceGrid::Copy() {
   const ModelRect s = Selection();
   if (s.left == s.right && s.top == s.bottom) return CopyResult::Nothing;
   buffer.clear();
-  for (const std::string& line : SelectionLines()) {
+  for (int r = s.top; r <= s.bottom; ++r) {
     // The buffer takes a line with its CR LF whole, and never a NUL; the
-    // lines before a refused one stay in it.
+    // lines before a refused one stay in it. (Every line takes 2 or more,
+    // so a tall block ends early.)
+    const std::string line = SelectionLine(r);
     if (line.find('\0') != std::string::npos || buffer.size() + line.size() + 2 > BufferCapacity)
       return CopyResult::Error;
     buffer += line + "\r\n";
@@ -212,7 +223,7 @@ ReferenceGrid::PasteResult ReferenceGrid::PlanPaste() {
   return PasteResult::Nothing;
 }
 
-void ReferenceGrid::ApplyPaste() {
+bool ReferenceGrid::ApplyPaste() {
   std::vector<std::string> lines = ClipboardLines(clipboard);
   int longest = 0;
   for (std::string& line : lines) {
@@ -220,16 +231,79 @@ void ReferenceGrid::ApplyPaste() {
     longest = std::max(longest, int(line.size()));
   }
   const int n = int(lines.size());
-  // A count the text does not fit grows to one beyond the text; when the
-  // grid refuses either count, neither changes.
-  const int newCols = col + longest > cols ? col + longest + 1 : cols;
-  const int newRows = row + n > rows ? row + n + 1 : rows;
-  if (newCols > MaxCount || newRows > MaxCount) return;
-  SetColCount(newCols);
-  SetRowCount(newRows);
+  // A count the text does not fit grows to one beyond the text; both counts
+  // are taken, or neither.
+  const std::int64_t needCols = std::int64_t(col) + longest, needRows = std::int64_t(row) + n;
+  const std::int64_t newCols = needCols > cols ? needCols + 1 : cols;
+  const std::int64_t newRows = needRows > rows ? needRows + 1 : rows;
+  if (newCols > MaxCount || newRows > MaxCount) return false;
+  SetColCount(int(newCols));
+  SetRowCount(int(newRows));
   for (int i = 0; i < n; ++i)
     for (std::size_t k = 0; k < lines[i].size(); ++k)
       SetCell(col + int(k), row + i, std::string(1, lines[i][k]));
+  return true;
+}
+
+namespace {
+
+// The length of the UTF-8 sequence at the start of `s`, 0 when it is not a
+// valid one (overlong forms, surrogates and code points past U+10FFFF are
+// not).
+std::size_t Utf8SequenceLength(std::string_view s) {
+  const auto b = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = b(0);
+  std::size_t n = lead < 0x80                    ? 1
+                  : lead >= 0xc2 && lead <= 0xdf ? 2
+                  : lead >= 0xe0 && lead <= 0xef ? 3
+                  : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                 : 0;
+  if (n == 0 || s.size() < n) return 0;
+  std::uint32_t cp = n == 1 ? lead : lead & (0x7f >> n);
+  for (std::size_t i = 1; i < n; ++i) {
+    if ((b(i) & 0xc0) != 0x80) return 0;
+    cp = (cp << 6) | (b(i) & 0x3f);
+  }
+  static const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < least[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
+  return n;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xc0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3f));
+  } else {
+    out += char(0xe0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3f));
+    out += char(0x80 | (cp & 0x3f));
+  }
+}
+
+}  // namespace
+
+std::string PlainTextOf(std::string_view bytes) {
+  bool valid = true;
+  for (std::size_t i = 0; i < bytes.size() && valid;) {
+    const std::size_t n = Utf8SequenceLength(bytes.substr(i));
+    valid = n > 0;
+    i += n;
+  }
+  if (valid) return std::string(bytes);
+  // 0x80..0x9f of Windows-1252; 0 where it defines no character.
+  static const std::uint16_t high[32] = {
+      0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017d, 0,      0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+      0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178};
+  std::string out;
+  for (unsigned char b : bytes) {
+    std::uint32_t cp = b;
+    if (b >= 0x80 && b < 0xa0) cp = high[b - 0x80] ? high[b - 0x80] : 0xfffd;
+    AppendUtf8(out, cp);
+  }
+  return out;
 }
 
 std::string Escaped(std::string_view bytes) {

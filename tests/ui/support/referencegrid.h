@@ -70,24 +70,37 @@ class ReferenceGrid {
   // Ctrl-Z, LF ends a line, every CR is dropped, and bytes after the last LF
   // are a line when there are any.
   static std::vector<std::string> FileLines(std::string_view bytes);
-  // Read File of a file holding `bytes`.
-  void Load(std::string_view bytes);
+  // Read File of a file holding `bytes`; false when the grid refuses the
+  // counts, which changes nothing.
+  bool Load(std::string_view bytes);
+  // Read File in the two steps the command takes, for a load that fails in
+  // between. The counts for `lines` lines whose longest has `longest` bytes,
+  // and the clearing of the text's area: refused (false, nothing changes)
+  // when either count is more than MaxCount. Then the lines placed.
+  bool LoadCounts(std::uint64_t lines, std::uint64_t longest);
+  void PlaceLines(const std::vector<std::string>& lines);
 
   // Copy Selection. Returns what the user sees.
   enum class CopyResult { Nothing, Copied, Error };
   CopyResult Copy();
-  // The lines of the selected block (cells joined, empty cells add nothing).
-  std::vector<std::string> SelectionLines() const;
+  // Row r of the selected block: its cells joined, empty cells add nothing.
+  std::string SelectionLine(int r) const;
 
   // Paste Selection, in two steps: what happens before the confirmation
   // (the buffer takes the clipboard's text), and the change on Yes.
   enum class PasteResult { Nothing, Ask, Error };
   PasteResult PlanPaste();
-  void ApplyPaste();
+  // False when a grown count would pass MaxCount: then nothing changes.
+  bool ApplyPaste();
   // Clipboard text divided into lines: CR LF, a lone CR and a lone LF each
   // end a line; an empty last line is not counted.
   static std::vector<std::string> ClipboardLines(std::string_view text);
 };
+
+// The plain text other programs get for a copied block, as UTF-8: the bytes
+// themselves when they are valid UTF-8, otherwise each byte as its
+// Windows-1252 character, the five bytes it leaves undefined as U+FFFD.
+std::string PlainTextOf(std::string_view bytes);
 
 // Bytes written so that every one of them can be read: printable ASCII as
 // is, others as \r, \n, \0 or \xHH.

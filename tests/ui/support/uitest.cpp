@@ -5,11 +5,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <tuple>
 
 #include "toolkit/tstringgrid.h"
 
@@ -120,4 +124,36 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     QTest::qWait(1);
   }
   return true;
+}
+
+void SettleEvents(TStringGrid* grid) {
+  auto geometry = [grid] {
+    return std::make_tuple(grid->viewport()->size(), grid->horizontalScrollBar()->isVisible(),
+                           grid->verticalScrollBar()->isVisible(), grid->LeftCol(), grid->TopRow(),
+                           grid->VisibleColCount(), grid->VisibleRowCount());
+  };
+  // A bar shown resizes the viewport, which may hide the other bar again: a
+  // few rounds settle it; two alike in a row mean nothing more is queued.
+  auto before = geometry();
+  int alike = 0;
+  for (int round = 0; round < 20 && alike < 2; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const auto after = geometry();
+    alike = after == before ? alike + 1 : 0;
+    before = after;
+  }
+}
+
+QLineEdit* TypeFileName(QFileDialog* dialog, const std::string& path) {
+  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  if (!edit) {
+    ADD_FAILURE() << "the open dialog has no name box";
+    return nullptr;
+  }
+  QApplication::setActiveWindow(dialog);
+  edit->setFocus(Qt::OtherFocusReason);
+  EXPECT_TRUE(edit->hasFocus());
+  edit->setText(QString::fromStdString(path));
+  return edit;
 }

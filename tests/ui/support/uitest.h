@@ -10,6 +10,10 @@
 
 #include "app/stringform.h"
 
+class QFileDialog;
+class QLineEdit;
+class TStringGrid;
+
 // A new main window, shown and exposed so that the grid has painted once
 // (its canvas then holds the grid's font). Set as Form1 for its lifetime.
 std::unique_ptr<TForm1> ShowNewForm();
@@ -41,5 +45,17 @@ enum class BoxAnswer { Enter, Yes, No, Escape, CloseBox };
 // Gives `box` that answer with real input events.
 void AnswerBox(QMessageBox* box, BoxAnswer answer);
 
+// Types `path` into the name box of an open-file dialog as a user does, in
+// the focused box (the dialog writes the names it selects while it lists a
+// folder into the box only while the box does not have the focus). Returns
+// the box, or null (a test failure) when `dialog` has none.
+QLineEdit* TypeFileName(QFileDialog* dialog, const std::string& path);
+
 // Processes events until `done` is true or `timeoutMs` passes.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Delivers what is queued (posted events, zero timers) until a round changes
+// nothing of `grid`'s geometry: a scroll bar shown or hidden resizes the
+// viewport only from the event loop, and a hit test before that would aim at
+// cells that are about to move.
+void SettleEvents(TStringGrid* grid);
