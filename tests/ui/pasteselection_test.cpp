@@ -5,8 +5,10 @@
 
 #include <QImage>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 
 #include "tests/ui/clipboardtest.h"
@@ -303,6 +305,31 @@ TEST_F(PasteSelection, TextBeyondTheBufferOrWithNulIsAnErrorAndChangesNothing) {
   grid->SetCurrentCell(0, 0);
   Paste();
   EXPECT_EQ(grid->Cells(4093, 15), "m");
+}
+
+// What the X11 platform hands over when the clipboard's owner never sends
+// its text: nothing, after waiting its five seconds for it.
+class SilentOwnerData : public QMimeData {
+ public:
+  QStringList formats() const override {
+    QThread::msleep(4500);
+    return {};
+  }
+};
+
+TEST_F(PasteSelection, AClipboardThatDoesNotAnswerInTimeIsAnErrorAndChangesNothing) {
+  grid->SetCells(1, 1, "k");
+  QGuiApplication::clipboard()->setMimeData(new SilentOwnerData);
+  ClickCell(grid, 1, 1);
+  BoxSeen box;
+  WhenModalOpens(RecordBoxAndAccept(box), 10000);
+  CtrlKey(grid, Qt::Key_V);
+  ASSERT_TRUE(WaitUntil([&] { return box.shown; }, 10000));
+  EXPECT_EQ(box.text, "Clipboard text cannot be read: it did not arrive within the time allowed.");
+  EXPECT_EQ(box.caption, Application->Title());
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(grid->Cells(1, 1), "k");
+  EXPECT_EQ(grid->ColCount(), 20);
 }
 
 TEST_F(PasteSelection, ARefusedCountChangesNeitherCount) {
