@@ -139,7 +139,7 @@ void PlaceLines(TStringGrid& grid, TextFileReader& reader, int lines, int longes
       if (piece.size() > static_cast<std::size_t>(longest - (col - 1)))
         throw EInOutError("A line longer than the first pass counted");
       sizer.AddPiece(col, piece);
-      grid.SetCellRun(col, row + 1, piece);
+      grid.AppendCellRun(col, row + 1, piece);
       col += static_cast<int>(piece.size());
     }
     void LineEnd() {

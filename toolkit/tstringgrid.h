@@ -61,10 +61,17 @@ class TStringGrid : public QAbstractScrollArea {
   void SetCellRun(int col, int row, std::string_view bytes);
   // Empties the inclusive rectangle without visiting its empty cells.
   void ClearCells(int col0, int row0, int col1, int row1);
-  // Takes the memory for rows about to be set in order by SetCellRun
-  // (CellStore::ReserveForAppend).
+  // A load's rows: ReserveCellRuns takes the memory for rows about to be set
+  // in order (CellStore::ReserveForAppend), AppendCellRun sets each as
+  // SetCellRun does but repaints nothing, and ReserveCellRuns(0, 0) ends the
+  // load, letting go of the memory not used and repainting once. A call per
+  // line of a file: it goes straight to the store.
   void ReserveCellRuns(int lastRow, std::uint64_t bytes) {
     model_.Cells().ReserveForAppend(lastRow, bytes);
+    if (lastRow <= 0 && bytes == 0) MarkRepaint();
+  }
+  void AppendCellRun(int col, int row, std::string_view bytes) {
+    model_.Cells().SetRun(col, row, bytes);
   }
   const CellStore& Store() const { return model_.Cells(); }
 

@@ -485,4 +485,29 @@ TEST_F(GridPaint, RepaintsOnlyForVisibleChanges) {
   grid.viewport()->removeEventFilter(&counter);
 }
 
+TEST_F(GridPaint, ALoadsRowsRepaintOnceWhenItEnds) {
+  int paints = 0;
+  struct Counter : QObject {
+    int* n;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++*n;
+      return false;
+    }
+  } counter;
+  counter.n = &paints;
+  const QImage before = Shot();
+  grid.viewport()->installEventFilter(&counter);
+  QCoreApplication::processEvents();
+  grid.ReserveCellRuns(5, 30);
+  for (int r = 1; r <= 5; ++r) grid.AppendCellRun(1, r, "abcdef");
+  QTest::qWait(20);
+  EXPECT_EQ(paints, 0) << "no paint for each row";
+  grid.ReserveCellRuns(0, 0);
+  QTest::qWait(20);
+  EXPECT_EQ(paints, 1) << "one paint at the end";
+  grid.viewport()->removeEventFilter(&counter);
+  EXPECT_EQ(grid.Cells(3, 2), "c");
+  EXPECT_NE(Shot(), before) << "the rows show";
+}
+
 }  // namespace
