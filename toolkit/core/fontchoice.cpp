@@ -74,7 +74,12 @@ int TenthsOfPixels(int pixels, int pixelsPerInch) {
 
 std::string FormatTenths(int tenthsOfPoint) {
   std::string s = std::to_string(tenthsOfPoint / 10);
-  if (tenthsOfPoint % 10 != 0) s += "." + std::to_string(std::abs(tenthsOfPoint % 10));
+  // Appended piece by piece: GCC 12 warns of a false overlap (-Wrestrict)
+  // in an optimised "." + std::string.
+  if (tenthsOfPoint % 10 != 0) {
+    s += '.';
+    s += std::to_string(std::abs(tenthsOfPoint % 10));
+  }
   return s;
 }
 
