@@ -58,8 +58,7 @@ until [ "$(visible_window_count)" -gt "$before" ]; do
   sleep 0.1
 done
 wait_for_active_dialog "$win" >/dev/null
-xdotool type --delay 5 "$fixture"
-xdotool key Return
+type_file_name "$fixture"
 # 4 lines, the longest of 4 bytes: 6 rows and 6 columns.
 expect_probe "6 6" table
 expect_probe "x|showing|4,1" cell 4 1

@@ -75,11 +75,20 @@ window_size() {
   xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2} END {print w, h}'
 }
 
+# visible_window_names: the titles of the program's visible windows, for a
+# failure's message.
+visible_window_names() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$STRANDEL_PID" 2>/dev/null); do
+    printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"
+  done
+}
+
 # wait_for_window_count N: waits until the program shows N windows.
 wait_for_window_count() {
   local want=$1 deadline=$((SECONDS + E2E_TIMEOUT))
   until [ "$(visible_window_count)" -eq "$want" ]; do
-    [ $SECONDS -lt $deadline ] || fail "expected $want windows, have $(visible_window_count)"
+    [ $SECONDS -lt $deadline ] || fail "expected $want windows, have $(visible_window_count): $(visible_window_names)"
     sleep 0.1
   done
 }
@@ -91,8 +100,7 @@ load_file() {
   send_keys "$win" alt+r
   wait_for_window_count $((before + 1))
   wait_for_active_dialog "$win" >/dev/null
-  xdotool type --delay 5 "$path"
-  xdotool key Return
+  type_file_name "$path"
   # The load runs once the dialog has closed; the Edit menu opens only when
   # it is over, so the file may then change and keys reach the loaded grid.
   wait_for_window_count "$before"

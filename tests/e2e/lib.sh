@@ -14,7 +14,12 @@ STRANDEL_LOG=${E2E_TMP:-/tmp}/strandel.log
 
 # fail MESSAGE: ends the script with status 1; shows the program's output.
 fail() {
-  echo "FAIL: $*" >&2
+  # Where it was called from, innermost first: script:line of each caller.
+  local i where=""
+  for ((i = 1; i < ${#BASH_SOURCE[@]}; i++)); do
+    where+=" $(basename "${BASH_SOURCE[i]}"):${BASH_LINENO[i - 1]}"
+  done
+  echo "FAIL: $* (at$where)" >&2
   if [ -s "$STRANDEL_LOG" ]; then
     echo "--- program output ---" >&2
     cat "$STRANDEL_LOG" >&2
@@ -95,6 +100,32 @@ wait_for_active_dialog() {
     sleep 0.05
   done
   fail "no dialog of the program became active within ${E2E_TIMEOUT}s"
+}
+
+# open_dialog_shown: whether the program's open dialog ("Open") is mapped.
+open_dialog_shown() {
+  [ -n "$(xdotool search --all --onlyvisible --pid "$STRANDEL_PID" --name '^Open$' 2>/dev/null)" ]
+}
+
+# type_file_name PATH: types PATH into the name box of the program's active
+# open dialog and presses Return, as a user does, and waits for the dialog
+# to close. On a loaded machine Qt's dialog can lose a race with itself: it
+# selects the file typed in its list and writes the selection's bare name
+# over the box's text whenever the box is without the focus for a moment
+# (while its completer's popup opens), and Return then leaves the dialog
+# open. A user types the path again; so does this, three times at most.
+type_file_name() {
+  local path=$1 try deadline
+  for try in 1 2 3; do
+    [ "$try" -eq 1 ] || xdotool key ctrl+a # what is typed replaces the box's text
+    xdotool type --delay 5 "$path"
+    xdotool key Return
+    deadline=$((SECONDS + 5))
+    while open_dialog_shown && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
+    open_dialog_shown || return 0
+    echo "note: the open dialog was still open after Return (try $try)" >&2
+  done
+  fail "the open dialog did not take the path $path"
 }
 
 # visible_window_count [PID]: how many windows of the program are mapped

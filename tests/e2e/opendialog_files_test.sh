@@ -35,7 +35,7 @@ win=$(wait_for_window "Strandel Program")
 before=$(visible_window_count)
 send_keys "$win" alt+r
 wait_for_window_count $((before + 1))
-sleep 0.3  # the dialog takes the keyboard focus
+wait_for_active_dialog "$win" >/dev/null
 # The folder typed: the dialog lists it (the completer shows its names).
 xdotool type --delay 5 "$folder/"
 deadline=$((SECONDS + E2E_TIMEOUT))

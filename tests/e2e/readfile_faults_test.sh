@@ -53,8 +53,7 @@ grid_text "$win" | cmp -s - "$E2E_TMP/fixture.grid" || fail "the fixture did not
 send_keys "$win" alt+r
 wait_for_window_count 2
 wait_for_active_dialog "$win" >/dev/null
-xdotool type --delay 5 "$E2E_TMP/large.txt"
-xdotool key Return
+type_file_name "$E2E_TMP/large.txt"
 answer_box "File Loading Error" Return
 assert_responsive "$win"
 grid_text "$win" | cmp -s - "$E2E_TMP/fixture.grid" || fail "the refused load changed the grid"

@@ -23,8 +23,7 @@ choose_file() {
     sleep 0.1
   done
   wait_for_active_dialog "$win" >/dev/null
-  xdotool type --delay 5 "$path"
-  xdotool key Return
+  type_file_name "$path"
 }
 
 strandel_start
