@@ -200,13 +200,7 @@ class Block {
     const std::size_t oldSize = pool_.size();
     const std::size_t newSize = oldSize + headLen + n;
     if (!wide_ && newSize > 0xFFFF) Widen();
-    if (newSize > pool_.capacity()) {
-      const std::size_t rows = static_cast<std::size_t>(r) + 1;
-      const std::size_t promise = newSize / rows * kBlockRows + newSize / rows;
-      std::size_t want = std::min(2 * pool_.capacity(), promise);
-      if (oldSize == 0) want = std::max(want, hint);
-      pool_.reserve(std::max(newSize, want));
-    }
+    ReservePool(oldSize, newSize, r, hint);
     ReserveEnds(kBlockRows);
     while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);  // one memcpy, not a loop
@@ -348,6 +342,19 @@ class Block {
     GrowVector(data, n, r, hint);
   }
 
+  // Room in the pool for `newSize` bytes when row r is written: as much as
+  // the rows so far promise for the whole block, at most twice what there
+  // is; an empty pool takes at least `hint`, the size the block packed
+  // before this one reached.
+  void ReservePool(std::size_t oldSize, std::size_t newSize, int r, std::size_t hint) {
+    if (newSize <= pool_.capacity()) return;
+    const std::size_t rows = static_cast<std::size_t>(r) + 1;
+    const std::size_t promise = newSize / rows * kBlockRows + newSize / rows;
+    std::size_t want = std::min(2 * pool_.capacity(), promise);
+    if (oldSize == 0) want = std::max(want, hint);
+    pool_.reserve(std::max(newSize, want));
+  }
+
   __attribute__((noinline)) void GrowVector(const char* data, std::size_t n, int r,
                                             std::size_t hint) {
     const std::size_t oldSize = PoolSize();
@@ -358,13 +365,7 @@ class Block {
       ext_ = nullptr;
       extSize_ = 0;
     }
-    if (newSize > pool_.capacity()) {
-      const std::size_t rows = static_cast<std::size_t>(r) + 1;
-      const std::size_t promise = newSize / rows * kBlockRows + newSize / rows;
-      std::size_t want = std::min(2 * pool_.capacity(), promise);
-      if (oldSize == 0) want = std::max(want, hint);
-      pool_.reserve(std::max(newSize, want));
-    }
+    ReservePool(oldSize, newSize, r, hint);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
     pool_.insert(pool_.end(), bytes, bytes + n);
   }
