@@ -21,27 +21,11 @@
 #include <vector>
 
 #include "app/stringform.h"
+#include "tests/support/tempdir.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/tstringgrid.h"
 
 namespace {
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/filedrop_test.XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-    return Path(name);
-  }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 struct DropSeen {
   bool dragAccepted = false;

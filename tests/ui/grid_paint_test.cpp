@@ -450,16 +450,18 @@ TEST(GridCanvas, CanvasFontIsTheDefaultUntilTheGridPaintsThenTheGridFont) {
   EXPECT_EQ(grid.Canvas().Font().Height(), -30);
 }
 
-TEST_F(GridPaint, RepaintsOnlyForVisibleChanges) {
+// Counts the paint events of the object it filters.
+struct PaintCounter : QObject {
   int paints = 0;
-  struct Counter : QObject {
-    int* n;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++*n;
-      return false;
-    }
-  } counter;
-  counter.n = &paints;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(GridPaint, RepaintsOnlyForVisibleChanges) {
+  PaintCounter counter;
+  int& paints = counter.paints;
   grid.SetRowCount(5000);
   Shot();
   grid.viewport()->installEventFilter(&counter);
@@ -486,15 +488,8 @@ TEST_F(GridPaint, RepaintsOnlyForVisibleChanges) {
 }
 
 TEST_F(GridPaint, ALoadsRowsRepaintOnceWhenItEnds) {
-  int paints = 0;
-  struct Counter : QObject {
-    int* n;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++*n;
-      return false;
-    }
-  } counter;
-  counter.n = &paints;
+  PaintCounter counter;
+  int& paints = counter.paints;
   const QImage before = Shot();
   grid.viewport()->installEventFilter(&counter);
   QCoreApplication::processEvents();

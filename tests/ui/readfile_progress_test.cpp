@@ -28,6 +28,8 @@
 
 #include "app/stringform.h"
 #include "commands/readfile.h"
+#include "tests/support/tempdir.h"
+#include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/loadprogress.h"
 #include "toolkit/core/textfilereader.h"
@@ -36,24 +38,13 @@
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/readfile_progress_test.XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-  // A file of `lines` lines, each `line` and an LF.
-  std::string Lines(const std::string& name, const std::string& line, int lines) const {
-    std::ofstream out(Path(name), std::ios::binary);
-    for (int i = 0; i < lines; ++i) out << line << '\n';
-    return Path(name);
-  }
-
- private:
-  std::string path_;
-};
+// A file of `lines` lines, each `line` and an LF, in `dir`; its path.
+std::string LinesFile(const TempDir& dir, const std::string& name, const std::string& line,
+                      int lines) {
+  std::ofstream out(dir.Path(name), std::ios::binary);
+  for (int i = 0; i < lines; ++i) out << line << '\n';
+  return dir.Path(name);
+}
 
 // Records each message box that opens while it lives and closes it.
 class BoxWatch {
@@ -81,29 +72,6 @@ void ExpectOnlyTheLoadError(const BoxWatch& watch, const std::string& path) {
   EXPECT_EQ(watch.boxes[0].caption, "File Loading Error");
   EXPECT_EQ(watch.boxes[0].text,
             "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.");
-}
-
-struct GridState {
-  int cols, rows;
-  std::vector<std::string> cells;
-  std::vector<int> widths, heights;
-  bool operator==(const GridState&) const = default;
-};
-
-GridState StateOf(TStringGrid& grid) {
-  GridState s{grid.ColCount(), grid.RowCount(), {}, {}, {}};
-  for (int r = 0; r < grid.RowCount(); ++r)
-    for (int c = 0; c < grid.ColCount(); ++c) s.cells.push_back(grid.Cells(c, r));
-  for (int c = 0; c < grid.ColCount(); ++c) s.widths.push_back(grid.ColWidths(c));
-  for (int r = 0; r < grid.RowCount(); ++r) s.heights.push_back(grid.RowHeights(r));
-  return s;
-}
-
-// Marks in row 0, column 0 and inside the text's area.
-void MarkGrid(TStringGrid& grid) {
-  for (int c = 0; c < grid.ColCount(); ++c) grid.SetCells(c, 0, "top");
-  for (int r = 0; r < grid.RowCount(); ++r) grid.SetCells(0, r, "left");
-  grid.SetCells(2, 2, "old");
 }
 
 struct Call {
@@ -152,7 +120,7 @@ FileOpener CountingOpener(int& opens) {
 
 TEST(ReadFileProgress, HearsOfEveryBufferOfBothPassesWithTheFileSize) {
   TempDir dir;
-  const std::string path = dir.Lines("two.txt", std::string(99, 'p'), 3000);  // 300,000 bytes
+  const std::string path = LinesFile(dir, "two.txt", std::string(99, 'p'), 3000);  // 300,000 bytes
   auto form = ShowNewForm();
   std::vector<Call> calls;
   BoxWatch watch;
@@ -174,10 +142,10 @@ TEST(ReadFileProgress, HearsOfEveryBufferOfBothPassesWithTheFileSize) {
 
 TEST(ReadFileProgress, CancelInTheFirstPassLeavesTheGridAsItWas) {
   TempDir dir;
-  const std::string path = dir.Lines("first.txt", "abcd", 100000);  // 500,000 bytes
+  const std::string path = LinesFile(dir, "first.txt", "abcd", 100000);  // 500,000 bytes
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
-  MarkGrid(grid);
+  MarkMargins(grid);
   const GridState before = StateOf(grid);
   std::vector<Call> calls;
   int opens = 0;
@@ -195,10 +163,10 @@ TEST(ReadFileProgress, CancelInTheFirstPassLeavesTheGridAsItWas) {
 
 TEST(ReadFileProgress, CancelInTheSecondPassKeepsWhatWasPlaced) {
   TempDir dir;
-  const std::string path = dir.Lines("second.txt", "abcd", 100000);
+  const std::string path = LinesFile(dir, "second.txt", "abcd", 100000);
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
-  MarkGrid(grid);
+  MarkMargins(grid);
   std::vector<Call> calls;
   BoxWatch watch;
   // Cancelled as the fourth buffer arrives: the lines of the first three
@@ -279,7 +247,7 @@ TEST(ReadFileProgress, AFileThatNeverEndsStopsByCancelOrByTheMemory) {
 
 TEST(ReadFileProgress, AFileGrowingPastTheMemoryStopsInTheFirstPass) {
   TempDir dir;
-  const std::string path = dir.Lines("growing.txt", std::string(99, 'g'), 10000);  // 1 MB
+  const std::string path = LinesFile(dir, "growing.txt", std::string(99, 'g'), 10000);  // 1 MB
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
   const GridState before = StateOf(grid);
@@ -316,7 +284,7 @@ TEST(ReadFileProgress, AFileTooLargeByItsSizeIsRefusedWithoutReadingIt) {
   close(fd);
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
-  MarkGrid(grid);
+  MarkMargins(grid);
   const GridState before = StateOf(grid);
   std::vector<Call> calls;
   int opens = 0;
@@ -334,7 +302,7 @@ TEST(ReadFileProgress, AFileTooLargeByItsSizeIsRefusedWithoutReadingIt) {
 // 100 ms of it.
 TEST(ReadFileProgress, TheDialogShowsAfterASecondIsModalAndStopsTheLoad) {
   TempDir dir;
-  const std::string path = dir.Lines("slow.txt", std::string(99, 's'), 30000);  // 3 MB
+  const std::string path = LinesFile(dir, "slow.txt", std::string(99, 's'), 30000);  // 3 MB
   enum class Stop { CancelButton, Escape };
   struct Case {
     int pass;

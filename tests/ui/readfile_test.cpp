@@ -34,6 +34,8 @@
 #include <vector>
 
 #include "app/stringform.h"
+#include "tests/support/tempdir.h"
+#include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/textfilereader.h"
 #include "toolkit/topendialog.h"
@@ -49,23 +51,6 @@ const std::string FixtureDir =
 std::string LoadErrorText(const std::string& path) {
   return "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.";
 }
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/readfile_test.XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-    return Path(name);
-  }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // What one run of Read File showed.
 struct LoadRun {
@@ -146,36 +131,6 @@ LoadRun ReadFile(TForm1& form, const std::string& typed,
         form, *form.Grid, form.OpenFileDialog, [&form] { return new TOpenDialog(&form); }, opener);
   });
   return run;
-}
-
-// The cells of the rectangle [0, cols) x [0, rows), row by row.
-std::vector<std::string> CellsOf(TStringGrid& grid, int cols, int rows) {
-  std::vector<std::string> cells;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) cells.push_back(grid.Cells(c, r));
-  return cells;
-}
-
-// Row 0 and column 0 hold marks, and a cell inside the text's area too.
-void MarkMargins(TStringGrid& grid) {
-  for (int c = 0; c < grid.ColCount(); ++c) grid.SetCells(c, 0, "top");
-  for (int r = 0; r < grid.RowCount(); ++r) grid.SetCells(0, r, "left");
-  grid.SetCells(2, 2, "old");
-}
-
-struct GridState {
-  int cols, rows;
-  std::vector<std::string> cells;
-  std::vector<int> widths, heights;
-  bool operator==(const GridState&) const = default;
-};
-
-GridState StateOf(TStringGrid& grid) {
-  GridState s{
-      grid.ColCount(), grid.RowCount(), CellsOf(grid, grid.ColCount(), grid.RowCount()), {}, {}};
-  for (int c = 0; c < grid.ColCount(); ++c) s.widths.push_back(grid.ColWidths(c));
-  for (int r = 0; r < grid.RowCount(); ++r) s.heights.push_back(grid.RowHeights(r));
-  return s;
 }
 
 void ExpectNoBox(const LoadRun& run) {

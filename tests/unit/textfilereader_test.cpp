@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 
+#include "tests/support/tempdir.h"
 #include "toolkit/core/exception.h"
 
 namespace {
@@ -109,24 +110,6 @@ std::vector<std::uint64_t> LengthsOf(const Lines& lines) {
   for (const auto& l : lines) lengths.push_back(l.size());
   return lengths;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/textfilereader_test.XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name, const std::string& bytes) const {
-    std::string p = path_ + "/" + name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 TEST(TextFileReader, LineRulesForEveryBufferAndChunkSize) {
   for (const auto& c : Cases()) {
