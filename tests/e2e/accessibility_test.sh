@@ -52,11 +52,7 @@ expect_probe "20 20" table
 # --- Read File of sample.txt: "ab", "cde", "", "x TAB yz" ------------------
 before=$(visible_window_count)
 send_keys "$win" alt+r
-deadline=$((SECONDS + E2E_TIMEOUT))
-until [ "$(visible_window_count)" -gt "$before" ]; do
-  [ $SECONDS -lt $deadline ] || fail "Alt+R opened no dialog"
-  sleep 0.1
-done
+wait_for_window_count $((before + 1))
 wait_for_active_dialog "$win" >/dev/null
 type_file_name "$fixture"
 # 4 lines, the longest of 4 bytes: 6 rows and 6 columns.

@@ -75,24 +75,6 @@ window_size() {
   xdotool getwindowgeometry --shell "$1" | awk -F= '/^WIDTH=/ {w=$2} /^HEIGHT=/ {h=$2} END {print w, h}'
 }
 
-# visible_window_names: the titles of the program's visible windows, for a
-# failure's message.
-visible_window_names() {
-  local id
-  for id in $(xdotool search --onlyvisible --pid "$STRANDEL_PID" 2>/dev/null); do
-    printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"
-  done
-}
-
-# wait_for_window_count N: waits until the program shows N windows.
-wait_for_window_count() {
-  local want=$1 deadline=$((SECONDS + E2E_TIMEOUT))
-  until [ "$(visible_window_count)" -eq "$want" ]; do
-    [ $SECONDS -lt $deadline ] || fail "expected $want windows, have $(visible_window_count): $(visible_window_names)"
-    sleep 0.1
-  done
-}
-
 # load_file WIN PATH: Read File through the real open-file dialog.
 load_file() {
   local win=$1 path=$2 before

@@ -134,6 +134,24 @@ visible_window_count() {
   xdotool search --onlyvisible --pid "${1:-$STRANDEL_PID}" 2>/dev/null | wc -l
 }
 
+# visible_window_names: the titles of the program's visible windows, for a
+# failure's message.
+visible_window_names() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$STRANDEL_PID" 2>/dev/null); do
+    printf '"%s" ' "$(xdotool getwindowname "$id" 2>/dev/null)"
+  done
+}
+
+# wait_for_window_count N: waits until the program shows N windows.
+wait_for_window_count() {
+  local want=$1 deadline=$((SECONDS + E2E_TIMEOUT))
+  until [ "$(visible_window_count)" -eq "$want" ]; do
+    [ $SECONDS -lt $deadline ] || fail "expected $want windows, have $(visible_window_count): $(visible_window_names)"
+    sleep 0.1
+  done
+}
+
 # assert_responsive ID: proves the program's event loop runs by opening the
 # Edit menu with Alt+E, seeing its popup appear, and closing it with Escape.
 assert_responsive() {

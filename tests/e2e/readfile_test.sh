@@ -17,11 +17,7 @@ choose_file() {
   before=$(visible_window_count)
   BEFORE=$before
   send_keys "$win" alt+r
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until [ "$(visible_window_count)" -gt "$before" ]; do
-    [ $SECONDS -lt $deadline ] || fail "Alt+R opened no dialog"
-    sleep 0.1
-  done
+  wait_for_window_count $((before + 1))
   wait_for_active_dialog "$win" >/dev/null
   type_file_name "$path"
 }
