@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/ui/support/uitest.h"
 #include "toolkit/tstringgrid.h"
 #include "toolkit/tstringgridaccessible.h"
 
@@ -46,12 +47,7 @@ class GridAccessible : public ::testing::Test {
  protected:
   void SetUp() override {
     grid.setObjectName("Grid");
-    grid.resize(688, 434);
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    grid.setFocus();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ShowGridAlone(grid));
     table = QAccessible::queryAccessibleInterface(&grid);
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->tableInterface(), nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/support/uitest.h"
 #include "toolkit/core/exception.h"
 #include "toolkit/tstringgrid.h"
 
@@ -14,13 +15,7 @@ namespace {
 
 class GridCounts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    grid.resize(688, 434);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    grid.setFocus();
-    QCoreApplication::processEvents();
-  }
+  void SetUp() override { ASSERT_TRUE(ShowGridAlone(grid)); }
   TStringGrid grid;
 };
 

@@ -29,12 +29,7 @@ class GridPaint : public ::testing::Test {
   void SetUp() override {
     grid.Font().SetName("Courier New");
     grid.Font().SetHeight(-20);
-    grid.resize(688, 434);
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    grid.setFocus();
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(ShowGridAlone(grid));
   }
 
   QImage Shot() {

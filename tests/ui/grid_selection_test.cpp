@@ -25,14 +25,7 @@ struct Cell {
 
 class GridSelection : public ::testing::Test {
  protected:
-  void SetUp() override {
-    grid.resize(688, 434);
-    grid.show();
-    grid.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    grid.setFocus();
-    QCoreApplication::processEvents();
-  }
+  void SetUp() override { ASSERT_TRUE(ShowGridAlone(grid)); }
 
   QPoint At(int col, int row) {
     const QRect r = grid.CellRect(col, row);

@@ -157,3 +157,13 @@ QLineEdit* TypeFileName(QFileDialog* dialog, const std::string& path) {
   edit->setText(QString::fromStdString(path));
   return edit;
 }
+
+bool ShowGridAlone(TStringGrid& grid) {
+  grid.resize(688, 434);
+  grid.show();
+  grid.activateWindow();
+  if (!QTest::qWaitForWindowExposed(&grid)) return false;
+  grid.setFocus();
+  QCoreApplication::processEvents();
+  return true;
+}

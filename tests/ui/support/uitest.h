@@ -18,6 +18,11 @@ class TStringGrid;
 // (its canvas then holds the grid's font). Set as Form1 for its lifetime.
 std::unique_ptr<TForm1> ShowNewForm();
 
+// Shows `grid` as a window of its own, of the size it has in the main
+// window, activated and focused, with the events of its first layout
+// handled. False when the window was not exposed.
+bool ShowGridAlone(TStringGrid& grid);
+
 // Queues `answer` to run on the next modal widget that opens (polling for
 // it), then returns. The callback gets the modal widget; it may fill it in
 // and must close it. After `timeoutMs` without a modal widget it records a
