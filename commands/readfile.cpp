@@ -77,8 +77,8 @@ class ObservedPass {
 // First pass: the lines, the longest line and the characters in all. Every
 // MemoryCheckBytes the shape so far, the line being read included, is held
 // against the memory, so a file that grows without end stops in time.
-FileShape MeasureFile(TextFileReader& reader, const std::string& path, LoadProgress* progress,
-                      const MemoryProbe& availableMemory) {
+FileShape MeasureFile(TextFileReader& reader, const std::string& path, std::uint64_t size,
+                      LoadProgress* progress, const MemoryProbe& availableMemory) {
   struct Measure {
     TextFileReader& reader;
     FileShape shape;
@@ -93,7 +93,6 @@ FileShape MeasureFile(TextFileReader& reader, const std::string& path, LoadProgr
       readAtLineEnd = reader.BytesRead();
     }
   } measure{reader, {}};
-  const std::uint64_t size = SizeOf(reader.Identity());
   std::uint64_t readBefore = 0;  // bytes read before the buffer just filled
   std::uint64_t nextCheck = MemoryCheckBytes;
   ObservedPass observed(reader, [&](std::uint64_t bytesRead) {
@@ -186,7 +185,7 @@ void LoadFileIntoGrid(TStringGrid& grid, const std::string& path, const FileOpen
   // read at all (a huge sparse file, say).
   const std::uint64_t size = SizeOf(reader.Identity());
   ThrowIfTooLarge(CellMemoryNeed(size), availableMemory, path);
-  const FileShape shape = MeasureFile(reader, path, progress, availableMemory);
+  const FileShape shape = MeasureFile(reader, path, size, progress, availableMemory);
   const FileIdentity identity = reader.Identity();
 
   // Before the grid grows: a file the memory cannot hold is refused.
