@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,8 @@
 #include "commands/gridcounts.h"
 #include "toolkit/core/exception.h"
 #include "toolkit/core/loadprogress.h"
+#include "toolkit/core/rowbatch.h"
+#include "toolkit/core/sizearray.h"
 #include "toolkit/core/textfilereader.h"
 #include "toolkit/loadprogressdialog.h"
 #include "toolkit/tapplication.h"
@@ -22,7 +25,12 @@
 
 namespace {
 
-constexpr int RowsPerHeightFlush = 4096;
+// Row heights go to the grid for rows up to each multiple of this, where the
+// grid keeps its sizes in blocks, so that it takes whole blocks at once.
+constexpr int RowsPerHeightFlush = SizeArray::BlockSize;
+// Pieces up to this long go through a RowBatch (measured: longer ones are
+// as fast straight into the grid, without the batch's copy).
+constexpr std::size_t ShortPiece = 256;
 
 // A count the grid is asked to take: n + 2, or a value it refuses.
 int CountFor(std::uint64_t n) {
@@ -125,36 +133,82 @@ void PlaceLines(TStringGrid& grid, TextFileReader& reader, int lines, int longes
     heights[b] = extents.byte[b].cy;
   }
   RunningMaxSizer sizer(widths, heights);
-  // A line's pieces go straight into its row, one after the other.
+  // Short lines gather in a batch that is sized, and taken by the grid, a
+  // block of rows at a time; a long piece goes straight into its row, and so
+  // does the rest of its line.
   struct Place {
     TStringGrid& grid;
     RunningMaxSizer& sizer;
     int lines;
     int longest;
-    int row = 0;  // the last row ended
-    int col = 1;  // where the next piece of the current line goes
-    void Piece(std::string_view piece) {
+    RowBatch batch{1};
+    int row = 0;          // the last row ended
+    int col = 1;          // where the next piece of the current line goes
+    bool direct = false;  // the current line goes straight into its row
+    // Per piece and per line end, so kept inline in the reader's loop.
+    __attribute__((always_inline)) void Piece(std::string_view piece) {
       if (row == lines) throw EInOutError("More lines than the first pass counted");
       if (piece.size() > static_cast<std::size_t>(longest - (col - 1)))
         throw EInOutError("A line longer than the first pass counted");
-      sizer.AddPiece(col, piece);
-      grid.AppendCellRun(col, row + 1, piece);
+      if (direct || piece.size() > ShortPiece || !batch.Add(piece)) PieceStraight(piece);
       col += static_cast<int>(piece.size());
     }
-    void LineEnd() {
+    __attribute__((always_inline)) void LineEnd() {
       if (row == lines) throw EInOutError("More lines than the first pass counted");
       ++row;
-      sizer.EndLine(row, col - 1);
+      batch.EndRow();
+      if (direct) {
+        sizer.EndLine(row, col - 1);
+        direct = false;
+      }
       col = 1;
-      if (row % RowsPerHeightFlush == 0) ApplyRowHeights(grid, sizer);
+      if ((row + 1) % RowsPerHeightFlush == 0) {
+        Flush();
+        ApplyRowHeights(grid, sizer);
+      } else if (batch.Full()) {
+        Flush();
+      }
+    }
+    // A piece that the batch does not take. The rows gathered go first; a
+    // line that has just begun starts a new batch, any other goes on
+    // straight into its row.
+    __attribute__((noinline)) void PieceStraight(std::string_view piece) {
+      if (!direct) {
+        Flush();
+        if (col == 1 && piece.size() <= ShortPiece && batch.Add(piece)) return;
+        direct = true;
+      }
+      sizer.AddPiece(col, piece);
+      grid.AppendCellRun(col, row + 1, piece);
+    }
+    // The rows gathered, and the beginning of the row being gathered, to
+    // the sizer and the grid.
+    __attribute__((noinline)) void Flush() {
+      if (batch.Empty()) return;
+      struct Clear {
+        RowBatch& batch;
+        ~Clear() { batch.Clear(); }
+      } clear{batch};
+      const std::string_view bytes = batch.Bytes();
+      const std::span<const std::uint32_t> ends = batch.Ends();
+      if (batch.EndsWithOpenRow()) {
+        const std::span<const std::uint32_t> ended = ends.first(ends.size() - 1);
+        sizer.AddLines(batch.FirstRow(), bytes, ended);
+        sizer.AddPiece(1, bytes.substr(ended.empty() ? 0 : ended.back()));
+      } else {
+        sizer.AddLines(batch.FirstRow(), bytes, ends);
+      }
+      grid.AppendCellRuns(1, batch.FirstRow(), bytes, ends);
     }
   } place{grid, sizer, lines, longest};
   try {
     reader.ReadLines(place);
     if (place.row < lines) throw EInOutError("Fewer lines than the first pass counted");
+    place.Flush();
   } catch (...) {
-    // The sizes of the characters placed so far stay, as the cells do.
+    // The cells and sizes of the characters placed so far stay.
     try {
+      place.Flush();
       ApplySizes(grid, sizer);
     } catch (...) {
     }

@@ -20,6 +20,8 @@
 
 #include <QAbstractScrollArea>
 #include <QTimer>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,15 +65,20 @@ class TStringGrid : public QAbstractScrollArea {
   void ClearCells(int col0, int row0, int col1, int row1);
   // A load's rows: ReserveCellRuns takes the memory for rows about to be set
   // in order (CellStore::ReserveForAppend), AppendCellRun sets each as
-  // SetCellRun does but repaints nothing, and ReserveCellRuns(0, 0) ends the
-  // load, letting go of the memory not used and repainting once. A call per
-  // line of a file: it goes straight to the store.
+  // SetCellRun does but repaints nothing (AppendCellRuns a batch of them), and ReserveCellRuns(0,
+  // 0) ends the load, letting go of the memory not used and repainting once. A call per line of a
+  // file: it goes straight to the store.
   void ReserveCellRuns(int lastRow, std::uint64_t bytes) {
     model_.Cells().ReserveForAppend(lastRow, bytes);
     if (lastRow <= 0 && bytes == 0) MarkRepaint();
   }
   void AppendCellRun(int col, int row, std::string_view bytes) {
     model_.Cells().SetRun(col, row, bytes);
+  }
+  // AppendCellRun for the rows of a batch (CellStore::AppendRows).
+  void AppendCellRuns(int col, int firstRow, std::string_view bytes,
+                      std::span<const std::uint32_t> ends) {
+    model_.Cells().AppendRows(col, firstRow, bytes, ends);
   }
   const CellStore& Store() const { return model_.Cells(); }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "toolkit/core/textextent.h"
 
 RunningMaxSizer::RunningMaxSizer(const std::array<int, 256>& widths,
@@ -12,15 +16,97 @@ RunningMaxSizer::RunningMaxSizer(const std::array<int, 256>& widths,
 
 void RunningMaxSizer::RefreshExceeds() {
   anyExceeds_ = false;
+  rangeFrom_ = rangeLength_ = 0;
+  int runFrom = 0;
   for (int b = 0; b < 256; ++b) {
     exceeds_[b] = widths_[b] > maxWidth_ || heights_[b] > maxHeight_;
     anyExceeds_ = anyExceeds_ || exceeds_[b];
+    if (exceeds_[b]) {
+      runFrom = b + 1;
+    } else if (b + 1 - runFrom > rangeLength_) {
+      rangeFrom_ = runFrom;
+      rangeLength_ = b + 1 - runFrom;
+    }
   }
 }
 
 void RunningMaxSizer::AddLine(int row, std::string_view line) {
   AddPiece(1, line);
   EndLine(row, static_cast<int>(line.size()));
+}
+
+std::size_t RunningMaxSizer::FirstExceeding(std::string_view bytes) const {
+  if (!anyExceeds_) return bytes.size();
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // 16 bytes at once where all are in the range; the table only for the 16
+  // that are not.
+  if (rangeLength_ > 0) {
+    const __m128i from = _mm_set1_epi8(static_cast<char>(rangeFrom_));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(rangeLength_ - 1));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      // x - from, unsigned, is at most rangeLength_ - 1 in the range.
+      const __m128i beyond = _mm_subs_epu8(_mm_sub_epi8(x, from), last);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(beyond, zero)) == 0xFFFF) continue;
+      for (std::size_t k = i; k < i + 16; ++k)
+        if (exceeds_[data[k]]) return k;
+    }
+  }
+#endif
+  for (; i < n; ++i)
+    if (exceeds_[data[i]]) return i;
+  return n;
+}
+
+void RunningMaxSizer::AddLines(int firstRow, std::string_view bytes,
+                               std::span<const std::uint32_t> ends) {
+  std::size_t i = 0;        // the next line
+  std::uint32_t start = 0;  // where it starts
+  while (i < ends.size()) {
+    // The lines that end before the first byte to raise a maximum all have
+    // the prefix maxima of one width: together they set columns 1 to the
+    // longest of them, and each that is not empty gets the same height.
+    const std::size_t exceeding = start + FirstExceeding(bytes.substr(start, ends.back() - start));
+    std::size_t plainEnd = i;
+    std::uint32_t longest = 0;
+    for (std::uint32_t from = start; plainEnd < ends.size() && ends[plainEnd] <= exceeding;
+         from = ends[plainEnd++])
+      longest = std::max(longest, ends[plainEnd] - from);
+    if (longest > 0) {
+      lineSteps_.clear();
+      lineStart_ = maxWidth_;
+      if (columns_.size() == 1 && columns_[0].size == maxWidth_)
+        columns_[0].to = std::max(columns_[0].to, static_cast<int>(longest) + 1);
+      else
+        MergeLine(static_cast<int>(longest));
+      lineSteps_.clear();
+      for (std::size_t k = i; k < plainEnd;) {
+        std::uint32_t from = k == 0 ? 0 : ends[k - 1];
+        if (ends[k] == from) {  // empty lines get no height
+          ++k;
+          continue;
+        }
+        std::size_t run = k + 1;  // lines [k, run) are not empty
+        while (run < plainEnd && ends[run] > ends[run - 1]) ++run;
+        const int row = firstRow + static_cast<int>(k);
+        if (!rows_.empty() && rows_.back().to == row && rows_.back().size == maxHeight_)
+          rows_.back().to = firstRow + static_cast<int>(run);
+        else
+          rows_.push_back({row, firstRow + static_cast<int>(run), maxHeight_});
+        k = run;
+      }
+    }
+    if (plainEnd == ends.size()) break;
+    // The line with the byte that raises a maximum, on its own.
+    start = plainEnd == 0 ? 0 : ends[plainEnd - 1];
+    AddLine(firstRow + static_cast<int>(plainEnd), bytes.substr(start, ends[plainEnd] - start));
+    start = ends[plainEnd];
+    i = plainEnd + 1;
+  }
 }
 
 void RunningMaxSizer::RaiseMaxima(int col, std::string_view bytes) {

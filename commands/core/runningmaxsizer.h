@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -44,15 +45,21 @@ class RunningMaxSizer {
       lineStart_ = maxWidth_;
     }
     if (!anyExceeds_) return;
-    // Most bytes raise nothing: look them up here, and go on out of line
-    // from the first that does.
+    // Most bytes raise nothing: look them up, and go on out of line from the
+    // first that does. A short piece is looked at here.
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      if (exceeds_[data[i]]) {
-        RaiseMaxima(col + static_cast<int>(i), bytes.substr(i));
-        return;
-      }
+    std::size_t i = 0;
+    if (bytes.size() <= 8) {
+      while (i < bytes.size() && !exceeds_[data[i]]) ++i;
+    } else {
+      i = FirstExceeding(bytes);
+    }
+    if (i < bytes.size()) RaiseMaxima(col + static_cast<int>(i), bytes.substr(i));
   }
+  // AddLine(firstRow + i, line i) for each line i in order, where line i is
+  // bytes[ends[i - 1], ends[i]) (from 0 for i = 0), in one pass: lines that
+  // raise no maximum cost a look at each byte and a step per line.
+  void AddLines(int firstRow, std::string_view bytes, std::span<const std::uint32_t> ends);
   void EndLine(int row, int length) {
     if (length == 0) return;
     // The common case, kept inline: no new maximum on the line, and every
@@ -81,6 +88,9 @@ class RunningMaxSizer {
   void RaiseMaxima(int col, std::string_view bytes);
   // Puts the line's steps over columns 1 to length.
   void MergeLine(int length);
+  // The index of the first byte of `bytes` that would raise a maximum, or
+  // bytes.size().
+  std::size_t FirstExceeding(std::string_view bytes) const;
 
   std::array<int, 256> widths_;
   std::array<int, 256> heights_;
@@ -89,6 +99,11 @@ class RunningMaxSizer {
   // exceeds_[b]: the byte b would raise a maximum.
   std::array<bool, 256> exceeds_{};
   bool anyExceeds_ = true;
+  // The longest range of byte values none of which would raise a maximum,
+  // [rangeFrom_, rangeFrom_ + rangeLength_), for a test of 16 bytes at once
+  // (most text keeps to a range such as the printable ASCII characters).
+  int rangeFrom_ = 0;
+  int rangeLength_ = 0;
 
   // Column spans by descending column: back() starts at column 1.
   std::vector<Span> columns_;

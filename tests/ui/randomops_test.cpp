@@ -877,7 +877,8 @@ class Sequence {
       grid_->SetCellRun(c, r + i, line);
       for (std::size_t k = 0; k < line.size(); ++k)
         model_.SetCell(c + int(k), r + i, std::string(1, line[k]));
-      what += " " + Quoted(line);
+      what += ' ';
+      what += Quoted(line);
     }
     Note("SetCellRun");
     return {};

@@ -25,11 +25,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@
 #include "tests/support/tempdir.h"
 #include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"
+#include "toolkit/core/textextent.h"
 #include "toolkit/core/textfilereader.h"
 #include "toolkit/topendialog.h"
 #include "toolkit/tstringgrid.h"
@@ -430,6 +433,91 @@ TEST(ReadFile, SizesByTheRunningMaximumInAProportionalFont) {
   ExpectNoBox(run);
   EXPECT_EQ(grid.ColWidths(1), wide + 2);
   EXPECT_EQ(grid.ColWidths(2), wide + 2);
+}
+
+// Short lines go to the grid in batches, long ones straight, and a line
+// that grows too long for its batch on the way: a file of all three, with
+// the widest characters first met late and lines across the reader's
+// buffers, gives every cell and size the rule gives.
+TEST(ReadFile, ShortAndLongLinesTogetherGiveEveryCellAndSize) {
+  TempDir dir;
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  grid.Font().SetName("DejaVu Sans");
+  grid.Font().SetHeight(-15);
+  grid.viewport()->repaint();  // the canvas takes the grid's font when it paints
+  const OneByteExtents& extents = grid.Canvas().Extents();
+  // Characters of several widths; the widest of them first comes late.
+  const std::string alphabet = "iiilllo.:\x80\xe9\x01\t"s;
+  int widthBefore = 0;
+  for (unsigned char c : alphabet) widthBefore = std::max(widthBefore, extents.byte[c].cx);
+  ASSERT_GT(extents.byte['W'].cx, widthBefore);
+
+  std::mt19937 random(20261222);
+  auto line = [&](std::size_t length, bool wide) {
+    std::string text;
+    while (text.size() < length)
+      text += wide && random() % 9 == 0 ? 'W' : alphabet[random() % alphabet.size()];
+    return text;
+  };
+  std::vector<std::string> lines;  // as the grid must show them
+  std::string file;
+  auto add = [&](const std::string& text, const std::string& stored, const char* end = "\n") {
+    lines.push_back(stored);
+    file += text + end;
+  };
+  for (int n = 0; n < 12000; ++n) {
+    const bool wide = n > 5000;
+    if (n == 5000) {  // the first 'W' in a line of short pieces longer than a batch
+      std::string text = "W", stored = "W";
+      for (int piece = 0; piece < 200; ++piece) {
+        const std::string bytes = line(200, false);
+        text += bytes + "\r";
+        stored += bytes;
+      }
+      add(text, stored);
+    } else if (n % 997 == 0) {  // about as long as a batched line may be, and longer
+      std::string text = line(250 + std::size_t(n % 4) * 3, wide);
+      add(text, text);
+    } else if (n >= 3000 && n < 3400) {  // pieces that overflow a batch in mid-line
+      std::string a = line(100, wide), b = line(100, wide);
+      add(a + "\r" + b, a + b);
+    } else if (n % 301 == 0) {
+      std::string a = line(2, wide), b = line(2, wide);
+      add(a + "\r" + b, a + b, "\r\n");
+    } else {
+      std::string text = line(random() % 4, wide);
+      add(text, text);
+    }
+  }
+  std::string longLine = line(40000, true);
+  add(longLine, longLine);
+  add("x", "x", "");
+
+  LoadFileIntoGrid(grid, dir.File("mixed.txt", file));
+
+  ASSERT_EQ(grid.RowCount(), int(lines.size()) + 2);
+  std::size_t longest = 0;
+  for (const auto& text : lines) longest = std::max(longest, text.size());
+  ASSERT_EQ(grid.ColCount(), int(longest) + 2);
+  int maxWidth = 0, maxHeight = 0;
+  std::vector<int> widths(std::size_t(grid.ColCount()), TStringGrid::DefaultColWidth);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const int row = int(n) + 1;
+    for (std::size_t k = 0; k < lines[n].size(); ++k) {
+      const TSize size = extents.byte[static_cast<unsigned char>(lines[n][k])];
+      maxWidth = std::max(maxWidth, size.cx);
+      maxHeight = std::max(maxHeight, size.cy);
+      widths[k + 1] = maxWidth + CellTextOffset;
+      ASSERT_EQ(grid.Cells(int(k) + 1, row), lines[n].substr(k, 1)) << int(k) + 1 << ", " << row;
+    }
+    ASSERT_EQ(grid.Cells(int(lines[n].size()) + 1, row), "") << row;
+    ASSERT_EQ(grid.RowHeights(row),
+              lines[n].empty() ? TStringGrid::DefaultRowHeight : maxHeight + CellTextOffset)
+        << row;
+  }
+  for (int col = 1; col < grid.ColCount(); ++col)
+    ASSERT_EQ(grid.ColWidths(col), widths[std::size_t(col)]) << col;
 }
 
 TEST(ReadFile, SmallFileAfterABigOne) {

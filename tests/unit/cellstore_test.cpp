@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -344,6 +346,35 @@ TEST(CellStore, RowsAppendedInPiecesMatchAPlainMap) {
     const std::uint64_t bytes = std::uint64_t(pick(4)) << 20;
     if (pick(6) != 0) store.ReserveForAppend(first + lines, bytes);
     for (int row = first; row < first + lines; ++row) {
+      if (pick(8) == 0) {
+        // A batch of rows, as short lines go: one run each from `col`, some
+        // empty, over block boundaries now and then; its last row may go on
+        // in pieces.
+        const int count = std::min(first + lines - row, 1 + pick(pick(4) == 0 ? 700 : 40));
+        std::string bytes;
+        std::vector<std::uint32_t> ends;
+        for (int i = 0; i < count; ++i) {
+          if (pick(5) != 0)
+            for (int n = 1 + pick(pick(10) == 0 ? 300 : 4); n > 0; --n)
+              bytes += static_cast<char>(pick(256));
+          ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+        }
+        store.AppendRows(col, row, bytes, ends);
+        std::uint32_t start = 0;
+        for (int i = 0; i < count; ++i) {
+          for (std::uint32_t k = start; k < ends[std::size_t(i)]; ++k)
+            model[{row + i, col + int(k - start)}] = bytes.substr(k, 1);
+          start = ends[std::size_t(i)];
+        }
+        row += count - 1;
+        const int length = int(ends.back() - (count > 1 ? ends[std::size_t(count) - 2] : 0));
+        if (length > 0 && pick(3) == 0) {
+          const std::string more(std::size_t(1 + pick(50)), 'm');
+          store.SetRun(col + length, row, more);
+          for (std::size_t i = 0; i < more.size(); ++i) model[{row, col + length + int(i)}] = "m";
+        }
+        continue;
+      }
       if (pick(4) == 0) continue;  // an empty line
       // Now and then a row from another column, or a gap between pieces.
       int at = pick(40) == 0 ? col + 1 + pick(3) : col;
@@ -378,8 +409,39 @@ TEST(CellStore, RowsAppendedInPiecesMatchAPlainMap) {
   ASSERT_EQ(Walk(store), model);
 }
 
+// A batch of rows that a store refuses changes nothing.
+TEST(CellStore, ARefusedBatchOfRowsSetsNothing) {
+  CellStore store;
+  store.ReserveForAppend(10, 100);
+  store.AppendRows(1, 1, "ab", std::vector<std::uint32_t>{1, 2});
+  const struct {
+    const char* name;
+    int firstRow;
+    std::string bytes;
+    std::vector<std::uint32_t> ends;
+    bool outOfRange;
+  } cases[] = {
+      {"ends going back", 3, "abcd", {2, 1, 4}, false},
+      {"ends beyond the bytes", 3, "abcd", {2, 5}, false},
+      {"a negative first row", -1, "abcd", {0, 2}, true},
+      {"rows past the last", CellStore::MaxIndex, "abcd", {2, 4}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.outOfRange)
+      EXPECT_THROW(store.AppendRows(1, c.firstRow, c.bytes, c.ends), std::out_of_range);
+    else
+      EXPECT_THROW(store.AppendRows(1, c.firstRow, c.bytes, c.ends), std::invalid_argument);
+    EXPECT_EQ(Walk(store), (Cells{{{1, 1}, "a"}, {{2, 1}, "b"}}));
+  }
+  // The rows go on after a refusal as before it.
+  store.AppendRows(1, 3, "cd", std::vector<std::uint32_t>{0, 2});
+  store.ReserveForAppend(0, 0);
+  EXPECT_EQ(Walk(store), (Cells{{{1, 1}, "a"}, {{2, 1}, "b"}, {{4, 1}, "c"}, {{4, 2}, "d"}}));
+}
+
 // What appended rows cost: their bytes and about two bytes a row, also for a
-// line that comes in many pieces.
+// line that comes in many pieces, and for rows that come in batches.
 TEST(CellStore, AppendedRowsCostTheirBytes) {
   struct Case {
     const char* name;
@@ -391,14 +453,23 @@ TEST(CellStore, AppendedRowsCostTheirBytes) {
       {"short lines", 300000, 2, 1, 3.0},
       {"wide lines", 20000, 99, 1, 3.0},
       {"one line in pieces", 1, 8 << 20, 128, 0.0},
+      {"short lines in batches", 300000, 2, 0, 3.0},
   };
   for (const auto& c : cases) {
     CellStore store;
     const std::uint64_t cells = std::uint64_t(c.rows) * std::uint64_t(c.length);
     store.ReserveForAppend(c.rows, cells);
-    const std::string piece(std::size_t(c.length / c.pieces), 'p');
-    for (int row = 1; row <= c.rows; ++row)
-      for (int i = 0; i < c.pieces; ++i) store.SetRun(1 + i * int(piece.size()), row, piece);
+    if (c.pieces == 0) {  // batches of 1,000 rows
+      std::vector<std::uint32_t> ends(1000);
+      for (std::size_t i = 0; i < ends.size(); ++i)
+        ends[i] = static_cast<std::uint32_t>((i + 1) * std::size_t(c.length));
+      const std::string bytes(ends.back(), 'p');
+      for (int row = 1; row <= c.rows; row += 1000) store.AppendRows(1, row, bytes, ends);
+    } else {
+      const std::string piece(std::size_t(c.length / c.pieces), 'p');
+      for (int row = 1; row <= c.rows; ++row)
+        for (int i = 0; i < c.pieces; ++i) store.SetRun(1 + i * int(piece.size()), row, piece);
+    }
     store.ReserveForAppend(0, 0);
     EXPECT_LE(store.MemoryUsage(), cells + c.bytesPerRow * c.rows + (64 << 10)) << c.name;
     EXPECT_EQ(store.Get(c.length, c.rows), "p") << c.name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -63,6 +64,42 @@ void Check(const std::array<int, 256>& w, const std::array<int, 256>& h,
     EXPECT_EQ(Expand(pieces.ColumnWidths()), cols) << "pieces of " << piece;
     EXPECT_EQ(Expand(pieces.TakeRowHeights()), rows) << "pieces of " << piece;
   }
+
+  // The same lines in batches, as a load gathers short lines; with `split`,
+  // now and then a batch ends after the first byte of a line, whose rest
+  // then comes as a piece.
+  for (std::size_t size : {1u, 3u, 64u}) {
+    for (bool split : {false, true}) {
+      RunningMaxSizer batched(w, h);
+      std::vector<Span> heights;
+      std::string bytes;
+      std::vector<std::uint32_t> ends;
+      int first = 1;
+      auto flush = [&] {
+        batched.AddLines(first, bytes, ends);
+        first += static_cast<int>(ends.size());
+        bytes.clear();
+        ends.clear();
+        for (const auto& s : batched.TakeRowHeights()) heights.push_back(s);
+      };
+      for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        if (split && line.size() > 1 && n % 3 == 1) {
+          flush();
+          batched.AddPiece(1, std::string_view(line).substr(0, 1));
+          batched.AddPiece(2, std::string_view(line).substr(1));
+          batched.EndLine(first++, static_cast<int>(line.size()));
+          continue;
+        }
+        bytes += line;
+        ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+        if (ends.size() == size) flush();
+      }
+      flush();
+      EXPECT_EQ(Expand(batched.ColumnWidths()), cols) << "batches of " << size << ", " << split;
+      EXPECT_EQ(Expand(heights), rows) << "batches of " << size << ", " << split;
+    }
+  }
 }
 
 std::array<int, 256> Filled(int value) {
@@ -112,10 +149,19 @@ TEST(RunningMaxSizer, MatchesTheRuleOnRandomFiles) {
       w[b] = random() % (spread + 1);
       h[b] = 10 + random() % spread;
     }
+    // Every third round text: printable ASCII of one size, now and then
+    // another byte, in lines long enough to be looked at 16 bytes at once.
+    const bool text = round % 3 == 2;
+    if (text)
+      for (int b = ' '; b <= '~'; ++b) w[b] = h[b] = 5;
     std::vector<std::string> lines(random() % 30);
     for (auto& line : lines) {
-      int length = random() % 4 == 0 ? 0 : random() % 40;
-      for (int i = 0; i < length; ++i) line += static_cast<char>(random() % (round % 2 ? 256 : 8));
+      int length = random() % 4 == 0 ? 0 : random() % (text ? 100 : 40);
+      for (int i = 0; i < length; ++i) {
+        int b = random() % (round % 2 ? 256 : 8);
+        if (text && random() % 40 != 0) b = ' ' + random() % 95;
+        line += static_cast<char>(b);
+      }
     }
     SCOPED_TRACE("round " + std::to_string(round));
     Check(w, h, lines);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -219,6 +220,28 @@ class Block {
     Grow(data, n, r, hint);
     while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
     PushEnd(PoolSize());
+  }
+
+  // Rows r to r + ends.size() - 1 of a plain block, past every row stored,
+  // from PlainCol(): row r + k holds data[ends[k - 1], ends[k]), from `from`
+  // for k = 0.
+  void AppendPlainRows(int r, const char* data, std::uint32_t from,
+                       std::span<const std::uint32_t> ends, std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    Grow(data + from, ends.back() - from, r + static_cast<int>(ends.size()) - 1, hint);
+    while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+    if (wide_)
+      PutEnds(ends32_, oldSize - from, ends);
+    else
+      PutEnds(ends16_, oldSize - from, ends);
+  }
+  template <class End>
+  static void PutEnds(std::vector<End>& out, std::size_t offset,
+                      std::span<const std::uint32_t> ends) {
+    const std::size_t at = out.size();
+    out.resize(at + ends.size());
+    End* to = out.data() + at;
+    for (std::size_t k = 0; k < ends.size(); ++k) to[k] = static_cast<End>(offset + ends[k]);
   }
 
   // Appends n bytes at col to row r, the last row stored, when it is a plain
@@ -811,6 +834,42 @@ void CellStore::SetRun(int col, int row, std::string_view bytes) {
   d.Open(row);
   if (d.openHasLong) d.EraseLong(col, col + n - 1, row);
   d.WriteOpen(col, bytes.data(), n);
+}
+
+void CellStore::AppendRows(int col, int firstRow, std::string_view bytes,
+                           std::span<const std::uint32_t> ends) {
+  Impl& d = *impl_;
+  const std::size_t rows = ends.size();
+  if (rows == 0) return;
+  if (firstRow < 0 || static_cast<std::size_t>(MaxIndex - firstRow) < rows - 1)
+    throw std::out_of_range("cell rows out of range");
+  bool back = false;
+  for (std::size_t k = 1; k < rows; ++k) back |= ends[k] < ends[k - 1];
+  if (back || ends.back() > bytes.size()) throw std::invalid_argument("row ends out of order");
+  std::size_t i = 0;
+  while (i < rows) {
+    const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
+    if (ends[i] == start) {  // an empty row sets nothing
+      ++i;
+      continue;
+    }
+    const int row = firstRow + static_cast<int>(i);
+    if (d.tail && row > d.tailRow && row <= d.tailBlockEnd && col == d.tail->PlainCol() &&
+        bytes.size() <= d.tailRoom) {
+      // The rows that go to the tail block, all at once, but for empty rows
+      // at the end, which need not be stored.
+      std::size_t last = std::min(rows - 1, i + static_cast<std::size_t>(d.tailBlockEnd - row));
+      while (last > i && ends[last] == ends[last - 1]) --last;
+      d.tail->AppendPlainRows(row & kRowMask, bytes.data(), start, ends.subspan(i, last - i + 1),
+                              d.appendHint);
+      d.tailRow = firstRow + static_cast<int>(last);
+      d.cache.row = -1;
+      i = last + 1;
+      continue;
+    }
+    SetRun(col, row, bytes.substr(start, ends[i] - start));
+    ++i;
+  }
 }
 
 void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {

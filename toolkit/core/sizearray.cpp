@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kBlockShift = 12;
 constexpr int kBlockSize = 1 << kBlockShift;  // indices per block
+static_assert(kBlockSize == SizeArray::BlockSize);
 
 // A block of kBlockSize sizes: either all `uniform`, or each in `sizes`.
 struct Block {

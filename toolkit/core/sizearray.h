@@ -23,8 +23,10 @@ class SizeArray {
   int Get(int index) const;  // 0 <= index < Count()
   // Returns whether the size changed.
   bool Set(int index, int size);
-  // Sets [from, to) to one size; returns whether any size changed.
+  // Sets [from, to) to one size; returns whether any size changed. Cheapest
+  // for whole blocks: from and to multiples of BlockSize.
   bool Fill(int from, int to, int size);
+  static constexpr int BlockSize = 1 << 12;
 
   // Sum of the sizes of [from, to).
   std::int64_t Sum(int from, int to) const;
