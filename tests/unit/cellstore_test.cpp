@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -425,6 +426,7 @@ TEST(CellStore, ARefusedBatchOfRowsSetsNothing) {
       {"ends beyond the bytes", 3, "abcd", {2, 5}, false},
       {"a negative first row", -1, "abcd", {0, 2}, true},
       {"rows past the last", CellStore::MaxIndex, "abcd", {2, 4}, true},
+      {"rows far past the last", INT_MAX, "abcd", {0, 2}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

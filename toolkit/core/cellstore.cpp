@@ -841,7 +841,8 @@ void CellStore::AppendRows(int col, int firstRow, std::string_view bytes,
   Impl& d = *impl_;
   const std::size_t rows = ends.size();
   if (rows == 0) return;
-  if (firstRow < 0 || static_cast<std::size_t>(MaxIndex - firstRow) < rows - 1)
+  if (firstRow < 0 || firstRow > MaxIndex ||
+      static_cast<std::size_t>(MaxIndex - firstRow) < rows - 1)
     throw std::out_of_range("cell rows out of range");
   bool back = false;
   for (std::size_t k = 1; k < rows; ++k) back |= ends[k] < ends[k - 1];
