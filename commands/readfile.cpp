@@ -87,20 +87,7 @@ class ObservedPass {
 // against the memory, so a file that grows without end stops in time.
 FileShape MeasureFile(TextFileReader& reader, const std::string& path, std::uint64_t size,
                       LoadProgress* progress, const MemoryProbe& availableMemory) {
-  struct Measure {
-    TextFileReader& reader;
-    FileShape shape;
-    std::uint64_t length = 0;         // of the current line so far
-    std::uint64_t readAtLineEnd = 0;  // bytes read when the last line ended
-    void Piece(std::string_view piece) { length += piece.size(); }
-    void LineEnd() {
-      ++shape.lines;
-      shape.bytes += length;
-      shape.longest = std::max(shape.longest, length);
-      length = 0;
-      readAtLineEnd = reader.BytesRead();
-    }
-  } measure{reader, {}};
+  TextFileReader::LineTally tally;
   std::uint64_t readBefore = 0;  // bytes read before the buffer just filled
   std::uint64_t nextCheck = MemoryCheckBytes;
   ObservedPass observed(reader, [&](std::uint64_t bytesRead) {
@@ -109,17 +96,15 @@ FileShape MeasureFile(TextFileReader& reader, const std::string& path, std::uint
       // The line being read holds at least the bytes read since the last
       // line end up to this buffer (its CRs counted as characters).
       const std::uint64_t partial =
-          readBefore > measure.readAtLineEnd ? readBefore - measure.readAtLineEnd : 0;
-      FileShape soFar = measure.shape;
-      soFar.bytes += partial;
-      soFar.longest = std::max(soFar.longest, partial);
+          readBefore > tally.readAtLineEnd ? readBefore - tally.readAtLineEnd : 0;
+      FileShape soFar{tally.lines, tally.characters + partial, std::max(tally.longest, partial)};
       ThrowIfTooLarge(LoadMemoryNeed(soFar), availableMemory, path);
     }
     readBefore = bytesRead;
     Report(progress, 1, bytesRead, size);
   });
-  reader.ReadLines(measure);
-  return measure.shape;
+  reader.TallyLines(tally);
+  return FileShape{tally.lines, tally.characters, tally.longest};
 }
 
 // Second pass: each line into its row from column 1, sized as it arrives.

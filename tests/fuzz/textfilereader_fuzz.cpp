@@ -4,7 +4,8 @@
 // the pieces its source hands out, so that line ends, CRs and Ctrl-Z fall
 // on every buffer boundary and on every offset of the reader's 64-byte
 // scan; the rest is the file. Each way of reading (ReadLine, SkipLine,
-// ReadLines in pieces) must give the plain splitter's lines.
+// ReadLines in pieces, TallyLines' counts) must give the plain splitter's
+// lines.
 //
 // CTest runs it briefly on its seeds (corpus/textfilereader_fuzz). To run it
 // longer: make fuzz FUZZ_SECONDS=600, or from the fuzz build directory (build/fuzz)
@@ -99,6 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.ReadLines(collect);
   if (collect.lines != expected || !collect.current.empty()) std::abort();
   if (!reader.Eof()) std::abort();
+
+  // TallyLines: the same lines counted, their characters and the longest.
+  std::uint64_t characters = 0;
+  for (const auto& l : expected) characters += l.size();
+  TextFileReader::LineTally tally;
+  reader.OpenSource(PiecesOf(bytes, piece));
+  reader.TallyLines(tally);
+  if (tally.lines != expected.size() || tally.characters != characters ||
+      tally.longest != longest || tally.current != 0)
+    std::abort();
 
   if (longest > 0) {  // a limit one below the longest line is exceeded
     reader.OpenSource(PiecesOf(bytes, piece));

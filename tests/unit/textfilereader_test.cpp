@@ -136,6 +136,61 @@ TEST(TextFileReader, LineRulesForEveryBufferAndChunkSize) {
   }
 }
 
+// TallyLines against a sink that adds up what ReadLines hands over, on
+// files whose lines grow and shrink so that a new longest line falls inside
+// a 64-byte block, at its ends and across blocks and buffers, with CRs and
+// a Ctrl-Z now and then; the tally is also read after each buffer.
+TEST(TextFileReader, TallyOfLinesEqualsWhatReadLinesHandsOver) {
+  struct Sum {
+    TextFileReader& reader;
+    TextFileReader::LineTally tally;
+    void Piece(std::string_view piece) { tally.current += piece.size(); }
+    void LineEnd() {
+      ++tally.lines;
+      tally.characters += tally.current;
+      tally.longest = std::max(tally.longest, tally.current);
+      tally.current = 0;
+      tally.readAtLineEnd = reader.BytesRead();
+    }
+  };
+  auto fields = [](const TextFileReader::LineTally& t) {
+    return std::vector<std::uint64_t>{t.lines, t.characters, t.longest, t.current, t.readAtLineEnd};
+  };
+  std::mt19937 random(64);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    const int lines = static_cast<int>(random() % 200);
+    for (int n = 0; n < lines; ++n) {
+      // Mostly short lines, a longer one now and then, growing slowly.
+      const std::size_t length =
+          random() % 8 == 0 ? random() % (2 + n) : random() % (1 + random() % 5);
+      for (std::size_t k = 0; k < length; ++k) bytes += static_cast<char>('a' + random() % 26);
+      if (round % 3 == 1 && random() % 20 == 0) bytes += '\r';
+      bytes += '\n';
+    }
+    if (round % 5 == 2 && !bytes.empty()) bytes.insert(random() % bytes.size(), "\x1a");
+    if (round % 4 == 3) bytes += "tail";
+    for (std::size_t bufferSize : {1u, 7u, 64u, 100u, 1u << 16}) {
+      SCOPED_TRACE("round " + std::to_string(round) + " buffer " + std::to_string(bufferSize));
+      TextFileReader reader(bufferSize);
+      reader.OpenSource(SourceOf(bytes, bufferSize));
+      Sum sum{reader, {}};
+      std::vector<std::vector<std::uint64_t>> seen;
+      reader.SetFillObserver([&](std::uint64_t) { seen.push_back(fields(sum.tally)); });
+      reader.ReadLines(sum);
+      const std::vector<std::vector<std::uint64_t>> expected = seen;
+
+      reader.OpenSource(SourceOf(bytes, bufferSize));
+      TextFileReader::LineTally tally;
+      seen.clear();
+      reader.SetFillObserver([&](std::uint64_t) { seen.push_back(fields(tally)); });
+      reader.TallyLines(tally);
+      ASSERT_EQ(fields(tally), fields(sum.tally));
+      ASSERT_EQ(seen, expected) << "the tally after each buffer";
+    }
+  }
+}
+
 TEST(TextFileReader, CrLfSplitAtEveryBufferBoundary) {
   // Lines of growing length so that a CR LF falls on every offset of a buffer.
   std::string bytes;

@@ -160,6 +160,56 @@ std::string_view TextFileReader::ReadLine(std::size_t maxLength) {
   return line_;
 }
 
+void TextFileReader::TallyLines(LineTally& tally) {
+  Tally sink{*this, tally};
+  ReadLines(sink);
+}
+
+namespace {
+
+// Whether `bits` has a run of at least n set bits (n from 1 to 64).
+bool HasRun(std::uint64_t bits, int n) {
+  // After each step bit i stands for bits i to i + have - 1.
+  for (int have = 1; have < n && bits;) {
+    const int step = std::min(have, n - have);
+    bits &= bits >> step;
+    have += step;
+  }
+  return bits != 0;
+}
+
+}  // namespace
+
+std::size_t TextFileReader::Tally::LineEnds(std::size_t start, std::size_t at, std::uint64_t lf) {
+  const int first = __builtin_ctzll(lf);
+  const int last = 63 - __builtin_clzll(lf);
+  const int count = __builtin_popcountll(lf);
+  // The line being read ends at the first line end.
+  tally.current += at + static_cast<std::size_t>(first) - start;
+  tally.longest = std::max(tally.longest, tally.current);
+  tally.characters += tally.current;
+  tally.current = 0;
+  // The lines between the first and the last line end: their characters are
+  // the bytes between, less the line ends; a new longest line among them is
+  // a run of more bytes than the longest so far without a line end.
+  if (count > 1) {
+    tally.characters += static_cast<std::uint64_t>(last - first + 1 - count);
+    const std::uint64_t between =
+        ~lf & (((std::uint64_t{1} << last) - 1) & ~((std::uint64_t{2} << first) - 1));
+    if (tally.longest < 62 && HasRun(between, static_cast<int>(tally.longest) + 1)) {
+      int from = first;  // the line end before the next line
+      for (std::uint64_t rest = lf & (lf - 1); rest; rest &= rest - 1) {
+        const int q = __builtin_ctzll(rest);
+        tally.longest = std::max(tally.longest, static_cast<std::uint64_t>(q - from - 1));
+        from = q;
+      }
+    }
+  }
+  tally.lines += static_cast<std::uint64_t>(count);
+  tally.readAtLineEnd = reader.BytesRead();
+  return at + static_cast<std::size_t>(last) + 1;
+}
+
 std::uint64_t TextFileReader::SkipLine() {
   struct Count {
     std::uint64_t length = 0;

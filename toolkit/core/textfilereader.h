@@ -23,11 +23,13 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // What identifies one version of a file: a file replaced, grown, shrunk or
@@ -104,6 +106,20 @@ class TextFileReader {
     }
   }
 
+  // What ReadLines would hand over, counted: lines as sink.LineEnd()s,
+  // characters as the bytes of all pieces, and so on. The same as a sink
+  // that adds up its pieces, but a 64-byte block without a CR or a Ctrl-Z
+  // takes a few steps instead of one per line, unless it holds a line
+  // longer than all before it. A tally may be read from the fill observer.
+  struct LineTally {
+    std::uint64_t lines = 0;          // lines ended
+    std::uint64_t characters = 0;     // of the lines ended
+    std::uint64_t longest = 0;        // of the lines ended
+    std::uint64_t current = 0;        // characters of the line being read
+    std::uint64_t readAtLineEnd = 0;  // BytesRead() when the last line ended
+  };
+  void TallyLines(LineTally& tally);
+
   // The next line without its line end and without its CRs; empty once the
   // text has ended. The view lasts until the next call of any member.
   // A line longer than `maxLength` throws EInOutError.
@@ -135,6 +151,25 @@ class TextFileReader {
   // one line; returns whether text remains.
   template <class Sink>
   bool Scan(Sink& sink, bool oneLine);
+
+  // TallyLines' sink: one piece or line end at a time, or (LineEnds) every
+  // line end of a 64-byte block without a CR or a Ctrl-Z at once.
+  struct Tally {
+    TextFileReader& reader;
+    LineTally& tally;
+    void Piece(std::string_view piece) { tally.current += piece.size(); }
+    void LineEnd() {
+      ++tally.lines;
+      tally.characters += tally.current;
+      tally.longest = std::max(tally.longest, tally.current);
+      tally.current = 0;
+      tally.readAtLineEnd = reader.BytesRead();
+    }
+    // The line ends at `at` + each set bit of `lf` (not 0), the first of them
+    // ending the line whose last piece starts at `start`; returns where the
+    // next piece starts.
+    std::size_t LineEnds(std::size_t start, std::size_t at, std::uint64_t lf);
+  };
 
   // The bytes read, with kScanBytes to spare after them for ScanBlock.
   std::vector<char> buffer_;
@@ -212,6 +247,15 @@ bool TextFileReader::Scan(Sink& sink, bool oneLine) {
         special &= valid;
       }
       if (special == 0) {
+        if constexpr (std::is_same_v<Sink, Tally>) {
+          if (!oneLine) {
+            if (lf != 0) {
+              start = sink.LineEnds(start, at, lf);
+              lineStarted_ = false;
+            }
+            continue;
+          }
+        }
         for (; lf; lf &= lf - 1) {
           const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
           if (q > start) sink.Piece(std::string_view(base + start, q - start));
