@@ -106,11 +106,10 @@ class TextFileReader {
     }
   }
 
-  // What ReadLines would hand over, counted: lines as sink.LineEnd()s,
-  // characters as the bytes of all pieces, and so on. The same as a sink
-  // that adds up its pieces, but a 64-byte block without a CR or a Ctrl-Z
-  // takes a few steps instead of one per line, unless it holds a line
-  // longer than all before it. A tally may be read from the fill observer.
+  // Counts what ReadLines would hand over into `tally`, as a sink that adds
+  // up the pieces would. A 64-byte block without a CR or a Ctrl-Z takes a
+  // few steps instead of one per line, unless it holds a line longer than
+  // all before it. The fill observer may read the tally as it grows.
   struct LineTally {
     std::uint64_t lines = 0;          // lines ended
     std::uint64_t characters = 0;     // of the lines ended
