@@ -79,11 +79,7 @@ void RunningMaxSizer::AddLines(int firstRow, std::string_view bytes,
     if (longest > 0) {
       lineSteps_.clear();
       lineStart_ = maxWidth_;
-      if (columns_.size() == 1 && columns_[0].size == maxWidth_)
-        columns_[0].to = std::max(columns_[0].to, static_cast<int>(longest) + 1);
-      else
-        MergeLine(static_cast<int>(longest));
-      lineSteps_.clear();
+      CoverColumns(static_cast<int>(longest));
       for (std::size_t k = i; k < plainEnd;) {
         std::uint32_t from = k == 0 ? 0 : ends[k - 1];
         if (ends[k] == from) {  // empty lines get no height
@@ -92,11 +88,7 @@ void RunningMaxSizer::AddLines(int firstRow, std::string_view bytes,
         }
         std::size_t run = k + 1;  // lines [k, run) are not empty
         while (run < plainEnd && ends[run] > ends[run - 1]) ++run;
-        const int row = firstRow + static_cast<int>(k);
-        if (!rows_.empty() && rows_.back().to == row && rows_.back().size == maxHeight_)
-          rows_.back().to = firstRow + static_cast<int>(run);
-        else
-          rows_.push_back({row, firstRow + static_cast<int>(run), maxHeight_});
+        AddRowHeights(firstRow + static_cast<int>(k), firstRow + static_cast<int>(run));
         k = run;
       }
     }

@@ -44,16 +44,8 @@ class RunningMaxSizer {
       lineSteps_.clear();
       lineStart_ = maxWidth_;
     }
-    if (!anyExceeds_) return;
-    // Most bytes raise nothing: look them up, and go on out of line from the
-    // first that does. A short piece is looked at here.
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t i = 0;
-    if (bytes.size() <= 8) {
-      while (i < bytes.size() && !exceeds_[data[i]]) ++i;
-    } else {
-      i = FirstExceeding(bytes);
-    }
+    // Most bytes raise nothing: go on from the first that does.
+    const std::size_t i = FirstExceeding(bytes);
     if (i < bytes.size()) RaiseMaxima(col + static_cast<int>(i), bytes.substr(i));
   }
   // AddLine(firstRow + i, line i) for each line i in order, where line i is
@@ -62,17 +54,8 @@ class RunningMaxSizer {
   void AddLines(int firstRow, std::string_view bytes, std::span<const std::uint32_t> ends);
   void EndLine(int row, int length) {
     if (length == 0) return;
-    // The common case, kept inline: no new maximum on the line, and every
-    // column so far of that one width.
-    if (lineSteps_.empty() && columns_.size() == 1 && columns_[0].size == lineStart_) {
-      if (columns_[0].to < length + 1) columns_[0].to = length + 1;
-    } else {
-      MergeLine(length);
-    }
-    if (!rows_.empty() && rows_.back().to == row && rows_.back().size == maxHeight_)
-      ++rows_.back().to;
-    else
-      rows_.push_back({row, row + 1, maxHeight_});
+    CoverColumns(length);
+    AddRowHeights(row, row + 1);
   }
 
   // The width of every column that has received a character, in ascending
@@ -86,8 +69,25 @@ class RunningMaxSizer {
   void RefreshExceeds();
   // AddPiece for bytes that may raise a maximum.
   void RaiseMaxima(int col, std::string_view bytes);
+  // Gives columns 1 to length the line's prefix maxima. The common case,
+  // kept inline: no new maximum on the line, and every column so far of
+  // that one width.
+  void CoverColumns(int length) {
+    if (lineSteps_.empty() && columns_.size() == 1 && columns_[0].size == lineStart_) {
+      if (columns_[0].to < length + 1) columns_[0].to = length + 1;
+    } else {
+      MergeLine(length);
+    }
+  }
   // Puts the line's steps over columns 1 to length.
   void MergeLine(int length);
+  // Gives rows [from, to) the height maximum.
+  void AddRowHeights(int from, int to) {
+    if (!rows_.empty() && rows_.back().to == from && rows_.back().size == maxHeight_)
+      rows_.back().to = to;
+    else
+      rows_.push_back({from, to, maxHeight_});
+  }
   // The index of the first byte of `bytes` that would raise a maximum, or
   // bytes.size().
   std::size_t FirstExceeding(std::string_view bytes) const;
