@@ -413,13 +413,18 @@ TEST(ReadFile, SizesByTheRunningMaximumInAFixedFont) {
   EXPECT_EQ(grid.RowHeights(5), TStringGrid::DefaultRowHeight) << "the spare row";
 }
 
+// Gives the grid a proportional font of `height` pixels.
+void UseProportionalFont(TStringGrid& grid, int height) {
+  grid.Font().SetName("DejaVu Sans");
+  grid.Font().SetHeight(-height);
+  grid.viewport()->repaint();  // the canvas takes the grid's font when it paints
+}
+
 TEST(ReadFile, SizesByTheRunningMaximumInAProportionalFont) {
   TempDir dir;
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
-  grid.Font().SetName("DejaVu Sans");
-  grid.Font().SetHeight(-20);
-  grid.viewport()->repaint();  // the canvas takes the grid's font when it paints
+  UseProportionalFont(grid, 20);
   int narrow = grid.Canvas().TextWidth("i");
   int wide = grid.Canvas().TextWidth("W");
   ASSERT_LT(narrow, wide) << "the font must be proportional";
@@ -443,9 +448,7 @@ TEST(ReadFile, ShortAndLongLinesTogetherGiveEveryCellAndSize) {
   TempDir dir;
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
-  grid.Font().SetName("DejaVu Sans");
-  grid.Font().SetHeight(-15);
-  grid.viewport()->repaint();  // the canvas takes the grid's font when it paints
+  UseProportionalFont(grid, 15);
   const OneByteExtents& extents = grid.Canvas().Extents();
   // Characters of several widths; the widest of them first comes late.
   const std::string alphabet = "iiilllo.:\x80\xe9\x01\t"s;
