@@ -10,7 +10,7 @@
 
 #include "app/commandline.h"
 #include "app/stringform.h"
-#include "toolkit/tapplication.h"
+#include "toolkit/shell/tapplication.h"
 
 namespace {
 

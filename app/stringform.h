@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "toolkit/tform.h"
+#include "toolkit/shell/tform.h"
 
 class TStringGrid;
 class TMainMenu;

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "app/stringform.h"
-#include "toolkit/tapplication.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/tapplication.h"
 
 namespace {
 

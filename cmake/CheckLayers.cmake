@@ -3,9 +3,17 @@
 #
 #   app/                                  may include every layer below
 #   commands/   presentation/             their own folder and toolkit/
-#   toolkit/                              toolkit/ only
+#   toolkit/                              toolkit/ only, and inside it:
+#     toolkit/text/                         text/
+#     toolkit/grid/                         grid/, text/
+#     toolkit/access/                       access/, grid/, text/
+#     toolkit/shell/                        shell/, access/, grid/, text/
+#     toolkit/dialogs/                      dialogs/, shell/, text/
 #   commands/core/  presentation/core/    their own folder and toolkit/core/
-#   toolkit/core/                         toolkit/core/ only
+#   toolkit/core/ and its folders         toolkit/core/ only
+#
+# So the grid never sees its screen-reader view (access/ looks at grid/, never
+# the reverse), and every toolkit folder may use toolkit/core/.
 #
 # A file belongs to the deepest of these folders that holds it. An include in
 # quotes that names one of the project's folders is checked; others (the
@@ -17,9 +25,20 @@
 
 cmake_minimum_required(VERSION 3.25)
 
+set(core_components grid access text files shell)
 set(layers toolkit/core toolkit commands/core commands presentation/core presentation app)
 set(allowed_toolkit/core toolkit/core)
+foreach(component ${core_components})
+  list(APPEND layers toolkit/core/${component})
+  set(allowed_toolkit/core/${component} toolkit/core)
+endforeach()
+list(APPEND layers toolkit/text toolkit/grid toolkit/access toolkit/shell toolkit/dialogs)
 set(allowed_toolkit toolkit)
+set(allowed_toolkit/text toolkit/text toolkit/core)
+set(allowed_toolkit/grid toolkit/grid toolkit/text toolkit/core)
+set(allowed_toolkit/access toolkit/access toolkit/grid toolkit/text toolkit/core)
+set(allowed_toolkit/shell toolkit/shell toolkit/access toolkit/grid toolkit/text toolkit/core)
+set(allowed_toolkit/dialogs toolkit/dialogs toolkit/shell toolkit/text toolkit/core)
 set(allowed_commands/core commands/core toolkit/core)
 set(allowed_commands commands toolkit)
 set(allowed_presentation/core presentation/core toolkit/core)
@@ -85,7 +104,7 @@ foreach(file ${files})
         string(REPLACE ";" "/, " folders "${allowed_${layer}}")
         list(APPEND faults "${rel}: includes \"${included}\", but ${layer}/ may include only ${folders}/")
       endif()
-    elseif(layer MATCHES "/core$" AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*|qt[^>]*)[>/]")
+    elseif(layer MATCHES "(^|/)core(/|$)" AND line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*|qt[^>]*)[>/]")
       list(APPEND faults "${rel}: includes <${CMAKE_MATCH_1}>, but ${layer}/ uses no Qt")
     endif()
   endforeach()

@@ -1,8 +1,8 @@
 #include "commands/copyselection.h"
 
 #include "commands/core/blocktext.h"
-#include "toolkit/trichedit.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/trichedit.h"
 
 void CopySelectionToClipboard(const TStringGrid& grid, TRichEdit& buffer) {
   TGridRect selection = grid.Selection();

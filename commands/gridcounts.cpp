@@ -1,6 +1,6 @@
 #include "commands/gridcounts.h"
 
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "commands/core/pasteplan.h"
 #include "commands/gridcounts.h"
-#include "toolkit/tmessagedlg.h"
-#include "toolkit/trichedit.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/dialogs/tmessagedlg.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/trichedit.h"
 
 void PasteClipboardIntoGrid(TStringGrid& grid, TRichEdit& buffer,
                             const std::function<void()>& refit) {

@@ -10,18 +10,18 @@
 #include <string_view>
 
 #include "commands/core/loadmemory.h"
+#include "commands/core/rowbatch.h"
 #include "commands/core/runningmaxsizer.h"
 #include "commands/gridcounts.h"
-#include "toolkit/core/exception.h"
-#include "toolkit/core/loadprogress.h"
-#include "toolkit/core/rowbatch.h"
-#include "toolkit/core/sizearray.h"
-#include "toolkit/core/textfilereader.h"
-#include "toolkit/loadprogressdialog.h"
-#include "toolkit/tapplication.h"
-#include "toolkit/tform.h"
-#include "toolkit/topendialog.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/core/files/loadprogress.h"
+#include "toolkit/core/files/textfilereader.h"
+#include "toolkit/core/grid/sizearray.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/dialogs/loadprogressdialog.h"
+#include "toolkit/dialogs/topendialog.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/tapplication.h"
+#include "toolkit/shell/tform.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/core/exception.h"
-#include "toolkit/core/loadprogress.h"
+#include "toolkit/core/files/loadprogress.h"
+#include "toolkit/core/shell/exception.h"
 
 class TForm;
 class TOpenDialog;

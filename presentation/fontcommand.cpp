@@ -1,7 +1,7 @@
 #include "presentation/fontcommand.h"
 
-#include "toolkit/tfontdialog.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/dialogs/tfontdialog.h"
+#include "toolkit/grid/tstringgrid.h"
 
 void ChooseGridFont(TStringGrid& grid, TFontDialog*& dialogField,
                     const FontDialogFactory& newDialog, const std::function<void()>& refit) {

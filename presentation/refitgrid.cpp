@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "presentation/core/gridrefit.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
 
 void RefitStringGrid(TStringGrid& grid) {
   TCanvas& canvas = grid.Canvas();

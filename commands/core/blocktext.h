@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/core/cellstore.h"
-#include "toolkit/core/tgridrect.h"
+#include "toolkit/core/grid/cellstore.h"
+#include "toolkit/core/grid/tgridrect.h"
 
 // Calls addLine with the line of each row from Top to Bottom, in order. An
 // exception from addLine ends the walk. A line is cut once it is longer than

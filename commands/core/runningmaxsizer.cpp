@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "toolkit/core/textextent.h"
+#include "toolkit/core/text/textextent.h"
 
 RunningMaxSizer::RunningMaxSizer(const std::array<int, 256>& widths,
                                  const std::array<int, 256>& heights)

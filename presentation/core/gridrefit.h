@@ -14,8 +14,8 @@
 #include <functional>
 #include <string_view>
 
-#include "toolkit/core/cellstore.h"
-#include "toolkit/core/textextent.h"
+#include "toolkit/core/grid/cellstore.h"
+#include "toolkit/core/text/textextent.h"
 
 // Measures a string of more than one byte.
 using MeasureText = std::function<TSize(std::string_view)>;

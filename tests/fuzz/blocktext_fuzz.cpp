@@ -44,10 +44,10 @@
 #include <vector>
 
 #include "commands/core/blocktext.h"
-#include "toolkit/core/cellstore.h"
-#include "toolkit/core/exception.h"
-#include "toolkit/core/richeditbuffer.h"
-#include "toolkit/core/tgridrect.h"
+#include "toolkit/core/grid/cellstore.h"
+#include "toolkit/core/grid/tgridrect.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/shell/richeditbuffer.h"
 
 namespace {
 

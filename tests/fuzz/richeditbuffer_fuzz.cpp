@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/core/exception.h"
-#include "toolkit/core/richeditbuffer.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/shell/richeditbuffer.h"
 
 namespace {
 

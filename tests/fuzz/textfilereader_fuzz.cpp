@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/exception.h"
-#include "toolkit/core/textfilereader.h"
+#include "toolkit/core/files/textfilereader.h"
+#include "toolkit/core/shell/exception.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "tests/ui/support/uitest.h"
-#include "toolkit/fontchooser.h"
-#include "toolkit/trichedit.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/dialogs/fontchooser.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/trichedit.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "tests/ui/support/uitest.h"
-#include "toolkit/trichedit.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/trichedit.h"
 
 // Presses the left button on one cell, moves over the grid with it held and
 // releases it on another: the real mouse path of a drag selection.

@@ -6,9 +6,9 @@
 
 #include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/codepage.h"
-#include "toolkit/core/tfont.h"
-#include "toolkit/tapplication.h"
+#include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/tfont.h"
+#include "toolkit/shell/tapplication.h"
 
 namespace {
 

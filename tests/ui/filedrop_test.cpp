@@ -23,7 +23,7 @@
 #include "app/stringform.h"
 #include "tests/support/tempdir.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 

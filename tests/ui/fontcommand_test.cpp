@@ -21,10 +21,10 @@
 
 #include "tests/ui/support/gridsizes.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/fontchooser.h"
-#include "toolkit/qtfont.h"
-#include "toolkit/tfontdialog.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/dialogs/fontchooser.h"
+#include "toolkit/dialogs/tfontdialog.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/text/qtfont.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tests/ui/support/uitest.h"
-#include "toolkit/tstringgrid.h"
-#include "toolkit/tstringgridaccessible.h"
+#include "toolkit/access/tstringgridaccessible.h"
+#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 
@@ -33,6 +33,9 @@ class Recorder : public AccessibleEventSink {
   bool Listening() const override { return true; }
   void Send(QAccessibleEvent& event) override {
     QAccessibleInterface* iface = event.accessibleInterface();
+    // As QAccessible::updateAccessibility does before anyone hears of it.
+    if (event.type() == QAccessible::TableModelChanged && iface && iface->tableInterface())
+      iface->tableInterface()->modelChange(static_cast<QAccessibleTableModelChangeEvent*>(&event));
     Seen s{event.type(), iface ? iface->role() : QAccessible::NoRole};
     if (iface && iface->tableCellInterface()) {
       s.row = iface->tableCellInterface()->rowIndex();

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/codepage.h"
-#include "toolkit/qtfont.h"
-#include "toolkit/tcanvas.h"
+#include "toolkit/core/text/codepage.h"
+#include "toolkit/text/qtfont.h"
+#include "toolkit/text/tcanvas.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/exception.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/codepage.h"
-#include "toolkit/qtfont.h"
-#include "toolkit/tmainmenu.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/core/text/codepage.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/tmainmenu.h"
+#include "toolkit/text/qtfont.h"
 
 namespace {
 

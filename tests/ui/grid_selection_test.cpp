@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "tests/ui/support/uitest.h"
-#include "toolkit/tapplication.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/tapplication.h"
 
 namespace {
 

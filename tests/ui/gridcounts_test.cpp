@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/exception.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 

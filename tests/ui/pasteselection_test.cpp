@@ -13,8 +13,8 @@
 
 #include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/tapplication.h"
-#include "toolkit/tmessagedlg.h"
+#include "toolkit/dialogs/tmessagedlg.h"
+#include "toolkit/shell/tapplication.h"
 
 namespace {
 

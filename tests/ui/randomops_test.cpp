@@ -53,11 +53,11 @@
 #include "tests/ui/support/gridsizes.h"
 #include "tests/ui/support/referencegrid.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/exception.h"
-#include "toolkit/fontchooser.h"
-#include "toolkit/topendialog.h"
-#include "toolkit/trichedit.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/dialogs/fontchooser.h"
+#include "toolkit/dialogs/topendialog.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/trichedit.h"
 
 namespace {
 

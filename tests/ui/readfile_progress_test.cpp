@@ -31,10 +31,10 @@
 #include "tests/support/tempdir.h"
 #include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/loadprogress.h"
-#include "toolkit/core/textfilereader.h"
-#include "toolkit/loadprogressdialog.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/core/files/loadprogress.h"
+#include "toolkit/core/files/textfilereader.h"
+#include "toolkit/dialogs/loadprogressdialog.h"
+#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 

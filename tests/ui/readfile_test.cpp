@@ -39,10 +39,10 @@
 #include "tests/support/tempdir.h"
 #include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/textextent.h"
-#include "toolkit/core/textfilereader.h"
-#include "toolkit/topendialog.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/core/files/textfilereader.h"
+#include "toolkit/core/text/textextent.h"
+#include "toolkit/dialogs/topendialog.h"
+#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "tests/ui/support/gridsizes.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 
 #include "app/stringform.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/exception.h"
-#include "toolkit/tapplication.h"
-#include "toolkit/tfontdialog.h"
-#include "toolkit/tmainmenu.h"
-#include "toolkit/topendialog.h"
-#include "toolkit/trichedit.h"
-#include "toolkit/tstringgrid.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/dialogs/tfontdialog.h"
+#include "toolkit/dialogs/topendialog.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/tapplication.h"
+#include "toolkit/shell/tmainmenu.h"
+#include "toolkit/shell/trichedit.h"
 
 namespace {
 

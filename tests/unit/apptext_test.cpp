@@ -1,5 +1,5 @@
 // The title rule and the "." rule of the error display.
-#include "toolkit/core/apptext.h"
+#include "toolkit/core/shell/apptext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "toolkit/core/axislayout.h"
+#include "toolkit/core/grid/axislayout.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <string>
 
-#include "toolkit/core/gridlimits.h"
+#include "toolkit/core/grid/gridlimits.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/exception.h"
-#include "toolkit/core/richeditbuffer.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/shell/richeditbuffer.h"
 
 namespace {
 

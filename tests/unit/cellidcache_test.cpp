@@ -1,4 +1,4 @@
-#include "toolkit/core/cellidcache.h"
+#include "toolkit/core/access/cellidcache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "toolkit/core/cellname.h"
+#include "toolkit/core/access/cellname.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "toolkit/core/codepage.h"
+#include "toolkit/core/text/codepage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/core/cellstore.h"
+#include "toolkit/core/grid/cellstore.h"
 
 #include <gtest/gtest.h>
 

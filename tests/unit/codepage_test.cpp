@@ -1,4 +1,4 @@
-#include "toolkit/core/codepage.h"
+#include "toolkit/core/text/codepage.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/core/tfont.h"
+#include "toolkit/core/text/tfont.h"
 
 namespace {
 

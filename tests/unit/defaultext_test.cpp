@@ -1,5 +1,5 @@
 // Which file a name typed in the open dialog stands for.
-#include "toolkit/core/defaultext.h"
+#include "toolkit/core/files/defaultext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // What the font chooser hands back on OK for each kind of change.
-#include "toolkit/core/fontchoice.h"
+#include "toolkit/core/text/fontchoice.h"
 
 #include <gtest/gtest.h>
 

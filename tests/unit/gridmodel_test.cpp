@@ -1,10 +1,10 @@
-#include "toolkit/core/gridmodel.h"
+#include "toolkit/core/grid/gridmodel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "toolkit/core/exception.h"
+#include "toolkit/core/shell/exception.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "toolkit/core/gridnavigation.h"
+#include "toolkit/core/grid/gridnavigation.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "toolkit/core/gridlimits.h"
+#include "toolkit/core/grid/gridlimits.h"
 
 namespace {
 

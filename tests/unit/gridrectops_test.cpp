@@ -1,4 +1,4 @@
-#include "toolkit/core/gridrectops.h"
+#include "toolkit/core/grid/gridrectops.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/core/gridlimits.h"
+#include "toolkit/core/grid/gridlimits.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "toolkit/core/cellstore.h"
+#include "toolkit/core/grid/cellstore.h"
 
 namespace {
 

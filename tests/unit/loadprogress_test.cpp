@@ -1,4 +1,4 @@
-#include "toolkit/core/loadprogress.h"
+#include "toolkit/core/files/loadprogress.h"
 
 #include <gtest/gtest.h>
 

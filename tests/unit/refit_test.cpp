@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "presentation/core/gridrefit.h"
-#include "toolkit/core/cellstore.h"
+#include "toolkit/core/grid/cellstore.h"
 
 namespace {
 

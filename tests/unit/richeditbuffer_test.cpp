@@ -1,11 +1,11 @@
-#include "toolkit/core/richeditbuffer.h"
+#include "toolkit/core/shell/richeditbuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "toolkit/core/exception.h"
+#include "toolkit/core/shell/exception.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toolkit/core/rowbatch.h"
+#include "commands/core/rowbatch.h"
 
 #include <gtest/gtest.h>
 

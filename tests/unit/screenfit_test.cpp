@@ -1,5 +1,5 @@
 // The main window's stored rectangle kept on the screen's available area.
-#include "toolkit/core/screenfit.h"
+#include "toolkit/core/shell/screenfit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The screen scaling of the layout: nothing at 96 pixels per inch; elsewhere
 // the ratio of the window font's new text height to 13.
-#include "toolkit/core/screenscale.h"
+#include "toolkit/core/shell/screenscale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "toolkit/core/sizearray.h"
+#include "toolkit/core/grid/sizearray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "toolkit/core/textfilereader.h"
+#include "toolkit/core/files/textfilereader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <random>
 
 #include "tests/support/tempdir.h"
-#include "toolkit/core/exception.h"
+#include "toolkit/core/shell/exception.h"
 
 namespace {
 

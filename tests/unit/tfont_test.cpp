@@ -1,6 +1,6 @@
 // Size and Height as two views of one value, the rounding of MulDiv, and the
 // copy order that makes every copy end on a whole point size.
-#include "toolkit/core/tfont.h"
+#include "toolkit/core/text/tfont.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/muldiv.h"
+#include "toolkit/core/text/muldiv.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
 
 void PrintTo(const GridSizes& sizes, std::ostream* out) {
   *out << "rows {";

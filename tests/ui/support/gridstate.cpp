@@ -1,6 +1,6 @@
 #include "tests/ui/support/gridstate.h"
 
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
 
 GridState StateOf(const TStringGrid& grid) {
   GridState s{

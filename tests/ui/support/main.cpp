@@ -3,7 +3,7 @@
 // under CTest).
 #include <gtest/gtest.h>
 
-#include "toolkit/tapplication.h"
+#include "toolkit/shell/tapplication.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

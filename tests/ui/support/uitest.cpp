@@ -15,7 +15,7 @@
 #include <QWindow>
 #include <tuple>
 
-#include "toolkit/tstringgrid.h"
+#include "toolkit/grid/tstringgrid.h"
 
 std::unique_ptr<TForm1> ShowNewForm() {
   auto form = std::make_unique<TForm1>(nullptr);

@@ -1,0 +1,170 @@
+#include "toolkit/access/tstringgridaccessible.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "toolkit/access/tstringgridcellaccessible.h"
+#include "toolkit/core/grid/gridrectops.h"
+#include "toolkit/grid/tstringgrid.h"
+
+namespace {
+
+QAccessibleInterface* GridFactory(const QString& key, QObject* object) {
+  if (key == QLatin1String("TStringGrid"))
+    if (auto* grid = qobject_cast<TStringGrid*>(object)) return new TStringGridAccessible(grid);
+  return nullptr;
+}
+
+int CutToInt(std::int64_t n) {
+  return int(std::min<std::int64_t>(n, INT_MAX));
+}
+
+// The indexes first..last, at most `limit` of them.
+QList<int> IndexList(int first, int last, int limit) {
+  QList<int> list;
+  const int end = int(std::min<std::int64_t>(last, std::int64_t(first) + limit - 1));
+  list.reserve(std::max(0, end - first + 1));
+  for (int i = first; i <= end; ++i) list.append(i);
+  return list;
+}
+
+}  // namespace
+
+void TStringGridAccessible::InstallFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(GridFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+TStringGridAccessible::TStringGridAccessible(TStringGrid* grid)
+    : QAccessibleWidget(grid, QAccessible::Table) {}
+
+TStringGridAccessible::~TStringGridAccessible() {
+  Delete(cells_.Clear());
+}
+
+TStringGrid* TStringGridAccessible::Grid() const {
+  return static_cast<TStringGrid*>(widget());
+}
+
+void TStringGridAccessible::Delete(const std::vector<CellIdCache::Id>& ids) const {
+  for (CellIdCache::Id id : ids) QAccessible::deleteAccessibleInterface(id);
+}
+
+TStringGridCellAccessible* TStringGridAccessible::Cell(int col, int row) const {
+  TStringGrid* grid = Grid();
+  col = std::clamp(col, 0, grid->ColCount() - 1);
+  row = std::clamp(row, 0, grid->RowCount() - 1);
+  if (const CellIdCache::Id id = cells_.Find(col, row))
+    return static_cast<TStringGridCellAccessible*>(QAccessible::accessibleInterface(id));
+  auto* cell = new TStringGridCellAccessible(grid, col, row);
+  const CellIdCache::Id id = QAccessible::registerAccessibleInterface(cell);
+  if (const CellIdCache::Id dropped = cells_.Insert(col, row, id))
+    QAccessible::deleteAccessibleInterface(dropped);
+  return cell;
+}
+
+QString TStringGridAccessible::text(QAccessible::Text t) const {
+  QString s = QAccessibleWidget::text(t);
+  if (t == QAccessible::Name && s.isEmpty()) s = Grid()->objectName();
+  return s;
+}
+
+int TStringGridAccessible::childCount() const {
+  return CutToInt(std::int64_t(Grid()->ColCount()) * Grid()->RowCount());
+}
+
+QAccessibleInterface* TStringGridAccessible::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  const int cols = Grid()->ColCount();
+  return Cell(index % cols, index / cols);
+}
+
+int TStringGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
+  const auto* cell = dynamic_cast<const TStringGridCellAccessible*>(child);
+  if (!cell || cell->Grid() != Grid() || !cell->isValid()) return -1;
+  const std::int64_t index =
+      std::int64_t(cell->rowIndex()) * Grid()->ColCount() + cell->columnIndex();
+  return index < childCount() ? int(index) : -1;
+}
+
+QAccessibleInterface* TStringGridAccessible::childAt(int x, int y) const {
+  TStringGrid* grid = Grid();
+  int col = 0, row = 0;
+  if (!grid->CellAt(grid->viewport()->mapFromGlobal(QPoint(x, y)), &col, &row)) return nullptr;
+  return Cell(col, row);
+}
+
+QAccessibleInterface* TStringGridAccessible::focusChild() const {
+  TStringGrid* grid = Grid();
+  return grid->hasFocus() ? Cell(grid->Col(), grid->Row()) : nullptr;
+}
+
+void* TStringGridAccessible::interface_cast(QAccessible::InterfaceType type) {
+  if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+  return QAccessibleWidget::interface_cast(type);
+}
+
+QAccessibleInterface* TStringGridAccessible::cellAt(int row, int column) const {
+  return Cell(column, row);
+}
+
+int TStringGridAccessible::selectedCellCount() const {
+  return CutToInt(CellCount(Grid()->Selection()));
+}
+
+QList<QAccessibleInterface*> TStringGridAccessible::selectedCells() const {
+  const TGridRect s = Grid()->Selection();
+  QList<QAccessibleInterface*> list;
+  for (int row = s.Top; row <= s.Bottom && list.size() < MaxListedCells; ++row)
+    for (int col = s.Left; col <= s.Right && list.size() < MaxListedCells; ++col)
+      list.append(Cell(col, row));
+  return list;
+}
+
+int TStringGridAccessible::selectedColumnCount() const {
+  const TGridRect s = Grid()->Selection();
+  return s.Top == 0 && s.Bottom == Grid()->RowCount() - 1 ? s.Right - s.Left + 1 : 0;
+}
+
+int TStringGridAccessible::selectedRowCount() const {
+  const TGridRect s = Grid()->Selection();
+  return s.Left == 0 && s.Right == Grid()->ColCount() - 1 ? s.Bottom - s.Top + 1 : 0;
+}
+
+int TStringGridAccessible::columnCount() const {
+  return Grid()->ColCount();
+}
+
+int TStringGridAccessible::rowCount() const {
+  return Grid()->RowCount();
+}
+
+QList<int> TStringGridAccessible::selectedColumns() const {
+  if (selectedColumnCount() == 0) return {};
+  const TGridRect s = Grid()->Selection();
+  return IndexList(s.Left, s.Right, MaxListedLines);
+}
+
+QList<int> TStringGridAccessible::selectedRows() const {
+  if (selectedRowCount() == 0) return {};
+  const TGridRect s = Grid()->Selection();
+  return IndexList(s.Top, s.Bottom, MaxListedLines);
+}
+
+bool TStringGridAccessible::isColumnSelected(int column) const {
+  const TGridRect s = Grid()->Selection();
+  return selectedColumnCount() > 0 && column >= s.Left && column <= s.Right;
+}
+
+bool TStringGridAccessible::isRowSelected(int row) const {
+  const TGridRect s = Grid()->Selection();
+  return selectedRowCount() > 0 && row >= s.Top && row <= s.Bottom;
+}
+
+void TStringGridAccessible::modelChange(QAccessibleTableModelChangeEvent*) {
+  Delete(cells_.RemoveOutside(Grid()->ColCount(), Grid()->RowCount()));
+}

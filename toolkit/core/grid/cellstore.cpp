@@ -1,0 +1,1016 @@
+#include "toolkit/core/grid/cellstore.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "toolkit/core/grid/loadarena.h"
+
+// Layout
+// ------
+// Rows are grouped in blocks of kBlockRows. A block packs the encodings of
+// its rows one after another into one byte pool, with the end offset of each
+// row beside it (16-bit while the pool is under 64 KiB, else 32-bit), so a
+// row costs two to four bytes beyond its cells and a block without cells is
+// not allocated at all.
+//
+// A row's encoding is a list of runs of adjacent one-byte cells, each as
+// varint(gap from the end of the previous run, or from column 0),
+// varint(length), then the bytes. Empty cells are the gaps between runs.
+//
+// Cells of more than one byte sit in a side table, ordered by (row, col);
+// their places in the row encoding are gaps.
+//
+// A block that rows are appended to in order, each one run from the same
+// column (a file load), is "plain": a row's encoding is its bytes alone, its
+// end offset says its length, so a row costs two bytes beyond its cells.
+// Its pool may then live in a LoadArena reserved for the load instead of a
+// vector of its own. Any other change turns the block into run lists in a
+// vector first.
+//
+// Writing goes through one "open" row, decoded into a run list and a byte
+// buffer, so that appending a cell to it is a push_back. The open row is
+// packed back into its block when a write touches another row, or before
+// anything that works on the packed rows directly (ClearRect). While a row is
+// open, its packed copy in the block is stale; every reader asks the open row
+// first.
+
+namespace {
+
+constexpr int kBlockShift = 8;
+constexpr int kBlockRows = 1 << kBlockShift;
+constexpr int kRowMask = kBlockRows - 1;
+// A guess at the bookkeeping malloc adds to each allocation, for MemoryUsage.
+constexpr std::size_t kMallocOverhead = 16;
+
+void CheckIndex(int col, int row) {
+  if (col < 0 || row < 0 || col > CellStore::MaxIndex || row > CellStore::MaxIndex)
+    throw std::out_of_range("cell index out of range");
+}
+
+std::uint64_t LongKey(int col, int row) {
+  return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(col);
+}
+
+void PutVarint(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+
+std::uint32_t GetVarint(const std::uint8_t*& p) {
+  std::uint32_t v = *p & 0x7F;
+  int shift = 7;
+  while (*p++ & 0x80) {
+    v |= static_cast<std::uint32_t>(*p & 0x7F) << shift;
+    shift += 7;
+  }
+  return v;
+}
+
+// Reads the runs of one packed row.
+struct RunReader {
+  const std::uint8_t* p;
+  const std::uint8_t* end;
+  int prevEnd = 0;     // column after the previous run
+  bool plain = false;  // the row is one run from plainCol, its bytes only
+  int plainCol = 0;
+
+  struct Run {
+    int col;
+    int len;
+    const std::uint8_t* data;
+  };
+  bool Next(Run& run) {
+    if (p >= end) return false;
+    if (plain) {
+      run = Run{plainCol, static_cast<int>(end - p), p};
+      p = end;
+      prevEnd = run.col + run.len;
+      return true;
+    }
+    run.col = prevEnd + static_cast<int>(GetVarint(p));
+    run.len = static_cast<int>(GetVarint(p));
+    run.data = p;
+    p += run.len;
+    prevEnd = run.col + run.len;
+    return true;
+  }
+};
+
+std::string_view View(const std::uint8_t* data, int len) {
+  return {reinterpret_cast<const char*>(data), static_cast<std::size_t>(len)};
+}
+
+// The packed rows of one block.
+class Block {
+ public:
+  bool Empty() const { return PoolSize() == 0; }
+  const std::uint8_t* Begin(int r) const { return Data() + Start(r); }
+  const std::uint8_t* End(int r) const { return Data() + EndOffset(r); }
+  RunReader Reader(int r) const { return RunReader{Begin(r), End(r), 0, plain_, plainCol_}; }
+  bool RowEmpty(int r) const { return Start(r) == EndOffset(r); }
+  // Rows at or past this index are all empty.
+  int MaterializedRows() const { return static_cast<int>(Count()); }
+
+  // Makes `enc` the encoding of row r.
+  void Replace(int r, const std::uint8_t* enc, std::size_t len) {
+    ToRuns();
+    const std::size_t oldStart = Start(r);
+    const std::size_t oldEnd = EndOffset(r);
+    const std::size_t newSize = pool_.size() - (oldEnd - oldStart) + len;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    if (oldEnd == pool_.size()) {
+      // Nothing stored after this row: grow the pool in place, with the
+      // vector's geometric growth, as appending rows does.
+      const std::size_t keep = std::min<std::size_t>(Count(), static_cast<std::size_t>(r));
+      ReserveEnds(static_cast<std::size_t>(r) + 1);
+      pool_.resize(oldStart);
+      pool_.insert(pool_.end(), enc, enc + len);
+      ResizeEnds(keep);
+      if (len > 0) {
+        while (Count() < static_cast<std::size_t>(r)) PushEnd(oldStart);
+        PushEnd(pool_.size());
+      }
+    } else if (oldEnd - oldStart == len) {
+      if (len > 0) std::memcpy(pool_.data() + oldStart, enc, len);
+    } else {
+      // In place: only the rows after this one move.
+      const std::size_t oldLen = oldEnd - oldStart;
+      const auto at = [this](std::size_t i) {
+        return pool_.begin() + static_cast<std::ptrdiff_t>(i);
+      };
+      if (len > oldLen) {
+        pool_.insert(at(oldEnd), enc + oldLen, enc + len);
+        std::memcpy(pool_.data() + oldStart, enc, oldLen);
+      } else {
+        if (len > 0) std::memcpy(pool_.data() + oldStart, enc, len);
+        pool_.erase(at(oldStart + len), at(oldEnd));
+      }
+      const std::size_t delta = len - (oldEnd - oldStart);  // modulo 2^64
+      for (std::size_t i = static_cast<std::size_t>(r); i < Count(); ++i)
+        SetEnd(i, EndAt(i) + delta);
+    }
+  }
+
+  // Appends row r, made of one run of n bytes at col, to a block whose rows
+  // from r on are all empty. The pool grows towards what the block's rows so
+  // far promise for all of its rows, and at least to `hint` (what the last
+  // block filled this way came to), so that rows of similar lengths fill a
+  // block without the vector's doubling and copying.
+  //
+  // A block that is empty becomes plain with the rows of `col`, its pool in
+  // `reserve` when that has room.
+  void AppendRow(int r, int col, const char* data, std::size_t n, std::size_t hint,
+                 const std::shared_ptr<LoadArena>& reserve) {
+    if (Empty() && !(plain_ && plainCol_ == col)) {
+      ToRuns();
+      plain_ = true;
+      plainCol_ = col;
+    }
+    if (Empty() && !arena_ && reserve && reserve->Remaining() >= n) {
+      std::vector<std::uint8_t>().swap(pool_);
+      arena_ = reserve;
+      ext_ = reserve->Tail();
+      extSize_ = 0;
+    }
+    if (plain_ && plainCol_ == col) {
+      ReserveEnds(kBlockRows);
+      AppendPlain(r, data, n, hint);
+      return;
+    }
+    ToRuns();
+    std::uint8_t head[10];
+    std::uint8_t* h = head;
+    for (std::uint32_t v : {static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(n)}) {
+      while (v >= 0x80) {
+        *h++ = static_cast<std::uint8_t>(v | 0x80);
+        v >>= 7;
+      }
+      *h++ = static_cast<std::uint8_t>(v);
+    }
+    const std::size_t headLen = static_cast<std::size_t>(h - head);
+    const std::size_t oldSize = pool_.size();
+    const std::size_t newSize = oldSize + headLen + n;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    ReservePool(oldSize, newSize, r, hint);
+    ReserveEnds(kBlockRows);
+    while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);  // one memcpy, not a loop
+    pool_.insert(pool_.end(), head, h);
+    pool_.insert(pool_.end(), bytes, bytes + n);
+    PushEnd(pool_.size());
+  }
+
+  bool Plain() const { return plain_; }
+  int PlainCol() const { return plainCol_; }
+
+  // Row r of a plain block, past every row stored, from PlainCol().
+  __attribute__((always_inline)) void AppendPlain(int r, const char* data, std::size_t n,
+                                                  std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    Grow(data, n, r, hint);
+    while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+    PushEnd(PoolSize());
+  }
+
+  // Rows r to r + ends.size() - 1 of a plain block, past every row stored,
+  // from PlainCol(): row r + k holds data[ends[k - 1], ends[k]), from `from`
+  // for k = 0.
+  void AppendPlainRows(int r, const char* data, std::uint32_t from,
+                       std::span<const std::uint32_t> ends, std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    Grow(data + from, ends.back() - from, r + static_cast<int>(ends.size()) - 1, hint);
+    while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+    if (wide_)
+      PutEnds(ends32_, oldSize - from, ends);
+    else
+      PutEnds(ends16_, oldSize - from, ends);
+  }
+  template <class End>
+  static void PutEnds(std::vector<End>& out, std::size_t offset,
+                      std::span<const std::uint32_t> ends) {
+    const std::size_t at = out.size();
+    out.resize(at + ends.size());
+    End* to = out.data() + at;
+    for (std::size_t k = 0; k < ends.size(); ++k) to[k] = static_cast<End>(offset + ends[k]);
+  }
+
+  // Appends n bytes at col to row r, the last row stored, when it is a plain
+  // row that ends just before col; returns whether it did.
+  bool ExtendLastRow(int r, int col, const char* data, std::size_t n, std::size_t hint) {
+    if (!plain_ || Count() != static_cast<std::size_t>(r) + 1) return false;
+    if (EndAt(static_cast<std::size_t>(r)) != PoolSize()) return false;
+    const std::size_t length = PoolSize() - Start(r);
+    if (static_cast<std::size_t>(col - plainCol_) != length) return false;
+    Grow(data, n, r, hint);
+    SetEnd(static_cast<std::size_t>(r), PoolSize());
+    return true;
+  }
+
+  std::size_t PoolSize() const { return arena_ ? extSize_ : pool_.size(); }
+
+  // A row's runs in the run-list encoding.
+  static void EncodeRuns(RunReader reader, std::vector<std::uint8_t>& out) {
+    RunReader::Run run;
+    int prevEnd = 0;
+    while (reader.Next(run)) {
+      PutVarint(out, static_cast<std::uint32_t>(run.col - prevEnd));
+      PutVarint(out, static_cast<std::uint32_t>(run.len));
+      out.insert(out.end(), run.data, run.data + run.len);
+      prevEnd = run.col + run.len;
+    }
+  }
+
+  // Turns a plain block, or one in an arena, into run lists in its own pool.
+  void ToRuns() {
+    if (!plain_ && !arena_) return;
+    std::vector<std::uint8_t> pool;
+    std::vector<std::size_t> ends;
+    const int rows = MaterializedRows();
+    for (int r = 0; r < rows; ++r) {
+      EncodeRuns(Reader(r), pool);
+      ends.push_back(pool.size());
+    }
+    pool_.swap(pool);
+    arena_.reset();
+    ext_ = nullptr;
+    extSize_ = 0;
+    plain_ = false;
+    plainCol_ = 0;
+    ResizeEnds(0);
+    if (!wide_ && pool_.size() > 0xFFFF) Widen();
+    for (std::size_t e : ends) PushEnd(e);
+  }
+
+  // Rebuilds the block from its rows, those in [r0, r1] passed through
+  // `rewrite` (reader of the row, out) -> appends the row's new encoding to
+  // out. A plain block comes out as run lists, read once.
+  template <class Rewrite>
+  void Rebuild(int r0, int r1, Rewrite&& rewrite) {
+    std::vector<std::uint8_t> pool;
+    pool.reserve(PoolSize());
+    std::vector<std::size_t> ends;
+    const int rows = MaterializedRows();
+    for (int r = 0; r < rows; ++r) {
+      if (r >= r0 && r <= r1 && !RowEmpty(r))
+        rewrite(Reader(r), pool);
+      else if (plain_)
+        EncodeRuns(Reader(r), pool);
+      else
+        pool.insert(pool.end(), Begin(r), End(r));
+      ends.push_back(pool.size());
+    }
+    while (!ends.empty() && (ends.size() == 1 ? 0 : ends[ends.size() - 2]) == ends.back())
+      ends.pop_back();
+    pool.shrink_to_fit();
+    arena_.reset();
+    ext_ = nullptr;
+    extSize_ = 0;
+    plain_ = false;
+    plainCol_ = 0;
+    pool_.swap(pool);
+    ResizeEnds(0);
+    if (!wide_ && pool_.size() > 0xFFFF) Widen();
+    for (std::size_t e : ends) PushEnd(e);
+    Compact();
+  }
+
+  // Gives back the spare capacity of the vectors' growth, unless it is small
+  // (then giving it back would cost a copy of the pool for little).
+  void Compact() {
+    if (!arena_ && pool_.capacity() - pool_.size() > pool_.size() / 8) pool_.shrink_to_fit();
+    ends16_.shrink_to_fit();
+    ends32_.shrink_to_fit();
+  }
+
+  std::size_t MemoryUsage() const {
+    std::size_t bytes = sizeof(Block) + kMallocOverhead;
+    if (pool_.capacity()) bytes += pool_.capacity() + kMallocOverhead;
+    bytes += extSize_;
+    if (ends16_.capacity()) bytes += ends16_.capacity() * 2 + kMallocOverhead;
+    if (ends32_.capacity()) bytes += ends32_.capacity() * 4 + kMallocOverhead;
+    return bytes;
+  }
+
+ private:
+  const std::uint8_t* Data() const { return arena_ ? ext_ : pool_.data(); }
+
+  // Appends n bytes to the pool, in the arena while it has room after this
+  // block, else in the vector. The vector grows towards what the block's
+  // rows so far promise for all of its rows, and at least to `hint` (what
+  // the last block filled this way came to), so that rows of similar
+  // lengths fill a block without the vector's doubling and copying.
+  __attribute__((always_inline)) void Grow(const char* data, std::size_t n, int r,
+                                           std::size_t hint) {
+    const std::size_t newSize = PoolSize() + n;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    if (arena_ && arena_->Extend(ext_ + extSize_, n)) {
+      std::uint8_t* to = ext_ + extSize_;
+      if (n <= 16)  // short lines: a call of memcpy would cost more
+        for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(data[i]);
+      else
+        std::memcpy(to, data, n);
+      extSize_ = newSize;
+      return;
+    }
+    GrowVector(data, n, r, hint);
+  }
+
+  // Room in the pool for `newSize` bytes when row r is written: as much as
+  // the rows so far promise for the whole block, at most twice what there
+  // is; an empty pool takes at least `hint`, the size the block packed
+  // before this one reached.
+  void ReservePool(std::size_t oldSize, std::size_t newSize, int r, std::size_t hint) {
+    if (newSize <= pool_.capacity()) return;
+    const std::size_t rows = static_cast<std::size_t>(r) + 1;
+    const std::size_t promise = newSize / rows * kBlockRows + newSize / rows;
+    std::size_t want = std::min(2 * pool_.capacity(), promise);
+    if (oldSize == 0) want = std::max(want, hint);
+    pool_.reserve(std::max(newSize, want));
+  }
+
+  __attribute__((noinline)) void GrowVector(const char* data, std::size_t n, int r,
+                                            std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    const std::size_t newSize = oldSize + n;
+    if (arena_) {
+      pool_.assign(ext_, ext_ + extSize_);  // no room left: a pool of its own
+      arena_.reset();
+      ext_ = nullptr;
+      extSize_ = 0;
+    }
+    ReservePool(oldSize, newSize, r, hint);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    pool_.insert(pool_.end(), bytes, bytes + n);
+  }
+
+  std::size_t Count() const { return wide_ ? ends32_.size() : ends16_.size(); }
+  std::size_t EndAt(std::size_t i) const { return wide_ ? ends32_[i] : ends16_[i]; }
+  std::size_t Start(int r) const { return r == 0 ? 0 : EndOffset(r - 1); }
+  std::size_t EndOffset(int r) const {
+    return static_cast<std::size_t>(r) < Count() ? EndAt(static_cast<std::size_t>(r)) : PoolSize();
+  }
+  void SetEnd(std::size_t i, std::size_t v) {
+    if (wide_)
+      ends32_[i] = static_cast<std::uint32_t>(v);
+    else
+      ends16_[i] = static_cast<std::uint16_t>(v);
+  }
+  void PushEnd(std::size_t v) {
+    if (wide_)
+      ends32_.push_back(static_cast<std::uint32_t>(v));
+    else
+      ends16_.push_back(static_cast<std::uint16_t>(v));
+  }
+  void ResizeEnds(std::size_t n) {
+    if (wide_)
+      ends32_.resize(n);
+    else
+      ends16_.resize(n);
+  }
+  void ReserveEnds(std::size_t n) {
+    if (wide_)
+      ends32_.reserve(n);
+    else
+      ends16_.reserve(n);
+  }
+  void Widen() {
+    ends32_.assign(ends16_.begin(), ends16_.end());
+    ends16_.clear();
+    ends16_.shrink_to_fit();
+    wide_ = true;
+  }
+
+  std::vector<std::uint8_t> pool_;
+  std::vector<std::uint16_t> ends16_;
+  std::vector<std::uint32_t> ends32_;
+  bool wide_ = false;
+  bool plain_ = false;  // a plain block: each row one run from plainCol_
+  int plainCol_ = 0;
+  // A pool in a load's arena: ext_[0, extSize_), kept alive by arena_.
+  std::shared_ptr<LoadArena> arena_;
+  std::uint8_t* ext_ = nullptr;
+  std::size_t extSize_ = 0;
+};
+
+// A run of the open row: columns [col, col + len), bytes from `start` in the
+// open row's byte buffer.
+struct Seg {
+  int col;
+  int len;
+  std::size_t start;
+  int End() const { return col + len; }
+};
+
+}  // namespace
+
+struct CellStore::Impl {
+  std::vector<std::unique_ptr<Block>> blocks;  // by row >> kBlockShift
+  std::map<std::uint64_t, std::string> longCells;
+
+  // The open row.
+  int openRow = -1;
+  bool openHasLong = false;  // may have long cells; false means surely none
+  // The column at which Set may simply append to the open row's last run,
+  // or -1.
+  int appendCol = -1;
+  std::vector<Seg> segs;
+  std::vector<char> bytes;
+  int lastBlock = -1;                  // block of the row packed last, compacted on leaving it
+  std::size_t appendHint = 0;          // pool size of that block when it was left
+  std::shared_ptr<LoadArena> reserve;  // memory taken ahead for appended rows
+
+  // Where rows appended in order go on without a look at anything else: the
+  // plain block that took the last appended row, tailRow, whose rows after
+  // it are empty and have no long cells. Any other write forgets it.
+  Block* tail = nullptr;
+  int tailRow = -1;
+  int tailBlockEnd = -1;     // the last row of the tail block
+  std::size_t tailRoom = 0;  // the longest run that fits from its column
+  std::vector<std::uint8_t> scratch;
+
+  // Where the last read of a packed row stopped, so that reading a row from
+  // left to right does not rescan it for each cell. Reset by every change of
+  // a block.
+  struct ReadCache {
+    int row = -1;
+    const std::uint8_t* p = nullptr;
+    int prevEnd = 0;
+  };
+  mutable ReadCache cache;
+
+  Block* BlockOf(int row) const {
+    std::size_t b = static_cast<std::size_t>(row) >> kBlockShift;
+    return b < blocks.size() ? blocks[b].get() : nullptr;
+  }
+
+  void Open(int row) {
+    if (row == openRow) return;
+    tail = nullptr;
+    Close();
+    const int b = row >> kBlockShift;
+    if (lastBlock != b) CompactLastBlock();
+    lastBlock = b;
+    if (blocks.size() <= static_cast<std::size_t>(b))
+      blocks.resize(static_cast<std::size_t>(b) + 1);
+    segs.clear();
+    bytes.clear();
+    if (const Block* block = blocks[b].get()) {
+      RunReader reader = block->Reader(row & kRowMask);
+      RunReader::Run run;
+      while (reader.Next(run)) {
+        segs.push_back(Seg{run.col, run.len, bytes.size()});
+        const auto* data = reinterpret_cast<const char*>(run.data);
+        bytes.insert(bytes.end(), data, data + run.len);
+      }
+    }
+    auto it = longCells.lower_bound(LongKey(0, row));
+    openHasLong = it != longCells.end() && static_cast<int>(it->first >> 32) == row;
+    openRow = row;
+    UpdateAppendCol();
+  }
+
+  void UpdateAppendCol() {
+    appendCol = -1;
+    if (openRow >= 0 && !openHasLong && !segs.empty() && segs.back().End() <= CellStore::MaxIndex)
+      appendCol = segs.back().End();
+  }
+
+  // Packs the open row back into its block.
+  void Close() {
+    if (openRow < 0) return;
+    tail = nullptr;
+    scratch.clear();
+    int prevEnd = 0;
+    for (const Seg& s : segs) {
+      PutVarint(scratch, static_cast<std::uint32_t>(s.col - prevEnd));
+      PutVarint(scratch, static_cast<std::uint32_t>(s.len));
+      const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + s.start;
+      scratch.insert(scratch.end(), data, data + s.len);
+      prevEnd = s.End();
+    }
+    std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(openRow >> kBlockShift)];
+    if (!block && !scratch.empty()) block = std::make_unique<Block>();
+    if (block) {
+      block->Replace(openRow & kRowMask, scratch.data(), scratch.size());
+      if (block->Empty()) block.reset();
+    }
+    cache.row = -1;
+    openRow = -1;
+    appendCol = -1;
+    // Keep the buffers of ordinary rows for the next one, not those of a
+    // huge row.
+    constexpr std::size_t kKeep = 64 * 1024;
+    if (bytes.capacity() > kKeep) std::vector<char>().swap(bytes);
+    if (scratch.capacity() > kKeep) std::vector<std::uint8_t>().swap(scratch);
+    if (segs.capacity() > kKeep / sizeof(Seg)) std::vector<Seg>().swap(segs);
+  }
+
+  void CompactLastBlock() {
+    if (lastBlock >= 0 && static_cast<std::size_t>(lastBlock) < blocks.size() &&
+        blocks[lastBlock]) {
+      appendHint = blocks[lastBlock]->PoolSize();
+      blocks[lastBlock]->Compact();
+      cache.row = -1;  // the pool may have moved
+    }
+    lastBlock = -1;
+  }
+
+  // The loader's path: a run into a row that is empty and past every row
+  // stored in its block, packed straight into the block. Returns false, and
+  // does nothing but pack the open row, when the row is not such a row.
+  //
+  // A run that continues the last row appended, right after its last cell,
+  // is added to it in place (a line that comes in pieces).
+  bool AppendRow(int col, int row, std::string_view run) {
+    Close();
+    const int b = row >> kBlockShift;
+    const int r = row & kRowMask;
+    Block* existing = BlockOf(row);
+    const bool lastRow = existing && existing->MaterializedRows() == r + 1;
+    if (existing && existing->MaterializedRows() > r && !lastRow) return false;
+    if (!longCells.empty()) {
+      auto it = longCells.lower_bound(LongKey(0, row));
+      if (it != longCells.end() && static_cast<int>(it->first >> 32) == row) return false;
+    }
+    if (lastRow) {
+      if (!existing->ExtendLastRow(r, col, run.data(), run.size(), appendHint)) return false;
+      cache.row = -1;
+      return true;
+    }
+    tail = nullptr;
+    if (lastBlock != b) CompactLastBlock();
+    lastBlock = b;
+    if (blocks.size() <= static_cast<std::size_t>(b))
+      blocks.resize(static_cast<std::size_t>(b) + 1);
+    std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(b)];
+    if (!block) block = std::make_unique<Block>();
+    block->AppendRow(r, col, run.data(), run.size(), appendHint, reserve);
+    cache.row = -1;
+    if (block->Plain() && longCells.empty()) {
+      tail = block.get();
+      tailRow = row;
+      tailBlockEnd = std::min(row | kRowMask, CellStore::MaxIndex);
+      tailRoom = static_cast<std::size_t>(CellStore::MaxIndex - col) + 1;
+    }
+    return true;
+  }
+
+  void CloseAndCompact() {
+    Close();
+    CompactLastBlock();
+  }
+
+  // Index of the first seg that ends at or after col.
+  std::size_t FirstSegEndingFrom(int col) const {
+    return static_cast<std::size_t>(
+        std::partition_point(segs.begin(), segs.end(),
+                             [col](const Seg& s) { return s.End() < col; }) -
+        segs.begin());
+  }
+
+  void FixStarts(std::size_t from) {
+    std::size_t start =
+        from == 0 ? 0 : segs[from - 1].start + static_cast<std::size_t>(segs[from - 1].len);
+    for (std::size_t i = from; i < segs.size(); ++i) {
+      segs[i].start = start;
+      start += static_cast<std::size_t>(segs[i].len);
+    }
+  }
+
+  // Writes one-byte cells [col, col + n) of the open row.
+  void WriteOpen(int col, const char* data, int n) {
+    WriteRuns(col, data, n);
+    UpdateAppendCol();
+  }
+
+  // Empties one-byte cells [col0, col1] of the open row.
+  void ClearOpen(int col0, int col1) {
+    ClearRuns(col0, col1);
+    UpdateAppendCol();
+  }
+
+  void WriteRuns(int col, const char* data, int n) {
+    if (!segs.empty() && segs.back().End() == col) {  // appending
+      bytes.insert(bytes.end(), data, data + n);
+      segs.back().len += n;
+      return;
+    }
+    const int end = col + n;
+    std::size_t i = FirstSegEndingFrom(col);
+    if (i == segs.size() || segs[i].col > end) {
+      // Touches no run: a new one.
+      std::size_t start = i < segs.size() ? segs[i].start : bytes.size();
+      bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(start), data, data + n);
+      segs.insert(segs.begin() + static_cast<std::ptrdiff_t>(i), Seg{col, n, start});
+      FixStarts(i + 1);
+      return;
+    }
+    if (segs[i].col <= col && end <= segs[i].End()) {  // inside one run
+      std::memcpy(bytes.data() + segs[i].start + static_cast<std::size_t>(col - segs[i].col), data,
+                  static_cast<std::size_t>(n));
+      return;
+    }
+    // Merge runs i..j, the ones that overlap or touch [col, end), into one.
+    std::size_t j = i;
+    while (j + 1 < segs.size() && segs[j + 1].col <= end) ++j;
+    const Seg first = segs[i];
+    const Seg last = segs[j];
+    const auto at = [this](std::size_t pos) {
+      return bytes.begin() + static_cast<std::ptrdiff_t>(pos);
+    };
+    std::vector<char> merged;
+    if (first.col < col)
+      merged.insert(merged.end(), at(first.start),
+                    at(first.start + static_cast<std::size_t>(col - first.col)));
+    merged.insert(merged.end(), data, data + n);
+    if (last.End() > end)
+      merged.insert(merged.end(), at(last.start + static_cast<std::size_t>(end - last.col)),
+                    at(last.start + static_cast<std::size_t>(last.len)));
+    bytes.erase(at(first.start), at(last.start + static_cast<std::size_t>(last.len)));
+    bytes.insert(at(first.start), merged.begin(), merged.end());
+    segs[i] = Seg{std::min(col, first.col), static_cast<int>(merged.size()), first.start};
+    segs.erase(segs.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+               segs.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+    FixStarts(i + 1);
+  }
+
+  void ClearRuns(int col0, int col1) {
+    std::size_t i = FirstSegEndingFrom(col0 + 1);  // first seg with End() > col0
+    if (i == segs.size() || segs[i].col > col1) return;
+    std::size_t j = i;
+    while (j + 1 < segs.size() && segs[j + 1].col <= col1) ++j;
+    const Seg first = segs[i];
+    const Seg last = segs[j];
+    const std::size_t eraseFrom =
+        first.start + static_cast<std::size_t>(std::max(0, col0 - first.col));
+    const std::size_t eraseTo =
+        last.start + static_cast<std::size_t>(std::min(last.len, col1 + 1 - last.col));
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(eraseFrom),
+                bytes.begin() + static_cast<std::ptrdiff_t>(eraseTo));
+    Seg pieces[2];
+    int count = 0;
+    if (first.col < col0) pieces[count++] = Seg{first.col, col0 - first.col, first.start};
+    if (last.End() > col1 + 1) pieces[count++] = Seg{col1 + 1, last.End() - (col1 + 1), eraseFrom};
+    segs.erase(segs.begin() + static_cast<std::ptrdiff_t>(i),
+               segs.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+    segs.insert(segs.begin() + static_cast<std::ptrdiff_t>(i), pieces, pieces + count);
+    FixStarts(i);
+  }
+
+  // The one-byte cell at col of the open row, or nullptr.
+  const char* FindOpen(int col) const {
+    auto it = std::partition_point(segs.begin(), segs.end(),
+                                   [col](const Seg& s) { return s.End() <= col; });
+    if (it == segs.end() || it->col > col) return nullptr;
+    return bytes.data() + it->start + static_cast<std::size_t>(col - it->col);
+  }
+
+  // The one-byte cell at (col, row) of a packed row, or nullptr.
+  const std::uint8_t* FindPacked(int col, int row) const {
+    const Block* block = BlockOf(row);
+    if (!block) return nullptr;
+    const int r = row & kRowMask;
+    RunReader reader = block->Reader(r);
+    if (cache.row == row && cache.prevEnd <= col) {
+      reader.p = cache.p;
+      reader.prevEnd = cache.prevEnd;
+    }
+    for (;;) {
+      const std::uint8_t* header = reader.p;
+      const int prevEnd = reader.prevEnd;
+      RunReader::Run run;
+      if (!reader.Next(run)) return nullptr;
+      if (col < run.col + run.len) {
+        cache = ReadCache{row, header, prevEnd};
+        return col >= run.col ? run.data + (col - run.col) : nullptr;
+      }
+    }
+  }
+
+  // The one-byte cell at (col, row), wherever it is, or nullptr.
+  const char* FindByte(int col, int row) const {
+    if (row == openRow) return FindOpen(col);
+    return reinterpret_cast<const char*>(FindPacked(col, row));
+  }
+
+  const std::string* FindLong(int col, int row) const {
+    if (longCells.empty()) return nullptr;
+    auto it = longCells.find(LongKey(col, row));
+    return it == longCells.end() ? nullptr : &it->second;
+  }
+
+  // Set, all but its fast path; kept out of line so that the fast path
+  // stays small.
+  __attribute__((noinline)) void Set(int col, int row, std::string_view s) {
+    CheckIndex(col, row);
+    tail = nullptr;
+    if (s.size() == 1) {
+      Open(row);
+      if (openHasLong) EraseLong(col, col, row);
+      WriteOpen(col, s.data(), 1);
+      return;
+    }
+    const bool hasByte = FindByte(col, row) != nullptr;
+    if (s.empty() && !hasByte && !FindLong(col, row)) return;
+    // Empty or long: no one-byte cell stays at col.
+    if (hasByte) {
+      Open(row);
+      ClearOpen(col, col);
+    }
+    if (s.empty()) {
+      EraseLong(col, col, row);
+    } else {
+      longCells[LongKey(col, row)] = std::string(s);
+      if (row == openRow) {
+        openHasLong = true;
+        UpdateAppendCol();
+      }
+    }
+  }
+
+  void EraseLong(int col0, int col1, int row) {
+    longCells.erase(longCells.lower_bound(LongKey(col0, row)),
+                    longCells.upper_bound(LongKey(col1, row)));
+  }
+};
+
+CellStore::CellStore() : impl_(new Impl) {}
+CellStore::~CellStore() {
+  delete impl_;
+}
+
+std::string CellStore::Get(int col, int row) const {
+  CheckIndex(col, row);
+  if (const char* b = impl_->FindByte(col, row)) return std::string(1, *b);
+  if (const std::string* s = impl_->FindLong(col, row)) return *s;
+  return {};
+}
+
+bool CellStore::IsEmpty(int col, int row) const {
+  CheckIndex(col, row);
+  return !impl_->FindByte(col, row) && !impl_->FindLong(col, row);
+}
+
+void CellStore::Set(int col, int row, std::string_view s) {
+  Impl& d = *impl_;
+  // The loader's path: the next cell of the row being written. (The open row
+  // is a valid row, and col is past a stored cell, so only its top needs a
+  // check.)
+  if (s.size() == 1 && col == d.appendCol && row == d.openRow) {
+    d.bytes.push_back(s[0]);
+    ++d.segs.back().len;
+    d.appendCol = col < MaxIndex ? col + 1 : -1;
+    return;
+  }
+  d.Set(col, row, s);
+}
+
+void CellStore::SetRun(int col, int row, std::string_view bytes) {
+  Impl& d = *impl_;
+  // The loader's path: the next row of the tail block.
+  if (d.tail && row > d.tailRow && row <= d.tailBlockEnd && col == d.tail->PlainCol() &&
+      bytes.size() - 1 < d.tailRoom) {
+    d.tail->AppendPlain(row & kRowMask, bytes.data(), bytes.size(), d.appendHint);
+    d.tailRow = row;
+    d.cache.row = -1;
+    return;
+  }
+  if (bytes.empty()) return;
+  CheckIndex(col, row);
+  if (bytes.size() - 1 > static_cast<std::size_t>(MaxIndex - col))
+    throw std::out_of_range("cell run out of range");
+  if (row != d.openRow && d.AppendRow(col, row, bytes)) return;
+  const int n = static_cast<int>(bytes.size());
+  d.Open(row);
+  if (d.openHasLong) d.EraseLong(col, col + n - 1, row);
+  d.WriteOpen(col, bytes.data(), n);
+}
+
+void CellStore::AppendRows(int col, int firstRow, std::string_view bytes,
+                           std::span<const std::uint32_t> ends) {
+  Impl& d = *impl_;
+  const std::size_t rows = ends.size();
+  if (rows == 0) return;
+  if (firstRow < 0 || firstRow > MaxIndex ||
+      static_cast<std::size_t>(MaxIndex - firstRow) < rows - 1)
+    throw std::out_of_range("cell rows out of range");
+  bool back = false;
+  for (std::size_t k = 1; k < rows; ++k) back |= ends[k] < ends[k - 1];
+  if (back || ends.back() > bytes.size()) throw std::invalid_argument("row ends out of order");
+  std::size_t i = 0;
+  while (i < rows) {
+    const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
+    if (ends[i] == start) {  // an empty row sets nothing
+      ++i;
+      continue;
+    }
+    const int row = firstRow + static_cast<int>(i);
+    if (d.tail && row > d.tailRow && row <= d.tailBlockEnd && col == d.tail->PlainCol() &&
+        bytes.size() <= d.tailRoom) {
+      // The rows that go to the tail block, all at once, but for empty rows
+      // at the end, which need not be stored.
+      std::size_t last = std::min(rows - 1, i + static_cast<std::size_t>(d.tailBlockEnd - row));
+      while (last > i && ends[last] == ends[last - 1]) --last;
+      d.tail->AppendPlainRows(row & kRowMask, bytes.data(), start, ends.subspan(i, last - i + 1),
+                              d.appendHint);
+      d.tailRow = firstRow + static_cast<int>(last);
+      d.cache.row = -1;
+      i = last + 1;
+      continue;
+    }
+    SetRun(col, row, bytes.substr(start, ends[i] - start));
+    ++i;
+  }
+}
+
+void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {
+  Impl& d = *impl_;
+  d.tail = nullptr;
+  d.reserve.reset();
+  if (lastRow <= 0 && bytes == 0) return;
+  CheckIndex(0, lastRow);
+  const std::size_t blocks = (static_cast<std::size_t>(lastRow) >> kBlockShift) + 1;
+  if (d.blocks.size() < blocks) d.blocks.resize(blocks);
+  // Small loads keep to the heap: a huge page for a few bytes would waste it.
+  constexpr std::uint64_t kArenaFrom = 1 << 20;
+  if (bytes >= kArenaFrom) {
+    if (bytes > std::uint64_t{SIZE_MAX} / 2) throw std::bad_alloc();
+    d.reserve = LoadArena::Create(static_cast<std::size_t>(bytes));
+  }
+}
+
+void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
+  CheckIndex(col0, row0);
+  CheckIndex(col1, row1);
+  if (col0 > col1 || row0 > row1) return;
+  Impl& d = *impl_;
+  d.tail = nullptr;
+
+  for (auto it = d.longCells.lower_bound(LongKey(0, row0));
+       it != d.longCells.end() && static_cast<int>(it->first >> 32) <= row1;) {
+    const int col = static_cast<int>(it->first & 0xFFFFFFFFu);
+    it = col >= col0 && col <= col1 ? d.longCells.erase(it) : std::next(it);
+  }
+
+  d.CloseAndCompact();
+  d.cache.row = -1;
+  const std::size_t b1 =
+      std::min(d.blocks.size(), (static_cast<std::size_t>(row1) >> kBlockShift) + 1);
+  for (std::size_t b = static_cast<std::size_t>(row0) >> kBlockShift; b < b1; ++b) {
+    std::unique_ptr<Block>& block = d.blocks[b];
+    if (!block) continue;
+    const int base = static_cast<int>(b) << kBlockShift;
+    const int r0 = std::max(row0 - base, 0);
+    const int r1 = std::min(row1 - base, kRowMask);
+    // Leave the block alone when the rectangle misses all its runs.
+    bool hit = false;
+    for (int r = r0; r <= r1 && r < block->MaterializedRows() && !hit; ++r) {
+      RunReader reader = block->Reader(r);
+      RunReader::Run run;
+      while (reader.Next(run) && run.col <= col1)
+        if (run.col + run.len > col0) {
+          hit = true;
+          break;
+        }
+    }
+    if (!hit) continue;
+    block->Rebuild(r0, r1, [&](RunReader reader, std::vector<std::uint8_t>& out) {
+      RunReader::Run run;
+      int prevEnd = 0;
+      auto put = [&](int col, const std::uint8_t* data, int len) {
+        if (len <= 0) return;
+        PutVarint(out, static_cast<std::uint32_t>(col - prevEnd));
+        PutVarint(out, static_cast<std::uint32_t>(len));
+        out.insert(out.end(), data, data + len);
+        prevEnd = col + len;
+      };
+      while (reader.Next(run)) {
+        const int runEnd = run.col + run.len;
+        if (runEnd <= col0 || run.col > col1) {
+          put(run.col, run.data, run.len);
+          continue;
+        }
+        put(run.col, run.data, col0 - run.col);
+        const int keep = std::max(col1 + 1, run.col);
+        put(keep, run.data + (keep - run.col), runEnd - keep);
+      }
+    });
+    if (block->Empty()) block.reset();
+  }
+}
+
+std::size_t CellStore::LongCellCount() const {
+  return impl_->longCells.size();
+}
+
+std::size_t CellStore::MemoryUsage() const {
+  const Impl& d = *impl_;
+  std::size_t bytes = sizeof(Impl) + kMallocOverhead;
+  bytes += d.blocks.capacity() * sizeof(d.blocks[0]);
+  for (const auto& block : d.blocks)
+    if (block) bytes += block->MemoryUsage();
+  // A map node: three pointers and a colour, then the key and the string.
+  constexpr std::size_t kNode =
+      4 * sizeof(void*) + sizeof(std::pair<const std::uint64_t, std::string>);
+  for (const auto& [key, s] : d.longCells) {
+    bytes += kNode + kMallocOverhead;
+    if (s.capacity() > 15) bytes += s.capacity() + 1 + kMallocOverhead;
+  }
+  bytes += d.segs.capacity() * sizeof(Seg) + d.scratch.capacity();
+  bytes += d.bytes.capacity();
+  return bytes;
+}
+
+void CellStore::VisitRuns(int row, RunSink sink) const {
+  const Impl& d = *impl_;
+  if (row < 0 || row > MaxIndex) return;
+  if (row == d.openRow) {
+    for (const Seg& s : d.segs)
+      sink.call(sink.context, s.col,
+                std::string_view(d.bytes.data() + s.start, static_cast<std::size_t>(s.len)));
+    return;
+  }
+  const Block* block = d.BlockOf(row);
+  if (!block) return;
+  RunReader reader = block->Reader(row & kRowMask);
+  RunReader::Run run;
+  while (reader.Next(run)) sink.call(sink.context, run.col, View(run.data, run.len));
+}
+
+void CellStore::VisitLongCells(LongSink sink) const {
+  for (const auto& [key, s] : impl_->longCells)
+    sink.call(sink.context, static_cast<int>(key & 0xFFFFFFFFu), static_cast<int>(key >> 32), s);
+}
+
+void CellStore::VisitUsedRows(int row0, int row1, RowSink sink) const {
+  const Impl& d = *impl_;
+  row0 = std::max(row0, 0);
+  row1 = std::min(row1, MaxIndex);
+  if (row0 > row1) return;
+  const std::size_t b1 =
+      std::min(d.blocks.size(), (static_cast<std::size_t>(row1) >> kBlockShift) + 1);
+  const int openBlock = d.openRow >= 0 ? d.openRow >> kBlockShift : -1;
+  for (std::size_t b = static_cast<std::size_t>(row0) >> kBlockShift; b < b1; ++b) {
+    const Block* block = d.blocks[b].get();
+    const bool hasOpen = static_cast<int>(b) == openBlock;
+    if (!block && !hasOpen) continue;
+    const int base = static_cast<int>(b) << kBlockShift;
+    int r1 = std::min(row1 - base, kRowMask);
+    if (!hasOpen) r1 = std::min(r1, block->MaterializedRows() - 1);
+    for (int r = std::max(row0 - base, 0); r <= r1; ++r) {
+      const int row = base + r;
+      const bool used = row == d.openRow ? !d.segs.empty() : block && !block->RowEmpty(r);
+      if (used) sink.call(sink.context, row);
+    }
+  }
+}

@@ -1,0 +1,65 @@
+#include "toolkit/dialogs/loadprogressdialog.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QWidget>
+
+namespace {
+
+// The bar's range: per mille of the file's size.
+constexpr int BarSteps = 1000;
+
+}  // namespace
+
+LoadProgressDialog::LoadProgressDialog(QWidget* window, std::string path, Clock clock,
+                                       int showAfterMs)
+    : window_(window), path_(std::move(path)), clock_(std::move(clock)), showAfterMs_(showAfterMs) {
+  elapsed_.start();
+}
+
+LoadProgressDialog::~LoadProgressDialog() = default;
+
+std::int64_t LoadProgressDialog::Now() const {
+  return clock_ ? clock_() : elapsed_.elapsed();
+}
+
+bool LoadProgressDialog::Continue(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal) {
+  if (cancelled_) return false;
+  const std::int64_t now = Now();
+  if (!dialog_) {
+    if (now < showAfterMs_) return true;
+    Show();
+  } else if (now - eventsHandledAt_ < EventsEveryMs) {
+    return true;
+  }
+  eventsHandledAt_ = now;
+  Update(pass, bytesDone, bytesTotal);
+  QCoreApplication::processEvents();
+  // Closed another way than by Cancel, the dialog cancels all the same.
+  cancelled_ = dialog_->wasCanceled() || !dialog_->isVisible();
+  return !cancelled_;
+}
+
+void LoadProgressDialog::Show() {
+  dialog_ = std::make_unique<QProgressDialog>(window_);
+  dialog_->setWindowModality(Qt::ApplicationModal);
+  // Shown and hidden by this class alone: not by Qt's own timer, nor when
+  // the bar reaches its end.
+  dialog_->setMinimumDuration(0);
+  dialog_->setAutoReset(false);
+  dialog_->setAutoClose(false);
+  dialog_->setCancelButtonText(QCoreApplication::translate("LoadProgressDialog", "Cancel"));
+  dialog_->setMinimumWidth(400);
+  dialog_->show();
+}
+
+void LoadProgressDialog::Update(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal) {
+  dialog_->setLabelText(
+      QString::fromStdString(LoadProgressText(path_, pass, bytesDone, bytesTotal)));
+  if (bytesTotal == 0 || bytesDone > bytesTotal) {
+    dialog_->setRange(0, 0);  // a busy bar: the end is not known
+    return;
+  }
+  dialog_->setRange(0, BarSteps);
+  dialog_->setValue(static_cast<int>(bytesDone * BarSteps / bytesTotal));
+}

@@ -1,0 +1,56 @@
+#include "toolkit/shell/filedroptarget.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+#include <utility>
+
+FileDropTarget::FileDropTarget(QWidget* window, std::function<void(const std::string&)> onDrop)
+    : QObject(window), onDrop_(std::move(onDrop)) {
+  // Children that take no drops themselves pass them up to the window.
+  window->setAcceptDrops(true);
+  window->installEventFilter(this);
+}
+
+std::optional<std::string> FileDropTarget::DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1) return std::nullopt;
+  QUrl url = urls.front();
+  if (!url.isLocalFile()) return std::nullopt;
+  // file://otherhost/... names a file of another machine; file://localhost/
+  // is this one.
+  if (url.host() == QLatin1String("localhost")) url.setHost(QString());
+  if (!url.host().isEmpty()) return std::nullopt;
+  const QString path = url.toLocalFile();
+  if (!path.startsWith(QLatin1Char('/'))) return std::nullopt;
+  return QFile::encodeName(path).toStdString();
+}
+
+bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+    return QObject::eventFilter(watched, event);
+
+  auto* drop = static_cast<QDropEvent*>(event);
+  std::optional<std::string> path = DroppedFile(drop->mimeData());
+  if (!path || !(drop->possibleActions() & Qt::CopyAction) || QApplication::activeModalWidget()) {
+    drop->ignore();
+    return true;
+  }
+  drop->setDropAction(Qt::CopyAction);
+  drop->accept();
+  if (type == QEvent::Drop) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, file = *path] {
+          // A dialog opened in between: no load may start under it.
+          if (!QApplication::activeModalWidget()) onDrop_(file);
+        },
+        Qt::QueuedConnection);
+  }
+  return true;
+}

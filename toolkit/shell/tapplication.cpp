@@ -1,0 +1,126 @@
+#include "toolkit/shell/tapplication.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+#include <new>
+
+#include "toolkit/access/tstringgridaccessible.h"
+#include "toolkit/core/files/textfilereader.h"
+#include "toolkit/core/shell/apptext.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/tform.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// The program file's full path; argv[0] when the system cannot tell.
+std::string ProgramPath(char** argv) {
+  QString path = QCoreApplication::applicationFilePath();
+  if (path.isEmpty() && argv && argv[0]) return argv[0];
+  return path.toStdString();
+}
+
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : qt_(std::make_unique<QApplication>(argc, argv)) {
+  title_ = ApplicationTitle(ProgramPath(argv));
+  QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(IconResource)));
+  // Ties the windows to the installed desktop entry
+  // (resources/org.strandel.Strandel.desktop).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.strandel.Strandel"));
+  // Read File holds read leases, whose breaking is signalled.
+  KeepLeaseBreakSignalHarmless();
+  // Assistive technology sees every grid through our table interface.
+  TStringGridAccessible::InstallFactory();
+  // The error display ends a drag in progress in every grid.
+  connect(this, &TApplication::cancelMode, this, [] {
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* grid = qobject_cast<TStringGrid*>(widget)) grid->CancelMode();
+  });
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  for (QPointer<TForm>& form : forms_) delete form.data();
+  forms_.clear();
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::AddForm(TForm* form) {
+  forms_.emplace_back(form);
+  if (!mainForm_) mainForm_ = form;
+}
+
+int TApplication::Run() {
+  if (!mainForm_) return 0;
+  mainForm_->show();
+  return qt_->exec();
+}
+
+void TApplication::Execute(const std::function<void()>& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    ShowException("Out of memory");
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  } catch (...) {
+    ShowException("Unknown error");
+  }
+}
+
+void TApplication::ShowException(const std::string& message) noexcept {
+  try {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    emit cancelMode();
+    MessageBox(ErrorDisplayText(message), title_, MB_OK | MB_ICONERROR);
+  } catch (...) {
+    // The display itself failed (out of memory, most likely): nothing more
+    // can be shown, and nothing may reach the event loop.
+  }
+}
+
+QWidget* TApplication::BoxOwner() const {
+  if (mainForm_) return mainForm_;
+  return QApplication::activeWindow();
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  QMessageBox box(BoxOwner());
+  box.setWindowTitle(QString::fromStdString(caption));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QString::fromStdString(text));
+  switch (flags & 0xF0) {
+    case MB_ICONERROR:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONWARNING:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONINFORMATION:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
+  }
+  if ((flags & 0xF) == MB_YESNO) {
+    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes ? IDYES : IDNO;
+  }
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.exec();
+  return IDOK;
+}

@@ -1,0 +1,61 @@
+#include "toolkit/shell/trichedit.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/text/codepage.h"
+
+void TRichEdit::CopyToClipboard(int codePage) {
+  std::string bytes = buffer_.SelectedText();
+  if (bytes.empty()) return;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(CellsMimeType),
+                QByteArray(bytes.data(), qsizetype(bytes.size())));
+  data->setText(QString::fromStdString(PlainTextOfBytes(bytes, codePage)));
+  QGuiApplication::clipboard()->setMimeData(data);
+}
+
+namespace {
+
+// On X11, Qt waits up to five seconds for the text from the program that
+// holds the clipboard, a text sent in chunks included, and then takes what did
+// not arrive for an empty clipboard. A clipboard with no owner, or an owner
+// that answers, answers at once; an empty answer after this long is a
+// timeout. Whether the owner is stuck or only slow cannot be told apart.
+constexpr qint64 NoAnswerMilliseconds = 4000;
+
+std::string BytesOf(const QMimeData* data) {
+  if (!data) return {};
+  // Asked once first: while the owner is silent, every question for its
+  // formats waits the whole timeout again. Once known, Qt keeps them.
+  if (data->formats().isEmpty()) return {};
+  QString cellsType = QString::fromLatin1(TRichEdit::CellsMimeType);
+  if (data->hasFormat(cellsType)) return data->data(cellsType).toStdString();
+  if (data->hasText()) return data->text().toUtf8().toStdString();
+  return {};
+}
+
+}  // namespace
+
+std::string TRichEdit::ClipboardBytes() {
+  QElapsedTimer asked;
+  asked.start();
+  std::string bytes = BytesOf(QGuiApplication::clipboard()->mimeData());
+  if (bytes.empty() && asked.elapsed() >= NoAnswerMilliseconds)
+    throw Exception("Clipboard text cannot be read: it did not arrive within the time allowed");
+  return bytes;
+}
+
+void TRichEdit::PasteFromClipboard() {
+  std::string bytes = ClipboardBytes();
+  if (buffer_.HoldsNul(bytes))
+    throw EOutOfResources("Clipboard text holds a NUL character and cannot be pasted");
+  if (!buffer_.FitsInSelection(bytes))
+    throw EOutOfResources("Clipboard text too large to paste: " + std::to_string(bytes.size()) +
+                          " bytes, the buffer holds at most " +
+                          std::to_string(RichEditBuffer::Capacity) + " bytes");
+  buffer_.ReplaceSelection(bytes);
+}

@@ -1,0 +1,71 @@
+// The hidden text buffer `holdclip`: a list of lines with the capacity and the
+// NUL rule of RichEditBuffer, a selection, and clipboard copy and paste. It is
+// never shown, so it is not a widget.
+//
+// On the clipboard the text travels twice: its exact bytes under our own MIME
+// type, and as plain text for other programs (the bytes when they are valid
+// UTF-8, otherwise each byte as its character in the code page the grid
+// shows). Paste reads our
+// own type when it is there, otherwise the plain text as UTF-8. What the
+// commands make of the lines is theirs.
+#pragma once
+
+#include <QObject>
+#include <string>
+#include <string_view>
+
+#include "toolkit/core/shell/richeditbuffer.h"
+#include "toolkit/core/text/codepage.h"
+
+class TRichEdit;
+
+// The buffer's line list: Lines() of a TRichEdit.
+class TRichEditLines {
+ public:
+  explicit TRichEditLines(RichEditBuffer& buffer) : buffer_(buffer) {}
+  void Clear() { buffer_.Clear(); }
+  // Appends the line and a CR LF; throws EOutOfResources("RichEdit line
+  // insertion error") when they do not fit whole or the line holds a NUL.
+  void Add(std::string_view line) { buffer_.AddLine(line); }
+  // Lines divided at CR LF, lone LF and lone CR; an empty last line is not
+  // counted. A line reads back as at most its first 4,096 characters.
+  int Count() const { return buffer_.LineCount(); }
+  std::string operator[](int i) const { return buffer_.Line(i); }
+
+ private:
+  RichEditBuffer& buffer_;
+};
+
+class TRichEdit : public QObject {
+  Q_OBJECT
+
+ public:
+  // The MIME type under which the exact bytes go to the clipboard.
+  static constexpr const char* CellsMimeType = "application/x-strandel-cells";
+
+  explicit TRichEdit(QObject* owner = nullptr) : QObject(owner), lines_(buffer_) {}
+
+  TRichEditLines& Lines() { return lines_; }
+  const std::string& Text() const { return buffer_.Text(); }
+  void SelectAll() { buffer_.SelectAll(); }
+
+  // Puts the selected text on the system clipboard, replacing all it held;
+  // an empty selection leaves the clipboard alone. The plain text of bytes
+  // that are not UTF-8 is decoded by the code page (toolkit/core/codepage.h).
+  void CopyToClipboard(int codePage = DefaultCodePage);
+  // Replaces the selection (after Lines().Clear(), the empty text) by the clipboard's
+  // text. A clipboard without text leaves the buffer alone. A text that would
+  // take the buffer beyond its capacity, or that holds a NUL, throws
+  // EOutOfResources with a message saying so and leaves the buffer alone.
+  void PasteFromClipboard();
+
+  // The bytes that a paste would take from the clipboard, as described above;
+  // empty when it holds no text. When the text does not arrive from the
+  // program that holds the clipboard within the platform's timeout (a few
+  // seconds), throws Exception saying so, and so does PasteFromClipboard.
+  static std::string ClipboardBytes();
+
+ private:
+  RichEditBuffer buffer_;
+  TRichEditLines lines_;
+};

@@ -1,0 +1,92 @@
+#include "toolkit/text/tcanvas.h"
+
+#include <QFontMetrics>
+#include <QString>
+
+#include "toolkit/core/text/codepage.h"
+#include "toolkit/text/qtfont.h"
+
+namespace {
+
+// The properties that decide how text measures; the colour does not.
+bool SameMetrics(const TFont& a, const TFont& b) {
+  return a.Height() == b.Height() && a.Style() == b.Style() && a.Pitch() == b.Pitch() &&
+         a.Charset() == b.Charset() && a.Name() == b.Name();
+}
+
+// Drawn for a byte whose sign no font at hand has (no font of a Debian
+// desktop has the control pictures): a light shade, which those fonts all
+// have and which looks like no character of a code page. One shape for all
+// such bytes; what the byte is, the accessible name of its cell tells.
+constexpr char16_t kPlaceholder = 0x2591;
+
+// The signs a byte is shown as when it is no character: the control pictures
+// (U+2400 to U+2426) and the replacement character.
+bool IsSign(char16_t c) {
+  return (c >= 0x2400 && c <= 0x2426) || c == 0xFFFD;
+}
+
+// What a byte is drawn and measured as in the font of `metrics`: its
+// character, or a sign that the font or one Qt falls back on has, otherwise
+// the placeholder.
+char16_t ShownChar(const QFontMetrics& metrics, unsigned char byte, int codePage) {
+  const char16_t c = DisplayChar(byte, codePage);
+  if (!IsSign(c) || metrics.inFontUcs4(c)) return c;
+  return metrics.inFontUcs4(kPlaceholder) ? kPlaceholder : u'?';
+}
+
+}  // namespace
+
+TCanvas::TCanvas() = default;
+TCanvas::~TCanvas() = default;
+
+bool TCanvas::Stale() const {
+  return stale_ || !SameMetrics(measured_, font_);
+}
+
+void TCanvas::Refresh() const {
+  measured_.CopyFrom(font_);
+  qfont_ = ToQFont(font_);
+  metrics_ = std::make_unique<QFontMetrics>(qfont_);
+  const int height = metrics_->height();
+  extents_.empty = {0, height};
+  for (int b = 0; b < 256; ++b) {
+    shown_[b] = ShownChar(*metrics_, static_cast<unsigned char>(b), CodePage());
+    extents_.byte[b] = {metrics_->horizontalAdvance(QString(QChar(shown_[b]))), height};
+  }
+  stale_ = false;
+}
+
+TSize TCanvas::TextExtent(std::string_view s) const {
+  if (Stale()) Refresh();
+  if (s.empty()) return extents_.empty;
+  if (s.size() == 1) return extents_.byte[static_cast<unsigned char>(s[0])];
+  return {metrics_->horizontalAdvance(DisplayText(s)), metrics_->height()};
+}
+
+const OneByteExtents& TCanvas::Extents() const {
+  if (Stale()) Refresh();
+  return extents_;
+}
+
+const QFont& TCanvas::QtFont() const {
+  if (Stale()) Refresh();
+  return qfont_;
+}
+
+int TCanvas::CodePage() const {
+  return CodePageOfCharset(font_.Charset());
+}
+
+QChar TCanvas::ByteChar(unsigned char byte) const {
+  if (Stale()) Refresh();
+  return QChar(shown_[byte]);
+}
+
+QString TCanvas::DisplayText(std::string_view s) const {
+  if (Stale()) Refresh();
+  QString text(qsizetype(s.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (unsigned char b : s) *out++ = QChar(shown_[b]);
+  return text;
+}

@@ -1,0 +1,63 @@
+// The grid's drawing surface as the commands see it: a font of its own and
+// text measurement in that font. Each byte of a string is measured as the
+// character it is drawn as: its character in the code page of the font's
+// Charset (DisplayChar of toolkit/core/codepage.h), except that a control
+// byte's or an undefined byte's sign that no font at hand can draw is
+// replaced by a placeholder the font has. The extents of the 256
+// one-byte strings are measured once per font and kept; longer strings are
+// measured whole.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <memory>
+#include <string_view>
+
+#include "toolkit/core/text/textextent.h"
+#include "toolkit/core/text/tfont.h"
+
+class QFontMetrics;
+
+class TCanvas {
+ public:
+  TCanvas();
+  ~TCanvas();
+
+  // The canvas font: a font object of its own, not the grid's.
+  TFont& Font() { return font_; }
+  const TFont& Font() const { return font_; }
+
+  // Width is the string's advance, height the font's line height (also for
+  // the empty string).
+  TSize TextExtent(std::string_view s) const;
+  int TextWidth(std::string_view s) const { return TextExtent(s).cx; }
+  int TextHeight(std::string_view s) const { return TextExtent(s).cy; }
+
+  // The table for the current font, measured on first use after a change.
+  const OneByteExtents& Extents() const;
+
+  // The Qt font that draws and measures the current font.
+  const QFont& QtFont() const;
+
+  // The code page through which the font's Charset shows bytes.
+  int CodePage() const;
+  // The character a one-byte cell is drawn and measured as in the current
+  // font.
+  QChar ByteChar(unsigned char byte) const;
+  // The characters the bytes of s are drawn and measured as.
+  QString DisplayText(std::string_view s) const;
+
+ private:
+  // Whether the font has changed in a way that changes measurement since the
+  // table was filled (the colour does not count).
+  bool Stale() const;
+  void Refresh() const;
+
+  TFont font_;
+  mutable bool stale_ = true;
+  mutable QFont qfont_;
+  mutable OneByteExtents extents_;
+  mutable char16_t shown_[256] = {};  // ByteChar of each byte
+  mutable TFont measured_;            // the font the table was measured in
+  mutable std::unique_ptr<QFontMetrics> metrics_;
+};
