@@ -18,6 +18,8 @@
 //   STRANDEL_RANDOM_SEED=<seed> ui_randomops_test
 // STRANDEL_RANDOM_SEQUENCES=<n> runs n sequences (from that seed, or from the
 // fixed base seed), STRANDEL_RANDOM_STEPS=<n> makes each n steps long.
+// STRANDEL_RANDOM_SHARD=<k>/<n> runs only every n-th of them from the k-th
+// on (counting from 0): CTest runs the shards side by side.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -36,6 +38,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -78,7 +81,8 @@ struct Options {
   std::uint64_t firstSeed = BaseSeed;
   int sequences = DefaultSequences;
   int steps = DefaultSteps;
-  bool verbose = false;  // a single sequence: print every step
+  int shard = 0, shards = 1;  // this process runs the sequences i % shards == shard
+  bool verbose = false;       // a single sequence: print every step
 };
 
 Options ReadOptions() {
@@ -89,6 +93,13 @@ Options ReadOptions() {
   }
   if (const char* n = std::getenv("STRANDEL_RANDOM_SEQUENCES")) o.sequences = std::atoi(n);
   if (const char* n = std::getenv("STRANDEL_RANDOM_STEPS")) o.steps = std::max(1, std::atoi(n));
+  const char* shard = std::getenv("STRANDEL_RANDOM_SHARD");
+  int k = 0, n = 0;
+  if (shard && !std::getenv("STRANDEL_RANDOM_SEED") && std::sscanf(shard, "%d/%d", &k, &n) == 2 &&
+      n > 0 && k >= 0 && k < n) {
+    o.shard = k;
+    o.shards = n;
+  }
   o.verbose = o.sequences == 1;
   return o;
 }
@@ -1257,7 +1268,8 @@ TEST(RandomOperations, EverySequenceAgreesWithTheModel) {
     ~Back() { QDir::setCurrent(folder); }
   } back{startFolder};
   ModalAnswers modals;
-  for (int i = 0; i < options.sequences; ++i) {
+  int ran = 0;
+  for (int i = options.shard; i < options.sequences; i += options.shards, ++ran) {
     const std::uint64_t seed = options.firstSeed + std::uint64_t(i);
     if (options.verbose) std::cerr << "seed " << seed << ":\n";
     Sequence sequence(seed, dir.path().toStdString(), modals, options.verbose);
@@ -1267,8 +1279,10 @@ TEST(RandomOperations, EverySequenceAgreesWithTheModel) {
       return;  // one failing seed to replay is enough
     }
   }
-  std::cout << options.sequences << " sequences of " << options.steps << " steps from seed "
-            << options.firstSeed << ":";
+  std::cout << ran << " sequences of " << options.steps << " steps from seed " << options.firstSeed;
+  if (options.shards > 1)
+    std::cout << " (shard " << options.shard << " of " << options.shards << ")";
+  std::cout << ":";
   for (const auto& [kind, count] : Tally()) std::cout << " " << kind << " " << count << ";";
   std::cout << "\n";
 }

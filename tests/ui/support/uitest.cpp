@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -40,6 +41,9 @@ namespace {
 void Poll(std::shared_ptr<std::function<void(QWidget*)>> answer, QDeadlineTimer deadline,
           QWidget* before) {
   QWidget* modal = QApplication::activeModalWidget();
+  // A load's progress dialog shows whenever a load takes over a second, as
+  // one may on a busy machine: it is never the dialog a test waits for.
+  if (qobject_cast<QProgressDialog*>(modal)) modal = nullptr;
   if (modal && modal != before && modal->isVisible()) {
     (*answer)(modal);
     return;
