@@ -111,6 +111,19 @@ TEST_F(GridAccessible, CellsAreChildrenInRowOrder) {
   }
 }
 
+// Only this table's own cells have an index in it.
+TEST_F(GridAccessible, NoIndexForWhatIsNoCellOfThisTable) {
+  TStringGrid other;
+  QAccessibleInterface* otherTable = QAccessible::queryAccessibleInterface(&other);
+  ASSERT_NE(otherTable, nullptr);
+  QAccessibleInterface* foreign = otherTable->tableInterface()->cellAt(0, 0);
+  ASSERT_NE(foreign, nullptr);
+  EXPECT_EQ(otherTable->indexOfChild(foreign), 0);
+  EXPECT_EQ(table->indexOfChild(foreign), -1);
+  EXPECT_EQ(table->indexOfChild(table), -1);
+  EXPECT_EQ(table->indexOfChild(nullptr), -1);
+}
+
 TEST_F(GridAccessible, CellNamedByItsCharacter) {
   struct Case {
     std::string bytes;

@@ -84,8 +84,11 @@ QAccessibleInterface* TStringGridAccessible::child(int index) const {
 }
 
 int TStringGridAccessible::indexOfChild(const QAccessibleInterface* child) const {
-  const auto* cell = dynamic_cast<const TStringGridCellAccessible*>(child);
-  if (!cell || cell->Grid() != Grid() || !cell->isValid()) return -1;
+  // A cell of this table, through the interfaces every table cell offers.
+  auto* iface = const_cast<QAccessibleInterface*>(child);
+  if (!iface || !iface->isValid() || iface->parent() != this) return -1;
+  QAccessibleTableCellInterface* cell = iface->tableCellInterface();
+  if (!cell) return -1;
   const std::int64_t index =
       std::int64_t(cell->rowIndex()) * Grid()->ColCount() + cell->columnIndex();
   return index < childCount() ? int(index) : -1;
