@@ -1,11 +1,16 @@
 // Files dropped on the main window, through the same entry the platform's
-// drag and drop uses (QWindowSystemInterface): one local file loads as Read
-// File loads it, over the grid or the menu bar, and a file that cannot be
-// read gives the load-error box; text, several files, remote URLs and a drag
-// that only offers a move are refused by the drop cursor and change nothing.
+// drag and drop uses (QWindowSystemInterface): one local regular file loads
+// as Read File loads it, over the grid or the menu bar, whatever the bytes of
+// its name, and a file that cannot be read gives the load-error box; text,
+// several files, remote URLs, folders, FIFOs, missing files, a NUL in the
+// name and a drag that only offers a move are refused by the drop cursor and
+// change nothing.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <qpa/qplatformdrag.h>
 #include <qpa/qwindowsysteminterface.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMenuBar>
@@ -14,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -139,24 +145,36 @@ TEST_F(FileDropTest, FileOfThisMachineByHostNameLocalhostLoads) {
   EXPECT_EQ(RowText(*form->Grid, 1), "xyz");
 }
 
+// The escapes of a URL stand for the bytes of the file's name, UTF-8 or not.
+TEST_F(FileDropTest, NameThatIsNotUtf8LoadsFromItsEscapedBytes) {
+  FailOnAnyBox();
+  const std::string path = dir.File("\xff\xfename.txt", "ok\n");
+  std::unique_ptr<QMimeData> data(Urls({"file://" + dir.Path("%FF%FEname.txt")}));
+  EXPECT_TRUE(Drop(*form, *data, GridCentre(*form)).dropAccepted);
+  ASSERT_TRUE(WaitUntil([&] { return form->Grid->ColCount() == 4; }));
+  EXPECT_EQ(RowText(*form->Grid, 1), "ok");
+}
+
 TEST_F(FileDropTest, FileThatCannotBeReadGivesTheLoadErrorBox) {
-  const std::string missing = dir.Path("gone.txt");
-  for (const std::string& path : {missing, dir.Path("sub")}) {
-    SCOPED_TRACE(path);
-    std::filesystem::create_directory(dir.Path("sub"));
-    form->Grid->SetCells(3, 3, "k");
-    BoxSeen box;
-    WhenModalOpens(RecordBoxAndAccept(box));
-    std::unique_ptr<QMimeData> data(Urls({"file://" + path}));
-    EXPECT_TRUE(Drop(*form, *data, GridCentre(*form)).dropAccepted);
-    ASSERT_TRUE(WaitUntil([&] { return box.shown; }));
-    EXPECT_EQ(box.caption, "File Loading Error");
-    EXPECT_EQ(box.text, "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.");
-    EXPECT_EQ(form->Grid->RowCount(), 20);
-    EXPECT_EQ(form->Grid->ColCount(), 20);
-    EXPECT_EQ(form->Grid->Cells(3, 3), "k");
-    EXPECT_EQ(form->Cursor(), crArrow);
-  }
+  // A regular file the drop cursor takes, which Read File then refuses: far
+  // larger than memory (sparse, no block written).
+  const std::string path = dir.Path("huge.txt");
+  const int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, std::int64_t{1} << 40), 0);
+  close(fd);
+  form->Grid->SetCells(3, 3, "k");
+  BoxSeen box;
+  WhenModalOpens(RecordBoxAndAccept(box));
+  std::unique_ptr<QMimeData> data(Urls({"file://" + path}));
+  EXPECT_TRUE(Drop(*form, *data, GridCentre(*form)).dropAccepted);
+  ASSERT_TRUE(WaitUntil([&] { return box.shown; }));
+  EXPECT_EQ(box.caption, "File Loading Error");
+  EXPECT_EQ(box.text, "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.");
+  EXPECT_EQ(form->Grid->RowCount(), 20);
+  EXPECT_EQ(form->Grid->ColCount(), 20);
+  EXPECT_EQ(form->Grid->Cells(3, 3), "k");
+  EXPECT_EQ(form->Cursor(), crArrow);
 }
 
 struct RefusedCase {
@@ -184,8 +202,16 @@ TEST_F(FileDropTest, AnythingButOneLocalFileIsRefusedAndChangesNothing) {
       {"no URL at all", [](const TempDir&) { return new QMimeData; }},
       {"a drag that only offers a move",
        [](const TempDir& d) { return Urls({"file://" + d.Path("a.txt")}); }, Qt::MoveAction},
+      {"a file that does not exist",
+       [](const TempDir& d) { return Urls({"file://" + d.Path("gone.txt")}); }},
+      {"a folder", [](const TempDir& d) { return Urls({"file://" + d.Path("sub")}); }},
+      {"a FIFO", [](const TempDir& d) { return Urls({"file://" + d.Path("fifo")}); }},
+      {"a NUL in the name, which would cut it to an existing file",
+       [](const TempDir& d) { return Urls({"file://" + d.Path("a.txt%00.png")}); }},
   };
   dir.File("a.txt", "one\n");
+  std::filesystem::create_directory(dir.Path("sub"));
+  ASSERT_EQ(mkfifo(dir.Path("fifo").c_str(), 0644), 0);
   dir.File("b.txt", "two\n");
   form->Grid->SetCells(1, 1, "q");
   for (const RefusedCase& c : cases) {

@@ -1,8 +1,9 @@
 #include "toolkit/shell/filedroptarget.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -25,9 +26,15 @@ std::optional<std::string> FileDropTarget::DroppedFile(const QMimeData* data) {
   // is this one.
   if (url.host() == QLatin1String("localhost")) url.setHost(QString());
   if (!url.host().isEmpty()) return std::nullopt;
-  const QString path = url.toLocalFile();
-  if (!path.startsWith(QLatin1Char('/'))) return std::nullopt;
-  return QFile::encodeName(path).toStdString();
+  // The escapes stand for the name's bytes, which need not be UTF-8; a NUL
+  // among them would cut the name short.
+  const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  if (!path.startsWith('/') || path.contains('\0')) return std::nullopt;
+  // Only a file Read File can load: the cursor refuses a folder, a FIFO, a
+  // device or a name that is no file.
+  struct stat st;
+  if (stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return path.toStdString();
 }
 
 bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {

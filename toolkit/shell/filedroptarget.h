@@ -1,7 +1,8 @@
 // Lets a window take a file dropped on it. A drag that carries exactly one
-// file: URL of this machine is accepted, as a copy, so that the program the
-// drag came from never deletes its file after a "move"; anything else (text,
-// several files, a remote URL) is refused by the drop cursor. While a modal
+// file: URL of this machine naming an existing regular file is accepted, as
+// a copy, so that the program the drag came from never deletes its file
+// after a "move"; anything else (text, several files, a remote URL, a
+// folder, a FIFO, a missing file) is refused by the drop cursor. While a modal
 // dialog is open nothing is accepted. The file's path goes to OnDrop once the
 // drop has ended, so the program that started the drag is not kept waiting
 // while the file loads.
@@ -21,7 +22,8 @@ class FileDropTarget : public QObject {
  public:
   FileDropTarget(QWidget* window, std::function<void(const std::string& path)> onDrop);
 
-  // The local path of the one file the data carries, if that is all it is.
+  // The local path of the one regular file the data carries, as the bytes
+  // of its name, if that is all it is.
   static std::optional<std::string> DroppedFile(const QMimeData* data);
 
  protected:
