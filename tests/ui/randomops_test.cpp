@@ -48,6 +48,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/loadfile.h"
 #include "commands/readfile.h"
 #include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/gridsizes.h"
