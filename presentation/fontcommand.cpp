@@ -1,21 +1,13 @@
 #include "presentation/fontcommand.h"
 
+#include "toolkit/dialogs/rundialog.h"
 #include "toolkit/dialogs/tfontdialog.h"
 #include "toolkit/grid/tstringgrid.h"
 
 void ChooseGridFont(TStringGrid& grid, TFontDialog*& dialogField,
                     const FontDialogFactory& newDialog, const std::function<void()>& refit) {
-  TFontDialog* dialog = newDialog();
-  dialogField = dialog;
   // Freed at the end of the run, also when something on the way throws.
-  struct FreeDialog {
-    TFontDialog*& field;
-    TFontDialog* dialog;
-    ~FreeDialog() {
-      delete dialog;
-      field = nullptr;
-    }
-  } freeDialog{dialogField, dialog};
+  RunDialog<TFontDialog> dialog(dialogField, newDialog(), FreeDialog::Now);
 
   // Sizes convert at one pixels-per-inch setting in every font of the run:
   // the grid font's.

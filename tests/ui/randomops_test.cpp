@@ -51,6 +51,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/loadfile.h"
 #include "commands/readfile.h"
 #include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/gridsizes.h"

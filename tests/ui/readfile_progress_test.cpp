@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/stringform.h"
+#include "commands/loadfile.h"
 #include "commands/readfile.h"
 #include "tests/support/tempdir.h"
 #include "tests/ui/support/gridstate.h"

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "app/stringform.h"
+#include "commands/loadfile.h"
 #include "tests/support/tempdir.h"
 #include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"

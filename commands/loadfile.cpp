@@ -1,0 +1,182 @@
+#include "commands/loadfile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "commands/core/loadmemory.h"
+#include "commands/gridcounts.h"
+#include "commands/rowplacer.h"
+#include "toolkit/core/files/loadprogress.h"
+#include "toolkit/core/files/textfilereader.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/grid/tstringgrid.h"
+
+namespace {
+
+// How often the first pass compares what it has counted with the memory.
+constexpr std::uint64_t MemoryCheckBytes = 16 << 20;
+
+// A count the grid is asked to take: n + 2, or a value it refuses.
+int CountFor(std::uint64_t n) {
+  return n > static_cast<std::uint64_t>(INT_MAX - 2) ? INT_MAX : static_cast<int>(n + 2);
+}
+
+std::uint64_t SizeOf(const FileIdentity& identity) {
+  return identity.size > 0 ? static_cast<std::uint64_t>(identity.size) : 0;
+}
+
+// Sets the reader's fill observer for one pass and removes it at the end,
+// however the pass ends.
+class ObservedPass {
+ public:
+  ObservedPass(TextFileReader& reader, TextFileReader::FillObserver observer) : reader_(reader) {
+    reader_.SetFillObserver(std::move(observer));
+  }
+  ~ObservedPass() { reader_.SetFillObserver(nullptr); }
+  ObservedPass(const ObservedPass&) = delete;
+  ObservedPass& operator=(const ObservedPass&) = delete;
+
+ private:
+  TextFileReader& reader_;
+};
+
+// One load of one file into one grid, its steps run in order by Run. The
+// arguments outlive it (it lives in LoadFileIntoGrid's call).
+class FileLoad {
+ public:
+  FileLoad(TStringGrid& grid, const std::string& path, const FileOpener& open,
+           LoadProgress* progress, const MemoryProbe& availableMemory)
+      : grid_(grid),
+        path_(path),
+        open_(open),
+        progress_(progress),
+        availableMemory_(availableMemory) {}
+
+  void Run() {
+    OpenFirstPass();
+    const FileShape shape = MeasurePass();
+    // Before the grid grows: a file the memory cannot hold is refused.
+    ThrowIfTooLarge(LoadMemoryNeed(shape));
+    PrepareGrid(shape);
+    OpenSecondPass();
+    // The cells' memory in one piece, let go of however the load ends.
+    grid_.ReserveCellRuns(static_cast<int>(shape.lines), shape.bytes);
+    struct Release {
+      TStringGrid& grid;
+      ~Release() { grid.ReserveCellRuns(0, 0); }
+    } release{grid_};
+    PlacePass(shape);
+    CheckUnchanged();
+    reader_.Close();
+  }
+
+ private:
+  // A file whose size already shows that its characters cannot fit is not
+  // read at all (a huge sparse file, say).
+  void OpenFirstPass() {
+    open_(reader_, path_);
+    size_ = SizeOf(reader_.Identity());
+    ThrowIfTooLarge(CellMemoryNeed(size_));
+  }
+
+  // The lines, the longest line and the characters in all. Every
+  // MemoryCheckBytes the shape so far, the line being read included, is
+  // held against the memory, so a file that grows without end stops in time.
+  FileShape MeasurePass() {
+    TextFileReader::LineTally tally;
+    std::uint64_t readBefore = 0;  // bytes read before the buffer just filled
+    std::uint64_t nextCheck = MemoryCheckBytes;
+    ObservedPass observed(reader_, [&](std::uint64_t bytesRead) {
+      if (bytesRead >= nextCheck) {
+        nextCheck = bytesRead + MemoryCheckBytes;
+        // The line being read holds at least the bytes read since the last
+        // line end up to this buffer (its CRs counted as characters).
+        const std::uint64_t partial =
+            readBefore > tally.readAtLineEnd ? readBefore - tally.readAtLineEnd : 0;
+        FileShape soFar{tally.lines, tally.characters + partial, std::max(tally.longest, partial)};
+        ThrowIfTooLarge(LoadMemoryNeed(soFar));
+      }
+      readBefore = bytesRead;
+      BufferFilled(1, bytesRead);
+    });
+    reader_.TallyLines(tally);
+    identity_ = reader_.Identity();
+    return FileShape{tally.lines, tally.characters, tally.longest};
+  }
+
+  // The grid resized once to the text and one empty row and column more,
+  // and cleared over the text's area.
+  void PrepareGrid(const FileShape& shape) {
+    SetGridCounts(grid_, CountFor(shape.longest), CountFor(shape.lines), CountOrder::RowsFirst);
+    grid_.ClearCells(1, 1, static_cast<int>(shape.longest) + 1, static_cast<int>(shape.lines) + 1);
+  }
+
+  // The file again from its first byte: it must be the one counted.
+  void OpenSecondPass() {
+    reader_.Close();
+    open_(reader_, path_);
+    if (!(reader_.Identity() == identity_))
+      throw EInOutError("\"" + path_ + "\" changed between the two passes");
+  }
+
+  // Each line into its row from column 1, sized as it arrives; the cells
+  // and sizes of the characters placed stay however the pass ends.
+  void PlacePass(const FileShape& shape) {
+    ObservedPass observed(reader_, [&](std::uint64_t bytesRead) { BufferFilled(2, bytesRead); });
+    RowPlacer placer(grid_, static_cast<int>(shape.lines), static_cast<int>(shape.longest));
+    try {
+      reader_.ReadLines(placer);
+      placer.Finish();
+    } catch (...) {
+      placer.KeepPlaced();
+      throw;
+    }
+    placer.ApplySizes();
+  }
+
+  // Where the system grants no lease, a writer goes unnoticed while the file
+  // is read: a file changed in the meantime shows in its identity.
+  void CheckUnchanged() {
+    if (!(reader_.CurrentIdentity() == identity_))
+      throw EInOutError("\"" + path_ + "\" changed while it was read");
+  }
+
+  // After each buffer the reader fills in `pass` (1 or 2), `bytesRead` of the
+  // pass in all: the progress hears of it, and its false cancels.
+  void BufferFilled(int pass, std::uint64_t bytesRead) {
+    if (progress_ && !progress_->Continue(pass, bytesRead, size_))
+      throw ELoadCancelled("Load cancelled");
+  }
+
+  void ThrowIfTooLarge(std::uint64_t need) const {
+    if (auto available = availableMemory_(); available && !FitsInMemory(need, *available))
+      throw EOutOfResources("Not enough memory to load \"" + path_ + "\"");
+  }
+
+  TStringGrid& grid_;
+  const std::string& path_;
+  const FileOpener& open_;
+  LoadProgress* progress_;
+  const MemoryProbe& availableMemory_;
+  TextFileReader reader_;
+  std::uint64_t size_ = 0;  // the file's size when the load began
+  FileIdentity identity_;   // the file the first pass counted
+};
+
+}  // namespace
+
+void OpenTextFile(TextFileReader& reader, const std::string& path) {
+  reader.Open(path);
+}
+
+std::optional<std::uint64_t> SystemMemory() {
+  return AvailableMemory();
+}
+
+void LoadFileIntoGrid(TStringGrid& grid, const std::string& path, const FileOpener& open,
+                      LoadProgress* progress, const MemoryProbe& availableMemory) {
+  FileLoad(grid, path, open, progress, availableMemory).Run();
+}

@@ -1,0 +1,81 @@
+#include "commands/rowplacer.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "toolkit/core/text/textextent.h"
+#include "toolkit/grid/tstringgrid.h"
+
+namespace {
+
+RunningMaxSizer SizerFor(const OneByteExtents& extents) {
+  std::array<int, 256> widths{}, heights{};
+  for (int b = 0; b < 256; ++b) {
+    widths[b] = extents.byte[b].cx;
+    heights[b] = extents.byte[b].cy;
+  }
+  return RunningMaxSizer(widths, heights);
+}
+
+}  // namespace
+
+RowPlacer::RowPlacer(TStringGrid& grid, int lines, int longest)
+    : grid_(grid), sizer_(SizerFor(grid.Canvas().Extents())), lines_(lines), longest_(longest) {}
+
+void RowPlacer::Finish() {
+  if (row_ < lines_) throw EInOutError("Fewer lines than the first pass counted");
+  Flush();
+}
+
+void RowPlacer::ApplySizes() {
+  for (const auto& span : sizer_.ColumnWidths())
+    grid_.SetColWidthRange(span.from, span.to, span.size);
+  ApplyRowHeights();
+}
+
+void RowPlacer::KeepPlaced() noexcept {
+  try {
+    Flush();
+    ApplySizes();
+  } catch (...) {
+  }
+}
+
+void RowPlacer::ApplyRowHeights() {
+  for (const auto& span : sizer_.TakeRowHeights())
+    grid_.SetRowHeightRange(span.from, span.to, span.size);
+}
+
+// A piece that the batch does not take. The rows gathered go first; a line
+// that has just begun starts a new batch, any other goes on straight into
+// its row.
+void RowPlacer::PieceStraight(std::string_view piece) {
+  if (!direct_) {
+    Flush();
+    if (col_ == 1 && piece.size() <= ShortPiece && batch_.Add(piece)) return;
+    direct_ = true;
+  }
+  sizer_.AddPiece(col_, piece);
+  grid_.AppendCellRun(col_, row_ + 1, piece);
+}
+
+// The rows gathered, and the beginning of the row being gathered, to the
+// sizer and the grid.
+void RowPlacer::Flush() {
+  if (batch_.Empty()) return;
+  struct Clear {
+    RowBatch& batch;
+    ~Clear() { batch.Clear(); }
+  } clear{batch_};
+  const std::string_view bytes = batch_.Bytes();
+  const std::span<const std::uint32_t> ends = batch_.Ends();
+  if (batch_.EndsWithOpenRow()) {
+    const std::span<const std::uint32_t> ended = ends.first(ends.size() - 1);
+    sizer_.AddLines(batch_.FirstRow(), bytes, ended);
+    sizer_.AddPiece(1, bytes.substr(ended.empty() ? 0 : ended.back()));
+  } else {
+    sizer_.AddLines(batch_.FirstRow(), bytes, ends);
+  }
+  grid_.AppendCellRuns(1, batch_.FirstRow(), bytes, ends);
+}

@@ -1,0 +1,85 @@
+// The second pass of a file load as a line sink of TextFileReader::ReadLines:
+// each line into its row of the grid from column 1, its columns and row
+// sized as it arrives by the running maxima of the canvas's character
+// extents (RunningMaxSizer). Short lines gather in a RowBatch that is sized,
+// and taken by the grid, a block of rows at a time; a long piece goes
+// straight into its row, and so does the rest of its line.
+//
+// The file must be the one the first pass counted: a line more, or longer,
+// than counted throws EInOutError from Piece or LineEnd, and a line less
+// from Finish. The grid takes its sizes at every block of rows and in
+// ApplySizes; after a failure, KeepPlaced hands it the cells and sizes of
+// the characters placed so far.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "commands/core/rowbatch.h"
+#include "commands/core/runningmaxsizer.h"
+#include "toolkit/core/grid/sizearray.h"
+#include "toolkit/core/shell/exception.h"
+
+class TStringGrid;
+
+class RowPlacer {
+ public:
+  // Row heights go to the grid for rows up to each multiple of this, where
+  // the grid keeps its sizes in blocks, so that it takes whole blocks at once.
+  static constexpr int RowsPerHeightFlush = SizeArray::BlockSize;
+  // Pieces up to this long go through the batch (measured: longer ones are
+  // as fast straight into the grid, without the batch's copy).
+  static constexpr std::size_t ShortPiece = 256;
+
+  // `lines` and `longest`: what the first pass counted.
+  RowPlacer(TStringGrid& grid, int lines, int longest);
+
+  // The reader's sink: per piece and per line end, so kept inline in the
+  // reader's loop.
+  __attribute__((always_inline)) void Piece(std::string_view piece) {
+    if (row_ == lines_) throw EInOutError("More lines than the first pass counted");
+    if (piece.size() > static_cast<std::size_t>(longest_ - (col_ - 1)))
+      throw EInOutError("A line longer than the first pass counted");
+    if (direct_ || piece.size() > ShortPiece || !batch_.Add(piece)) PieceStraight(piece);
+    col_ += static_cast<int>(piece.size());
+  }
+  __attribute__((always_inline)) void LineEnd() {
+    if (row_ == lines_) throw EInOutError("More lines than the first pass counted");
+    ++row_;
+    batch_.EndRow();
+    if (direct_) {
+      sizer_.EndLine(row_, col_ - 1);
+      direct_ = false;
+    }
+    col_ = 1;
+    if ((row_ + 1) % RowsPerHeightFlush == 0) {
+      Flush();
+      ApplyRowHeights();
+    } else if (batch_.Full()) {
+      Flush();
+    }
+  }
+
+  // After the reader's last line: throws when lines are missing, else hands
+  // the rows gathered to the grid.
+  void Finish();
+  // The column widths and the row heights not yet taken, to the grid.
+  void ApplySizes();
+  // After a failure: the rows gathered and their sizes to the grid, as far
+  // as that goes.
+  void KeepPlaced() noexcept;
+
+ private:
+  __attribute__((noinline)) void PieceStraight(std::string_view piece);
+  __attribute__((noinline)) void Flush();
+  void ApplyRowHeights();
+
+  TStringGrid& grid_;
+  RunningMaxSizer sizer_;
+  int lines_;
+  int longest_;
+  RowBatch batch_{1};
+  int row_ = 0;          // the last row ended
+  int col_ = 1;          // where the next piece of the current line goes
+  bool direct_ = false;  // the current line goes straight into its row
+};
