@@ -40,10 +40,10 @@ struct Script {
   const char* name;
   int charset;
 };
-// The scripts of one byte per character; each selects the code page in
-// which the grid shows bytes (CodePageOfCharset).
+// UTF-8 and the scripts of one byte per character; each selects the code
+// page in which the grid shows bytes (CodePageOfCharset).
 constexpr Script Scripts[] = {
-    {"Western", ANSI_CHARSET},          {"Central European", EASTEUROPE_CHARSET},
+    {"UTF-8", UTF8_CHARSET},            {"Western", ANSI_CHARSET},          {"Central European", EASTEUROPE_CHARSET},
     {"Cyrillic", RUSSIAN_CHARSET},      {"Greek", GREEK_CHARSET},
     {"Turkish", TURKISH_CHARSET},       {"Hebrew", HEBREW_CHARSET},
     {"Arabic", ARABIC_CHARSET},         {"Baltic", BALTIC_CHARSET},
