@@ -426,14 +426,14 @@ TEST(FontCommand, FaceListNamesEachFamilyOnceByTheNameFontconfigResolves) {
   EXPECT_TRUE(drawn == plain || drawn.startsWith(plain + " [")) << drawn.toStdString();
 }
 
-TEST(FontCommand, ScriptBoxOffersTheSingleByteScriptsAndTakesATypedName) {
+TEST(FontCommand, ScriptBoxOffersUtf8AndTheSingleByteScriptsAndTakesATypedName) {
   auto form = ShowNewForm();
   TStringGrid* grid = form->Grid;
   RunFont(form.get(), [](QWidget* w) {
     QComboBox* scripts = Child<QComboBox>(w, "scriptBox");
     QStringList names;
     for (int i = 0; i < scripts->count(); ++i) names << scripts->itemText(i);
-    EXPECT_EQ(names, QStringList({"Western", "Central European", "Cyrillic", "Greek", "Turkish",
+    EXPECT_EQ(names, QStringList({"UTF-8", "Western", "Central European", "Cyrillic", "Greek", "Turkish",
                                   "Hebrew", "Arabic", "Baltic", "Vietnamese", "Thai"}));
     EXPECT_EQ(scripts->currentText(), "Western");
     // The name typed in the box selects its script (Alt+R, which goes to
@@ -446,6 +446,33 @@ TEST(FontCommand, ScriptBoxOffersTheSingleByteScriptsAndTakesATypedName) {
   EXPECT_EQ(grid->Font().Charset(), GREEK_CHARSET);
   EXPECT_EQ(grid->Canvas().Font().Charset(), GREEK_CHARSET);
   EXPECT_EQ(grid->Canvas().DisplayText("\xE1\xE2\xE3"), QString::fromUtf8("\u03B1\u03B2\u03B3"));
+}
+
+// The UTF-8 script changes what the grid shows, never a size: bytes measure
+// one by one as in Western, as after a change of colour only.
+TEST(FontCommand, ChoosingUtf8KeepsEverySize) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  grid->SetColCount(12);
+  grid->SetRowCount(3);
+  // e acute, CJK, Windows-1252 e acute, x
+  grid->SetCellRun(1, 1, "\xC3\xA9\xE4\xB8\xAD\xE9x");
+  // A proportional face: each byte has a width of its own.
+  grid->Font().SetName("Liberation Sans");
+  auto chooseScript = [&](const char* name) {
+    RunFont(form.get(), [name](QWidget* w) {
+      QComboBox* scripts = Child<QComboBox>(w, "scriptBox");
+      scripts->setCurrentIndex(scripts->findText(name));
+      PressOk(w);
+    });
+  };
+  chooseScript("Western");
+  ASSERT_EQ(grid->Font().Charset(), ANSI_CHARSET);
+  const GridSizes western = SizesOf(grid);
+  chooseScript("UTF-8");
+  EXPECT_EQ(grid->Font().Charset(), UTF8_CHARSET);
+  EXPECT_EQ(grid->Canvas().Font().Charset(), UTF8_CHARSET);
+  EXPECT_EQ(SizesOf(grid), western);
 }
 
 TEST(FontCommand, TypedFaceAndSizeMustNameAFaceAndASize) {

@@ -51,9 +51,9 @@ std::string Encoded(const std::string& utf8, int codePage) {
     AppendUtf8(shown, missing);
     shown = "\"" + shown + "\" ";
   }
-  throw Exception("Clipboard text cannot be pasted in the font's script (code page " +
-                  std::to_string(codePage) + "): it has no byte for the character " + shown +
-                  "(" + CodeName(missing) + ")");
+  throw Exception("Clipboard text holds " + shown + "(" + CodeName(missing) +
+                  "), which the font's script (code page " + std::to_string(codePage) +
+                  ") has no byte for, and cannot be pasted");
 }
 
 std::string BytesOf(const QMimeData* data, int codePage) {
