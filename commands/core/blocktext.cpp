@@ -103,8 +103,9 @@ void ForEachBlockLine(const CellStore& cells, const TGridRect& rect,
     line.append(s.substr(0, s.size() <= room ? s.size() : room + 1));
   };
   WalkBlock(cells, rect,
-            {[&](std::string_view run, std::size_t from,
-                 std::size_t to) { append(run.substr(from, to - from)); },
+            {[&](std::string_view run, std::size_t from, std::size_t to) {
+               append(run.substr(from, to - from));
+             },
              append,
              [&] {
                addLine(line);
@@ -125,8 +126,9 @@ std::string BlockPlainText(const CellStore& cells, const TGridRect& rect, int co
   if (codePage != Utf8CodePage) return PlainTextOfBytes(BlockText(cells, rect), codePage);
   std::string text;
   WalkBlock(cells, rect,
-            {[&](std::string_view run, std::size_t from,
-                 std::size_t to) { AppendUtf8Script(text, run, from, to); },
+            {[&](std::string_view run, std::size_t from, std::size_t to) {
+               AppendUtf8Script(text, run, from, to);
+             },
              [&](std::string_view s) { AppendUtf8Script(text, s, 0, s.size()); },
              [&] { text.append("\r\n"); }});
   return text;

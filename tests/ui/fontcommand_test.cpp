@@ -433,8 +433,8 @@ TEST(FontCommand, ScriptBoxOffersUtf8AndTheSingleByteScriptsAndTakesATypedName) 
     QComboBox* scripts = Child<QComboBox>(w, "scriptBox");
     QStringList names;
     for (int i = 0; i < scripts->count(); ++i) names << scripts->itemText(i);
-    EXPECT_EQ(names, QStringList({"UTF-8", "Western", "Central European", "Cyrillic", "Greek", "Turkish",
-                                  "Hebrew", "Arabic", "Baltic", "Vietnamese", "Thai"}));
+    EXPECT_EQ(names, QStringList({"UTF-8", "Western", "Central European", "Cyrillic", "Greek",
+                                  "Turkish", "Hebrew", "Arabic", "Baltic", "Vietnamese", "Thai"}));
     EXPECT_EQ(scripts->currentText(), "Western");
     // The name typed in the box selects its script (Alt+R, which goes to
     // the box, is tried on a real display: tests/e2e/font_test.sh).

@@ -530,9 +530,9 @@ class GridPaintUtf8 : public GridPaint {
     const QColor tint((window.red() * 86 + ink.red() * 14) / 100,
                       (window.green() * 86 + ink.green() * 14) / 100,
                       (window.blue() * 86 + ink.blue() * 14) / 100);
-    p.fillRect(QRect(leadLeft > 0 ? 0 : 1, 1, size.width() - (leadLeft > 0 ? 1 : 2),
-                     size.height() - 1),
-               tint);
+    p.fillRect(
+        QRect(leadLeft > 0 ? 0 : 1, 1, size.width() - (leadLeft > 0 ? 1 : 2), size.height() - 1),
+        tint);
     const QFont font = ToQFont(grid.Font());
     p.setFont(font);
     p.setPen(ink);
@@ -548,9 +548,9 @@ TEST_F(GridPaintUtf8, ACharacterLiesInItsLeadAndContinuationCells) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"two bytes, Latin", "\xC3\xA9"},        {"two bytes, Greek", "\xCE\xA9"},
-      {"two bytes, Cyrillic", "\xD0\x96"},     {"three bytes, euro sign", "\xE2\x82\xAC"},
-      {"three bytes, CJK", "\xE4\xB8\xAD"},    {"four bytes", "\xF0\x9D\x90\x80"},
+      {"two bytes, Latin", "\xC3\xA9"},     {"two bytes, Greek", "\xCE\xA9"},
+      {"two bytes, Cyrillic", "\xD0\x96"},  {"three bytes, euro sign", "\xE2\x82\xAC"},
+      {"three bytes, CJK", "\xE4\xB8\xAD"}, {"four bytes", "\xF0\x9D\x90\x80"},
   };
   grid.Font().SetCharset(UTF8_CHARSET);
   // Narrow columns, so that a wide character needs all its cells.

@@ -188,11 +188,17 @@ TEST(BlockPlainText, Utf8ScriptCharactersCutsAndOtherBytes) {
        {{0, 1, "\xC0"}, {1, 1, "\xAF"}, {2, 1, "\xED"}, {3, 1, "\xA0"}, {4, 1, "\x80"}},
        {0, 1, 4, 1},
        "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xE2\x82\xAC\r\n"},
-      {"truncated at the end of the row", {{0, 1, "\xE2"}, {1, 1, "\x82"}}, {0, 1, 1, 1},
+      {"truncated at the end of the row",
+       {{0, 1, "\xE2"}, {1, 1, "\x82"}},
+       {0, 1, 1, 1},
        "\xC3\xA2\xE2\x80\x9A\r\n"},
-      {"broken by an empty cell", {{0, 1, "\xC3"}, {2, 1, "\xA9"}}, {0, 1, 2, 1},
+      {"broken by an empty cell",
+       {{0, 1, "\xC3"}, {2, 1, "\xA9"}},
+       {0, 1, 2, 1},
        "\xC3\x83\xC2\xA9\r\n"},
-      {"a long cell on its own", {{0, 1, "\xC3\xA9"}, {1, 1, "\xA9"}}, {0, 1, 1, 1},
+      {"a long cell on its own",
+       {{0, 1, "\xC3\xA9"}, {1, 1, "\xA9"}},
+       {0, 1, 1, 1},
        "\xC3\xA9\xC2\xA9\r\n"},
   };
   for (const Case& c : cases) {
@@ -214,4 +220,3 @@ TEST(BlockPlainText, OneByteScriptsKeepTheirRule) {
 }
 
 }  // namespace
-

@@ -98,4 +98,3 @@ TEST(Utf8CellName, LeadAndContinuationCells) {
 }
 
 }  // namespace
-

@@ -171,4 +171,3 @@ TEST(EncodeInCodePage, EveryDefinedByteRoundTrips) {
 }
 
 }  // namespace
-

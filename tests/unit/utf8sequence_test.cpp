@@ -57,9 +57,8 @@ TEST(Utf8SequenceCovering, FindsTheLeadAtMostThreeBytesBack) {
     int length;  // 0: the byte stands for itself
     std::size_t lead;
   };
-  const Case cases[] = {{0, 0, 0},  {1, 2, 1}, {2, 2, 1}, {3, 3, 3}, {4, 3, 3},
-                        {5, 3, 3},  {6, 4, 6}, {7, 4, 6}, {8, 4, 6}, {9, 4, 6},
-                        {10, 0, 0}, {11, 0, 0}};
+  const Case cases[] = {{0, 0, 0}, {1, 2, 1}, {2, 2, 1}, {3, 3, 3}, {4, 3, 3},  {5, 3, 3},
+                        {6, 4, 6}, {7, 4, 6}, {8, 4, 6}, {9, 4, 6}, {10, 0, 0}, {11, 0, 0}};
   for (const Case& c : cases) {
     const Utf8Place p = Utf8SequenceCovering(row, c.at);
     EXPECT_EQ(p.sequence.length, c.length) << c.at;
@@ -73,8 +72,8 @@ TEST(Utf8SequenceCovering, FindsTheLeadAtMostThreeBytesBack) {
 }
 
 TEST(AppendUtf8, EachLength) {
-  for (char32_t c : {char32_t(0x41), char32_t(0xE9), char32_t(0x20AC), char32_t(0x1F600),
-                     char32_t(0x10FFFF)}) {
+  for (char32_t c :
+       {char32_t(0x41), char32_t(0xE9), char32_t(0x20AC), char32_t(0x1F600), char32_t(0x10FFFF)}) {
     std::string out;
     AppendUtf8(out, c);
     const Utf8Sequence s = Utf8SequenceAt(out, 0);

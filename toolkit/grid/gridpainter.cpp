@@ -337,8 +337,7 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
         const bool s = selected(i, j);
         int e = i;
         while (e < i1 && selected(e + 1, j) == s) ++e;
-        slowChars_.push_back(
-            {g, origin, QRect(colX_[i], y, colX_[e] + colW_[e] - colX_[i], h), s});
+        slowChars_.push_back({g, origin, QRect(colX_[i], y, colX_[e] + colW_[e] - colX_[i], h), s});
         i = e + 1;
       }
     };

@@ -1,11 +1,12 @@
 #include "toolkit/shell/tapplication.h"
 
+#include <langinfo.h>
+
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 #include <clocale>
-#include <langinfo.h>
 #include <new>
 
 #include "toolkit/access/tstringgridaccessible.h"
