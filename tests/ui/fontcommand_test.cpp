@@ -3,6 +3,7 @@
 // column is refitted, on OK and on Cancel alike.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -473,6 +474,24 @@ TEST(FontCommand, ChoosingUtf8KeepsEverySize) {
   EXPECT_EQ(grid->Font().Charset(), UTF8_CHARSET);
   EXPECT_EQ(grid->Canvas().Font().Charset(), UTF8_CHARSET);
   EXPECT_EQ(SizesOf(grid), western);
+}
+
+// A screen reader hears the script the box shows, and the new one when it
+// changes.
+TEST(FontCommand, ScriptBoxSpeaksItsValue) {
+  auto form = ShowNewForm();
+  RunFont(form.get(), [](QWidget* w) {
+    QComboBox* scripts = Child<QComboBox>(w, "scriptBox");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(scripts);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(QAccessible::Name), "Western");
+    EXPECT_EQ(box->text(QAccessible::Value), "Western");
+    scripts->setFocus();
+    QTest::keyClick(scripts, Qt::Key_Up);
+    EXPECT_EQ(box->text(QAccessible::Name), "UTF-8");
+    EXPECT_EQ(box->text(QAccessible::Value), "UTF-8");
+    Cancel(w);
+  });
 }
 
 TEST(FontCommand, TypedFaceAndSizeMustNameAFaceAndASize) {
