@@ -45,7 +45,9 @@ TEST(Utf8SequenceAt, ValidFormsOnlyAndWhollyInTheBytes) {
   for (const Case& c : cases) {
     const Utf8Sequence s = Utf8SequenceAt(c.bytes, 0);
     EXPECT_EQ(s.length, c.length) << c.name;
-    if (c.length) EXPECT_EQ(s.code, c.code) << c.name;
+    if (c.length) {
+      EXPECT_EQ(s.code, c.code) << c.name;
+    }
   }
 }
 
@@ -62,7 +64,9 @@ TEST(Utf8SequenceCovering, FindsTheLeadAtMostThreeBytesBack) {
   for (const Case& c : cases) {
     const Utf8Place p = Utf8SequenceCovering(row, c.at);
     EXPECT_EQ(p.sequence.length, c.length) << c.at;
-    if (c.length) EXPECT_EQ(p.lead, c.lead) << c.at;
+    if (c.length) {
+      EXPECT_EQ(p.lead, c.lead) << c.at;
+    }
   }
   // Read from inside: what lies before the bytes given is not seen.
   EXPECT_FALSE(Utf8SequenceCovering(std::string_view(row).substr(2), 0).sequence);
