@@ -47,7 +47,9 @@ void TForm1::SetUpGrid() {
   Grid->Canvas().Font().SetPixelsPerInch(font.PixelsPerInch());
   font.SetName("Courier New");
   font.SetHeight(-11);
-  font.SetCharset(ANSI_CHARSET);
+  // The stored ANSI_CHARSET is the system's code page: on Linux the
+  // locale's, UTF-8 in nearly every locale.
+  font.SetCharset(Application ? Application->SystemCharset() : ANSI_CHARSET);
   font.SetColor(clWindowText);
   font.SetStyle(0);
   ApplyScreenScaling();

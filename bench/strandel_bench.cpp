@@ -7,6 +7,13 @@
 //   strandel_bench clip  FILE   Copy of the largest block the buffer takes,
 //                               then its Paste into a new 20x20 grid:
 //                               copy_seconds, paste_seconds
+//   strandel_bench paint-utf8 FILE
+//                               full repaints of a 1920x1080 viewport of the
+//                               file in Western and in the UTF-8 script:
+//                               paint_western_seconds, paint_utf8_seconds
+//   strandel_bench clip-utf8 FILE
+//                               clip in the UTF-8 script (FILE of 99-byte
+//                               lines): copy_seconds, paste_seconds
 // The dialogs are answered from a timer, and the time a case reports starts
 // when its dialog is answered, so the dialog's own set-up is not counted.
 #include <QAbstractButton>
@@ -17,6 +24,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -28,8 +36,10 @@
 #include <vector>
 
 #include "app/stringform.h"
+#include "toolkit/core/text/tfont.h"
 #include "toolkit/grid/tstringgrid.h"
 #include "toolkit/shell/tapplication.h"
+#include "toolkit/shell/trichedit.h"
 
 namespace {
 
@@ -97,6 +107,26 @@ std::unique_ptr<TForm1> NewForm(int width, int height) {
   return form;
 }
 
+// The grid's script, as the Font command sets it.
+void SetScript(TStringGrid& grid, int charset) {
+  grid.Font().SetCharset(charset);
+  grid.Canvas().Font().SetCharset(charset);
+}
+
+// Makes the grid's viewport 1920 by 1080 (a scroll bar that comes or goes
+// with the new size takes another step).
+bool FullHd(TForm1& form) {
+  TStringGrid& grid = *form.Grid;
+  for (int i = 0; i < 4 && grid.viewport()->size() != QSize(1920, 1080); ++i) {
+    form.resize(form.size() + QSize(1920, 1080) - grid.viewport()->size());
+    QCoreApplication::processEvents();
+  }
+  if (grid.viewport()->size() == QSize(1920, 1080)) return true;
+  std::fprintf(stderr, "the viewport is %dx%d, not 1920x1080\n", grid.viewport()->width(),
+               grid.viewport()->height());
+  return false;
+}
+
 double MedianRepaint(TStringGrid& grid) {
   QImage image(grid.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
   std::vector<double> times;
@@ -138,25 +168,29 @@ int main(int argc, char** argv) {
     auto form = NewForm(1920, 1080);
     Load(*form, path);
     TStringGrid& grid = *form->Grid;
-    // Make the viewport itself 1920 by 1080 (a scroll bar that comes or goes
-    // with the new size takes another step).
-    for (int i = 0; i < 4 && grid.viewport()->size() != QSize(1920, 1080); ++i) {
-      form->resize(form->size() + QSize(1920, 1080) - grid.viewport()->size());
-      QCoreApplication::processEvents();
-    }
-    if (grid.viewport()->size() != QSize(1920, 1080)) {
-      std::fprintf(stderr, "the viewport is %dx%d, not 1920x1080\n", grid.viewport()->width(),
-                   grid.viewport()->height());
-      return 6;
-    }
+    if (!FullHd(*form)) return 6;
     std::printf("paint_top_seconds=%.6f\n", MedianRepaint(grid));
     QTest::keyClick(grid.viewport(), Qt::Key_End, Qt::ControlModifier);
     QCoreApplication::processEvents();
     std::printf("paint_end_seconds=%.6f\n", MedianRepaint(grid));
-  } else if (mode == "clip") {
+  } else if (mode == "paint-utf8") {
+    auto form = NewForm(1920, 1080);
+    Load(*form, path);
+    TStringGrid& grid = *form->Grid;
+    if (!FullHd(*form)) return 6;
+    // The same bytes in both scripts, each after a first paint that fills
+    // the painter's tables.
+    SetScript(grid, ANSI_CHARSET);
+    grid.viewport()->repaint();
+    std::printf("paint_western_seconds=%.6f\n", MedianRepaint(grid));
+    SetScript(grid, UTF8_CHARSET);
+    grid.viewport()->repaint();
+    std::printf("paint_utf8_seconds=%.6f\n", MedianRepaint(grid));
+  } else if (mode == "clip" || mode == "clip-utf8") {
     auto form = NewForm(696, 480);
     Load(*form, path);
     TStringGrid& grid = *form->Grid;
+    SetScript(grid, mode == "clip" ? ANSI_CHARSET : UTF8_CHARSET);
     // The largest block of whole lines of the 99-byte file that the buffer
     // takes: 648 lines of 99 bytes and CR LF, 65,448 characters.
     grid.SetCurrentCell(1, 1);
@@ -166,9 +200,12 @@ int main(int argc, char** argv) {
     double start = Now();
     form->CopySelection2Click(nullptr);
     std::printf("copy_seconds=%.6f\n", Now() - start);
-    const qsizetype copied = QGuiApplication::clipboard()->text().size();
+    const qsizetype copied = QGuiApplication::clipboard()
+                                 ->mimeData()
+                                 ->data(QString::fromLatin1(TRichEdit::CellsMimeType))
+                                 .size();
     if (block.Right - block.Left != 99 || block.Bottom - block.Top != 647 || copied != 65448) {
-      std::fprintf(stderr, "copy failed: %lld characters on the clipboard\n",
+      std::fprintf(stderr, "copy failed: %lld bytes on the clipboard\n",
                    static_cast<long long>(copied));
       return 6;
     }

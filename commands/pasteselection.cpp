@@ -12,7 +12,7 @@ void PasteClipboardIntoGrid(TStringGrid& grid, TRichEdit& buffer,
                             const std::function<void()>& refit) {
   TRichEditLines& lines = buffer.Lines();
   lines.Clear();
-  buffer.PasteFromClipboard();
+  buffer.PasteFromClipboard(grid.Canvas().CodePage());
 
   const int lineCount = lines.Count();
   int longest = 0;

@@ -3,6 +3,7 @@
 // column is refitted, on OK and on Cancel alike.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -426,15 +427,15 @@ TEST(FontCommand, FaceListNamesEachFamilyOnceByTheNameFontconfigResolves) {
   EXPECT_TRUE(drawn == plain || drawn.startsWith(plain + " [")) << drawn.toStdString();
 }
 
-TEST(FontCommand, ScriptBoxOffersTheSingleByteScriptsAndTakesATypedName) {
+TEST(FontCommand, ScriptBoxOffersUtf8AndTheSingleByteScriptsAndTakesATypedName) {
   auto form = ShowNewForm();
   TStringGrid* grid = form->Grid;
   RunFont(form.get(), [](QWidget* w) {
     QComboBox* scripts = Child<QComboBox>(w, "scriptBox");
     QStringList names;
     for (int i = 0; i < scripts->count(); ++i) names << scripts->itemText(i);
-    EXPECT_EQ(names, QStringList({"Western", "Central European", "Cyrillic", "Greek", "Turkish",
-                                  "Hebrew", "Arabic", "Baltic", "Vietnamese", "Thai"}));
+    EXPECT_EQ(names, QStringList({"UTF-8", "Western", "Central European", "Cyrillic", "Greek",
+                                  "Turkish", "Hebrew", "Arabic", "Baltic", "Vietnamese", "Thai"}));
     EXPECT_EQ(scripts->currentText(), "Western");
     // The name typed in the box selects its script (Alt+R, which goes to
     // the box, is tried on a real display: tests/e2e/font_test.sh).
@@ -446,6 +447,51 @@ TEST(FontCommand, ScriptBoxOffersTheSingleByteScriptsAndTakesATypedName) {
   EXPECT_EQ(grid->Font().Charset(), GREEK_CHARSET);
   EXPECT_EQ(grid->Canvas().Font().Charset(), GREEK_CHARSET);
   EXPECT_EQ(grid->Canvas().DisplayText("\xE1\xE2\xE3"), QString::fromUtf8("\u03B1\u03B2\u03B3"));
+}
+
+// The UTF-8 script changes what the grid shows, never a size: bytes measure
+// one by one as in Western, as after a change of colour only.
+TEST(FontCommand, ChoosingUtf8KeepsEverySize) {
+  auto form = ShowNewForm();
+  TStringGrid* grid = form->Grid;
+  grid->SetColCount(12);
+  grid->SetRowCount(3);
+  // e acute, CJK, Windows-1252 e acute, x
+  grid->SetCellRun(1, 1, "\xC3\xA9\xE4\xB8\xAD\xE9x");
+  // A proportional face: each byte has a width of its own.
+  grid->Font().SetName("Liberation Sans");
+  auto chooseScript = [&](const char* name) {
+    RunFont(form.get(), [name](QWidget* w) {
+      QComboBox* scripts = Child<QComboBox>(w, "scriptBox");
+      scripts->setCurrentIndex(scripts->findText(name));
+      PressOk(w);
+    });
+  };
+  chooseScript("Western");
+  ASSERT_EQ(grid->Font().Charset(), ANSI_CHARSET);
+  const GridSizes western = SizesOf(grid);
+  chooseScript("UTF-8");
+  EXPECT_EQ(grid->Font().Charset(), UTF8_CHARSET);
+  EXPECT_EQ(grid->Canvas().Font().Charset(), UTF8_CHARSET);
+  EXPECT_EQ(SizesOf(grid), western);
+}
+
+// A screen reader hears the script the box shows, and the new one when it
+// changes.
+TEST(FontCommand, ScriptBoxSpeaksItsValue) {
+  auto form = ShowNewForm();
+  RunFont(form.get(), [](QWidget* w) {
+    QComboBox* scripts = Child<QComboBox>(w, "scriptBox");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(scripts);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(QAccessible::Name), "Western");
+    EXPECT_EQ(box->text(QAccessible::Value), "Western");
+    scripts->setFocus();
+    QTest::keyClick(scripts, Qt::Key_Up);
+    EXPECT_EQ(box->text(QAccessible::Name), "UTF-8");
+    EXPECT_EQ(box->text(QAccessible::Value), "UTF-8");
+    Cancel(w);
+  });
 }
 
 TEST(FontCommand, TypedFaceAndSizeMustNameAFaceAndASize) {

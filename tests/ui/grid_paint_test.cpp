@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <string>
+#include <vector>
 
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/text/codepage.h"
@@ -501,3 +502,125 @@ TEST_F(GridPaint, ALoadsRowsRepaintOnceWhenItEnds) {
 }
 
 }  // namespace
+
+// The UTF-8 script: a character of several bytes is drawn once, from its
+// lead cell, clipped to its cells, over a tint its cells share; every other
+// byte draws exactly as in Western.
+class GridPaintUtf8 : public GridPaint {
+ protected:
+  void SetUp() override {
+    GridPaint::SetUp();
+    grid.SetColCount(12);
+    grid.SetRowCount(6);
+    grid.SetCurrentCell(10, 5);
+  }
+  // The cells from (col, row) on, `count` of them, as one rectangle.
+  QRect Cells(int col, int row, int count) {
+    return grid.CellRect(col, row).united(grid.CellRect(col + count - 1, row));
+  }
+  // What a character of `count` cells should look like: the window colour,
+  // the tint inset by a pixel left, right and at the top, and the character
+  // written from the lead cell's text origin, all clipped to the cells;
+  // `leadLeft` pixels of its lead cell lie left of the rectangle.
+  QImage CharacterReference(const QSize& size, const QString& text, int leadLeft = 0) {
+    QImage image(size, QImage::Format_RGB32);
+    const QColor window = ToQColor(clWindow), ink = ToQColor(grid.Font().Color());
+    image.fill(window);
+    QPainter p(&image);
+    const QColor tint((window.red() * 86 + ink.red() * 14) / 100,
+                      (window.green() * 86 + ink.green() * 14) / 100,
+                      (window.blue() * 86 + ink.blue() * 14) / 100);
+    p.fillRect(
+        QRect(leadLeft > 0 ? 0 : 1, 1, size.width() - (leadLeft > 0 ? 1 : 2), size.height() - 1),
+        tint);
+    const QFont font = ToQFont(grid.Font());
+    p.setFont(font);
+    p.setPen(ink);
+    p.setClipRect(QRect(QPoint(0, 0), size));
+    p.drawText(QPointF(2 - leadLeft, 2 + QFontMetrics(font).ascent()), text);
+    return image;
+  }
+};
+
+TEST_F(GridPaintUtf8, ACharacterLiesInItsLeadAndContinuationCells) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"two bytes, Latin", "\xC3\xA9"},     {"two bytes, Greek", "\xCE\xA9"},
+      {"two bytes, Cyrillic", "\xD0\x96"},  {"three bytes, euro sign", "\xE2\x82\xAC"},
+      {"three bytes, CJK", "\xE4\xB8\xAD"}, {"four bytes", "\xF0\x9D\x90\x80"},
+  };
+  grid.Font().SetCharset(UTF8_CHARSET);
+  // Narrow columns, so that a wide character needs all its cells.
+  for (int c = 0; c < 12; ++c) grid.SetColWidths(c, 12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetCells(1, 1, "a");
+    grid.SetCellRun(2, 1, c.bytes);
+    const int n = int(c.bytes.size());
+    grid.SetCells(2 + n, 1, "b");
+    const QImage shot = Shot();
+    const QRect cells = Cells(2, 1, n);
+    const QImage reference = CharacterReference(cells.size(), QString::fromStdString(c.bytes));
+    EXPECT_GT(Ink(reference, reference.rect(), Rgb(clWindow)), 10);
+    EXPECT_EQ(Differences(shot, cells, reference), 0);
+    // The ASCII neighbours draw as ever, untinted.
+    for (int col : {1, 2 + n}) {
+      const QRect cell = grid.CellRect(col, 1);
+      EXPECT_EQ(Differences(shot, cell,
+                            Reference(cell.size(), QString::fromStdString(grid.Cells(col, 1)),
+                                      clWindow, grid.Font().Color())),
+                0)
+          << col;
+    }
+    for (int col = 1; col <= 8; ++col) grid.SetCells(col, 1, "");
+  }
+}
+
+TEST_F(GridPaintUtf8, ALeadScrolledOffTheLeftStillShowsItsVisiblePart) {
+  grid.Font().SetCharset(UTF8_CHARSET);
+  grid.SetColCount(200);
+  grid.SetColWidthRange(0, 199, 12);
+  grid.SetCellRun(1, 1, "\xE4\xB8\xAD");  // three cells: columns 1 to 3
+  grid.SetLeftCol(2);
+  ASSERT_EQ(grid.LeftCol(), 2);
+  const QImage shot = Shot();
+  const QRect visible = Cells(2, 1, 2);
+  EXPECT_GT(Ink(shot, visible, Rgb(clWindow)), 10);
+  EXPECT_EQ(Differences(shot, visible,
+                        CharacterReference(visible.size(), QString::fromUtf8("\u4E2D"), 12)),
+            0);
+}
+
+// Bytes that form no character, in the file of another code page or among
+// UTF-8, draw pixel for pixel as in Western.
+TEST_F(GridPaintUtf8, BytesOfNoCharacterDrawAsInWestern) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> cells;  // from column 1 on; "" is an empty cell
+  };
+  const Case cases[] = {
+      {"a Windows-1252 word", {"c", "a", "f", "\xE9", "s"}},
+      {"a stray continuation byte", {"\x80", "x"}},
+      {"an overlong form", {"\xC0", "\xAF"}},
+      {"an encoded surrogate", {"\xED", "\xA0", "\x80"}},
+      {"above U+10FFFF", {"\xF4", "\x90", "\x80", "\x80"}},
+      {"a truncated sequence", {"\xE2", "\x82", "z"}},
+      {"broken by an empty cell", {"\xC3", "", "\xA9"}},
+  };
+  grid.SetColWidthRange(0, 11, 24);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int col = 1; col <= 8; ++col) grid.SetCells(col, 2, "");
+    for (std::size_t k = 0; k < c.cells.size(); ++k) grid.SetCells(1 + int(k), 2, c.cells[k]);
+    const QRect row = Cells(0, 2, 9);
+    grid.Font().SetCharset(ANSI_CHARSET);
+    const QImage western = Shot().copy(row);
+    grid.Font().SetCharset(UTF8_CHARSET);
+    const QImage utf8 = Shot().copy(row);
+    EXPECT_GT(Ink(western, western.rect(), Rgb(clWindow)), 10);
+    EXPECT_EQ(Differences(utf8, utf8.rect(), western), 0);
+  }
+}

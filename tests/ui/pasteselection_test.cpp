@@ -67,6 +67,13 @@ class PasteSelection : public ::testing::Test {
     return seen;
   }
 
+  // The grid's script, as the Font command sets it: in the grid's font and
+  // its canvas's.
+  void SetScript(int charset) {
+    grid->Font().SetCharset(charset);
+    grid->Canvas().Font().SetCharset(charset);
+  }
+
   std::string Row(int row, int from, int to) {
     std::string s;
     for (int c = from; c <= to; ++c) {
@@ -264,14 +271,55 @@ TEST_F(PasteSelection, CopiedBlockComesBackExactly) {
     ASSERT_EQ(grid->Cells(i, 15), all.substr(i, 1)) << "byte " << int((unsigned char)all[i]);
 }
 
-TEST_F(PasteSelection, PlainTextOfOtherProgramsIsPastedAsUtf8) {
+TEST_F(PasteSelection, PlainTextOfOtherProgramsIsPastedAsUtf8InTheUtf8Script) {
+  SetScript(UTF8_CHARSET);
   SetClipboardText(QString::fromUtf8("\xc3\xa9t\xe2\x82\xac"));  // é t €
   ClickCell(grid, 1, 1);
   Paste();
   EXPECT_EQ(Row(1, 1, 7), "\xc3\xa9t\xe2\x82\xac.");
 }
 
+// In a one-byte script the text goes in through the script's code page; a
+// character it has no byte for refuses the paste, the grid unchanged.
+TEST_F(PasteSelection, PlainTextGoesInThroughTheCodePageOfAOneByteScript) {
+  struct Case {
+    int charset;
+    const char* utf8;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {ANSI_CHARSET, "\xc3\xa9t\xe2\x82\xac", "\xe9t\x80...."},
+      {GREEK_CHARSET, "\xce\x9a\xce\xb1\xce\xbb\xce\xae", "\xca\xe1\xeb\xde..."},
+      {RUSSIAN_CHARSET, "\xd0\x96\xd1\x8f", "\xc6\xff....."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charset);
+    SetScript(c.charset);
+    SetClipboardText(QString::fromUtf8(c.utf8));
+    ClickCell(grid, 1, 1);
+    Paste();
+    EXPECT_EQ(Row(1, 1, 7), c.bytes);
+    for (int col = 1; col < 8; ++col) grid->SetCells(col, 1, "");
+  }
+
+  SetScript(GREEK_CHARSET);
+  grid->SetCells(1, 2, "k");
+  SetClipboardText(QString::fromUtf8("\xce\xb1\xc3\xa9"));  // alpha, e acute
+  ClickCell(grid, 1, 2);
+  BoxSeen box;
+  WhenModalOpens(RecordBoxAndAccept(box));
+  CtrlKey(grid, Qt::Key_V);
+  ASSERT_TRUE(WaitUntil([&] { return box.shown; }));
+  EXPECT_EQ(box.text,
+            "Clipboard text holds \"\xc3\xa9\" (U+00E9), which the font's script (code page "
+            "1253) has no byte for, and cannot be pasted.");
+  EXPECT_EQ(box.icon, QMessageBox::Critical);
+  EXPECT_EQ(Row(2, 1, 3), "k..");
+  EXPECT_EQ(grid->ColCount(), 20);
+}
+
 TEST_F(PasteSelection, TextBeyondTheBufferOrWithNulIsAnErrorAndChangesNothing) {
+  SetScript(UTF8_CHARSET);
   grid->SetCells(1, 1, "k");
   const struct {
     QString text;

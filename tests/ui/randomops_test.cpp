@@ -607,6 +607,7 @@ class Sequence {
       return {};
     }
     clipboardIsCells_ = true;
+    model_.clipboardIsText = false;
     // Other programs get the text as the grid shows it.
     const std::string want = PlainTextOf(model_.clipboard);
     Note(model_.clipboard.find_first_not_of("\r\n") == std::string::npos ? "copy of empty cells"
@@ -685,6 +686,7 @@ class Sequence {
       QGuiApplication::clipboard()->clear();
       model_.clipboard.clear();
       clipboardIsCells_ = false;
+      model_.clipboardIsText = true;
     } else if (kind < 6) {
       // Another program's text: characters of several scripts and line breaks.
       static const char16_t chars[] = {u'a', u'b',      u'x',      u' ',      u'\n', u'\r',
@@ -696,6 +698,7 @@ class Sequence {
       what = "clipboard text " + Quoted(model_.clipboard);
       SetClipboardText(text);
       clipboardIsCells_ = false;
+      model_.clipboardIsText = true;
     } else {
       // Bytes under the program's own type, as a copy leaves them; now and
       // then a line about as long as a paste reads back.
@@ -709,6 +712,7 @@ class Sequence {
                     QByteArray(model_.clipboard.data(), qsizetype(model_.clipboard.size())));
       QGuiApplication::clipboard()->setMimeData(data);
       clipboardIsCells_ = true;
+      model_.clipboardIsText = false;
     }
     Note("clipboard set");
     return {};
@@ -731,6 +735,7 @@ class Sequence {
       data->setData(TRichEdit::CellsMimeType, QByteArray(text.data(), qsizetype(text.size())));
       QGuiApplication::clipboard()->setMimeData(data);
       clipboardIsCells_ = true;
+      model_.clipboardIsText = false;
       block = "clipboard cells " + Quoted(text) + ", then ";
     }
     const std::string problem = Paste(what, true);

@@ -7,6 +7,7 @@
 
 #include "toolkit/core/shell/exception.h"
 #include "toolkit/core/shell/richeditbuffer.h"
+#include "toolkit/core/text/codepage.h"
 
 namespace {
 
@@ -153,6 +154,69 @@ TEST(BlockText, LineIsCutJustBeyondTheLimit) {
   ForEachBlockLine(
       store, {0, 0, 200, 0}, [&](std::string_view l) { lines.emplace_back(l); }, 1000);
   EXPECT_EQ(lines[0], std::string(100, 'x') + "yy");
+}
+
+// In the UTF-8 script the plain text keeps whole characters, gives one
+// U+FFFD for each character the block cuts and every other byte as Western
+// shows it; each row on its own.
+TEST(BlockPlainText, Utf8ScriptCharactersCutsAndOtherBytes) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  // Row 0: a, e acute, euro sign, CJK, 4-byte letter, z from column 0 on.
+  const std::string row0 = "a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9D\x90\x80z";
+  struct Case {
+    const char* name;
+    std::vector<Cell> cells;  // besides row 0
+    TGridRect rect;
+    std::string plain;
+  };
+  const std::vector<Case> cases = {
+      {"whole characters of each length", {}, {0, 0, 13, 0}, row0 + "\r\n"},
+      {"cut by the left edge", {}, {2, 0, 5, 0}, fffd + "\xE2\x82\xAC\r\n"},
+      {"cut by the right edge", {}, {0, 0, 4, 0}, "a\xC3\xA9" + fffd + "\r\n"},
+      {"cut on both edges, one each", {}, {5, 0, 9, 0}, fffd + "\xE4\xB8\xAD" + fffd + "\r\n"},
+      {"a continuation cell alone", {}, {7, 0, 8, 0}, fffd + "\r\n"},
+      {"one cut row leaves the others intact",
+       {{0, 1, "\xCE"}, {1, 1, "\xA9"}, {2, 1, "\xCE"}, {3, 1, "\xB1"}},
+       {1, 0, 3, 1},
+       "\xC3\xA9" + fffd + "\r\n" + fffd + "\xCE\xB1\r\n"},
+      {"a Windows-1252 byte", {{0, 1, "\xE9"}, {1, 1, "t"}}, {0, 1, 1, 1}, "\xC3\xA9t\r\n"},
+      {"undefined byte and stray continuation",
+       {{0, 1, "\x81"}, {1, 1, "\x80"}},
+       {0, 1, 1, 1},
+       fffd + "\xE2\x82\xAC\r\n"},
+      {"overlong, surrogate, above U+10FFFF, as Windows-1252",
+       {{0, 1, "\xC0"}, {1, 1, "\xAF"}, {2, 1, "\xED"}, {3, 1, "\xA0"}, {4, 1, "\x80"}},
+       {0, 1, 4, 1},
+       "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xE2\x82\xAC\r\n"},
+      {"truncated at the end of the row",
+       {{0, 1, "\xE2"}, {1, 1, "\x82"}},
+       {0, 1, 1, 1},
+       "\xC3\xA2\xE2\x80\x9A\r\n"},
+      {"broken by an empty cell",
+       {{0, 1, "\xC3"}, {2, 1, "\xA9"}},
+       {0, 1, 2, 1},
+       "\xC3\x83\xC2\xA9\r\n"},
+      {"a long cell on its own",
+       {{0, 1, "\xC3\xA9"}, {1, 1, "\xA9"}},
+       {0, 1, 1, 1},
+       "\xC3\xA9\xC2\xA9\r\n"},
+  };
+  for (const Case& c : cases) {
+    CellStore store;
+    store.SetRun(0, 0, row0);
+    for (const Cell& cell : c.cells) store.Set(cell.col, cell.row, cell.text);
+    EXPECT_EQ(BlockPlainText(store, c.rect, Utf8CodePage), c.plain) << c.name;
+  }
+}
+
+TEST(BlockPlainText, OneByteScriptsKeepTheirRule) {
+  CellStore store;
+  store.SetRun(0, 0, "\xE1\xE2");  // alpha beta in Greek
+  store.SetRun(0, 1, "\xC3\xA9");
+  EXPECT_EQ(BlockPlainText(store, {0, 0, 1, 0}, 1253), "\xCE\xB1\xCE\xB2\r\n");
+  EXPECT_EQ(BlockPlainText(store, {0, 1, 1, 1}, 1253), "\xC3\xA9\r\n");
+  // One byte that is no UTF-8 makes the whole block the code page's.
+  EXPECT_EQ(BlockPlainText(store, {0, 0, 1, 1}, 1252), "\xC3\xA1\xC3\xA2\r\n\xC3\x83\xC2\xA9\r\n");
 }
 
 }  // namespace

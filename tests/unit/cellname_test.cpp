@@ -71,4 +71,30 @@ TEST(CellName, EveryControlByteHasADistinctName) {
   EXPECT_EQ(names.size(), 33u);
 }
 
+// In the UTF-8 script the lead cell is named by its character and each
+// continuation cell as part of it; other cells as ever.
+TEST(Utf8CellName, LeadAndContinuationCells) {
+  // a, e acute, euro sign, a stray continuation byte, a tab, U+0085, U+1D400.
+  const std::string row = "a\xC3\xA9\xE2\x82\xAC\x80\t\xC2\x85\xF0\x9D\x90\x80";
+  struct Case {
+    std::size_t at;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {0, u"a"},
+      {1, u"\u00E9"},
+      {2, u"part of \u00E9"},
+      {3, u"\u20AC"},
+      {5, u"part of \u20AC"},
+      {6, u"\u20AC"},  // 0x80 alone: Windows-1252
+      {7, u"tab"},
+      {8, u"control U+0085"},
+      {9, u"part of control U+0085"},
+      {10, u"\U0001D400"},
+      {13, u"part of \U0001D400"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8CellName(row, c.at, Shown), c.name) << c.at;
+  EXPECT_EQ(Utf8CellName(row, 99, Shown), u"");
+}
+
 }  // namespace

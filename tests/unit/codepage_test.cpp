@@ -112,4 +112,62 @@ TEST(PlainTextOfBytes, TextThatIsNotUtf8IsDecodedByTheCodePage) {
     EXPECT_EQ(PlainTextOfBytes(c.bytes, c.codePage), c.plain) << c.codePage;
 }
 
+TEST(CharsetOfCodeset, Utf8InAnySpellingElseWestern) {
+  for (const char* utf8 : {"UTF-8", "utf-8", "UTF8", "utf8"})
+    EXPECT_EQ(CharsetOfCodeset(utf8), UTF8_CHARSET) << utf8;
+  for (const char* other : {"ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-7", "", "UTF-16"})
+    EXPECT_EQ(CharsetOfCodeset(other), ANSI_CHARSET) << other;
+  EXPECT_EQ(CodePageOfCharset(UTF8_CHARSET), Utf8CodePage);
+  // Its bytes show, and so measure, as in Western.
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(DisplayChar(static_cast<unsigned char>(b), Utf8CodePage),
+              DisplayChar(static_cast<unsigned char>(b), 1252))
+        << b;
+}
+
+TEST(EncodeInCodePage, EachCharacterAsItsByteOrRefused) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    int codePage;
+    bool ok;
+    std::string bytes;  // when ok
+    char32_t missing;   // when not
+  };
+  const Case cases[] = {
+      {"ASCII and controls", "ab\t\r\n", 1253, true, "ab\t\r\n", 0},
+      {"Greek in Greek", "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xAE", 1253, true, "\xCA\xE1\xEB\xDE", 0},
+      {"Cyrillic in Cyrillic", "\xD0\x96\xD1\x8F", 1251, true, "\xC6\xFF", 0},
+      {"Western e acute and euro sign", "\xC3\xA9\xE2\x82\xAC", 1252, true, "\xE9\x80", 0},
+      {"e acute in Greek", "a\xC3\xA9", 1253, false, "", 0xE9},
+      {"CJK in Western", "\xE4\xB8\xAD", 1252, false, "", 0x4E2D},
+      {"U+FFFD is in no code page", "\xEF\xBF\xBD", 1252, false, "", 0xFFFD},
+      {"bytes that are no UTF-8", "\xFF", 1252, false, "", 0xFFFD},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "kept";
+    char32_t missing = 0;
+    EXPECT_EQ(EncodeInCodePage(c.utf8, c.codePage, bytes, missing), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(bytes, c.bytes) << c.name;
+    } else {
+      EXPECT_EQ(bytes, "kept") << c.name;
+      EXPECT_EQ(unsigned(missing), unsigned(c.missing)) << c.name;
+    }
+  }
+}
+
+TEST(EncodeInCodePage, EveryDefinedByteRoundTrips) {
+  for (int cp : {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+    for (int b = 0x80; b <= 0xFF; ++b) {
+      const char16_t c = ByteToUnicode(static_cast<unsigned char>(b), cp);
+      if (c == 0) continue;
+      std::string utf8 = PlainTextOfBytes(std::string(1, char(b)), cp), bytes;
+      char32_t missing = 0;
+      ASSERT_TRUE(EncodeInCodePage(utf8, cp, bytes, missing)) << cp << " " << b;
+      EXPECT_EQ(bytes, std::string(1, char(b))) << cp << " " << b;
+    }
+  }
+}
+
 }  // namespace

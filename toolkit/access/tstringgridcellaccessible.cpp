@@ -5,6 +5,7 @@
 
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
+#include "toolkit/core/text/codepage.h"
 #include "toolkit/grid/tstringgrid.h"
 
 TStringGridCellAccessible::TStringGridCellAccessible(TStringGrid* grid, int col, int row)
@@ -29,10 +30,26 @@ QAccessibleInterface* TStringGridCellAccessible::table() const {
 QString TStringGridCellAccessible::text(QAccessible::Text t) const {
   if (t != QAccessible::Name || !isValid()) return QString();
   const TCanvas& canvas = grid_->Canvas();
-  const std::u16string name =
-      CellName(grid_->Store().Get(col_, row_),
-               [&canvas](unsigned char byte) { return char16_t(canvas.ByteChar(byte).unicode()); });
-  return QString::fromStdU16String(name);
+  auto charOf = [&canvas](unsigned char byte) { return char16_t(canvas.ByteChar(byte).unicode()); };
+  const CellStore& cells = grid_->Store();
+  const std::string bytes = cells.Get(col_, row_);
+  if (canvas.CodePage() != Utf8CodePage || bytes.size() != 1)
+    return QString::fromStdU16String(CellName(bytes, charOf));
+  // The one-byte cells up to three on each side, for the character the
+  // cell belongs to.
+  std::string row = bytes;
+  std::size_t at = 0;
+  for (int c = col_ - 1; c >= 0 && c >= col_ - 3; --c, ++at) {
+    const std::string left = cells.Get(c, row_);
+    if (left.size() != 1) break;
+    row.insert(row.begin(), left[0]);
+  }
+  for (int c = col_ + 1; c <= CellStore::MaxIndex && c <= col_ + 3; ++c) {
+    const std::string right = cells.Get(c, row_);
+    if (right.size() != 1) break;
+    row += right;
+  }
+  return QString::fromStdU16String(Utf8CellName(row, at, charOf));
 }
 
 QRect TStringGridCellAccessible::rect() const {

@@ -40,14 +40,19 @@ struct Script {
   const char* name;
   int charset;
 };
-// The scripts of one byte per character; each selects the code page in
-// which the grid shows bytes (CodePageOfCharset).
-constexpr Script Scripts[] = {
-    {"Western", ANSI_CHARSET},          {"Central European", EASTEUROPE_CHARSET},
-    {"Cyrillic", RUSSIAN_CHARSET},      {"Greek", GREEK_CHARSET},
-    {"Turkish", TURKISH_CHARSET},       {"Hebrew", HEBREW_CHARSET},
-    {"Arabic", ARABIC_CHARSET},         {"Baltic", BALTIC_CHARSET},
-    {"Vietnamese", VIETNAMESE_CHARSET}, {"Thai", THAI_CHARSET}};
+// UTF-8 and the scripts of one byte per character; each selects the code
+// page in which the grid shows bytes (CodePageOfCharset).
+constexpr Script Scripts[] = {{"UTF-8", UTF8_CHARSET},
+                              {"Western", ANSI_CHARSET},
+                              {"Central European", EASTEUROPE_CHARSET},
+                              {"Cyrillic", RUSSIAN_CHARSET},
+                              {"Greek", GREEK_CHARSET},
+                              {"Turkish", TURKISH_CHARSET},
+                              {"Hebrew", HEBREW_CHARSET},
+                              {"Arabic", ARABIC_CHARSET},
+                              {"Baltic", BALTIC_CHARSET},
+                              {"Vietnamese", VIETNAMESE_CHARSET},
+                              {"Thai", THAI_CHARSET}};
 
 constexpr int StandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 

@@ -3,19 +3,52 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "toolkit/core/text/codepage.h"
 #include "toolkit/core/text/textextent.h"
+#include "toolkit/core/text/utf8sequence.h"
 #include "toolkit/text/qtfont.h"
+
+namespace {
+
+// The characters cached: a power of two.
+constexpr std::size_t kCharSlots = 4096;
+
+std::size_t SlotOf(char32_t code) {
+  return (std::uint32_t(code) * 2654435761u >> 16) & (kCharSlots - 1);
+}
+
+bool IsCombining(char32_t code) {
+  const QChar::Category c = QChar::category(uint(code));
+  return c == QChar::Mark_NonSpacing || c == QChar::Mark_SpacingCombining ||
+         c == QChar::Mark_Enclosing;
+}
+
+QColor Mix(const QColor& background, const QColor& ink, int inkPercent) {
+  auto mix = [inkPercent](int b, int i) { return (b * (100 - inkPercent) + i * inkPercent) / 100; };
+  return QColor(mix(background.red(), ink.red()), mix(background.green(), ink.green()),
+                mix(background.blue(), ink.blue()));
+}
+
+// How strongly a character's cells are tinted with its text colour.
+constexpr int kTintPercent = 14;
+
+}  // namespace
 
 void GridPainter::Build(const TCanvas& canvas) {
   const QFont& f = canvas.QtFont();
   font_ = f;
   codePage_ = canvas.CodePage();
+  utf8_ = codePage_ == Utf8CodePage;
   built_ = true;
   raw_ = QRawFont::fromFont(f);
+  fonts_.assign(1, raw_);
+  chars_.clear();
+  runs_.clear();
   QFontMetrics fm(f);
   ascent_ = fm.ascent();
   underline_ = f.underline();
@@ -49,6 +82,82 @@ void GridPainter::Build(const TCanvas& canvas) {
   }
 }
 
+int GridPainter::FontIndex(const QRawFont& font) {
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i] == font) return int(i);
+  if (fonts_.size() > 255) return -1;
+  fonts_.push_back(font);
+  return int(fonts_.size() - 1);
+}
+
+const GridPainter::CharGlyphs& GridPainter::Glyphs(char32_t code) {
+  if (chars_.empty()) chars_.resize(kCharSlots);
+  CharGlyphs& g = chars_[SlotOf(code)];
+  if (g.code == code) return g;
+  g = CharGlyphs();
+  g.code = code;
+  // A combining mark on a dotted circle, as character tables show it.
+  QString text;
+  if (IsCombining(code)) text += QChar(0x25CC);
+  const char32_t one[1] = {code};
+  text += QString::fromUcs4(one, 1);
+  QTextLayout layout(text, font_);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return g;
+  g.advance = int(std::ceil(line.naturalTextWidth()));
+  const int offset = CellTextOffset;
+  QRectF ink;
+  bool complete = true;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const int font = FontIndex(run.rawFont());
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype k = 0; k < glyphs.size(); ++k) {
+      if (font < 0 || g.count == MaxParts) {
+        complete = false;
+        break;
+      }
+      const QPointF at(positions[k].x(), positions[k].y() - line.ascent());
+      g.font[g.count] = std::uint8_t(font);
+      g.glyph[g.count] = glyphs[k];
+      g.offset[g.count] = at;
+      ++g.count;
+      ink |= run.rawFont().boundingRect(glyphs[k]).translated(at);
+    }
+  }
+  if (!complete) g.count = 0;  // drawn as text, clipped
+  if (ink.isEmpty()) {
+    g.inkLeft = g.inkRight = g.inkTop = g.inkBottom = offset;
+  } else {
+    g.inkLeft = offset + int(std::floor(ink.left()));
+    g.inkRight = offset + int(std::ceil(ink.right()));
+    g.inkTop = offset + ascent_ + int(std::floor(ink.top()));
+    g.inkBottom = offset + ascent_ + int(std::ceil(ink.bottom()));
+  }
+  return g;
+}
+
+void GridPainter::DrawChar(QPainter& p, const CharGlyphs& g, const QPointF& origin) {
+  if (g.count == 0) {
+    QString text;
+    if (IsCombining(g.code)) text += QChar(0x25CC);
+    const char32_t one[1] = {g.code};
+    text += QString::fromUcs4(one, 1);
+    p.setFont(font_);
+    p.drawText(origin, text);
+    return;
+  }
+  for (int k = 0; k < g.count; ++k) {
+    QGlyphRun run;
+    run.setRawFont(fonts_[g.font[k]]);
+    const QPointF at = origin + g.offset[k];
+    run.setRawData(&g.glyph[k], &at, 1);
+    p.drawGlyphRun(QPointF(0, 0), run);
+  }
+}
+
 void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
                         const AxisLayout& cols, const AxisLayout& rows, const TCanvas& canvas,
                         bool focused) {
@@ -62,6 +171,8 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
   const QColor window = ToQColor(clWindow);
   const QColor highlight = ToQColor(clHighlight);
   const QColor textColor[2] = {ToQColor(canvas.Font().Color()), ToQColor(clHighlightText)};
+  const QColor tint[2] = {Mix(window, textColor[0], kTintPercent),
+                          Mix(highlight, textColor[1], kTintPercent)};
   p.fillRect(area, window);
 
   // The visible columns and rows with their positions, sizes cut to the
@@ -107,6 +218,7 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
   const std::size_t longCount = cells.LongCellCount();
   const bool scanGaps = longCount > 0 && longCount > std::size_t(nCols) * std::size_t(nRows);
   slow_.clear();
+  slowChars_.clear();
   lines_.clear();
   if (longCount > 0 && !scanGaps) {
     cells.ForEachLongCell([&](int c, int r, std::string_view) {
@@ -121,67 +233,157 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
   const bool decorate = underline_ || strikeOut_;
   const bool useRaw = raw_.isValid();
   const int lastCol = std::min(cols.LastVisible(), grid.ColCount() - 1);
-  // Glyphs gather over the rows into one run per colour; a row that needs
-  // a clip of its own draws its glyphs at once.
-  for (int k = 0; k < 2; ++k) {
-    glyphs_[k].clear();
-    positions_[k].clear();
+  // Glyphs gather over the rows into one run per font and colour; a row
+  // that needs a clip of its own draws its glyphs at once.
+  for (Run& run : runs_) {
+    run.glyphs.clear();
+    run.positions.clear();
   }
-  auto drawGlyphs = [&](int k, std::size_t from) {
-    const std::size_t n = glyphs_[k].size() - from;
+  auto runOf = [&](int font, bool sel) -> Run& {
+    const std::size_t k = std::size_t(font) * 2 + (sel ? 1 : 0);
+    if (runs_.size() <= k) runs_.resize(k + 1);
+    return runs_[k];
+  };
+  auto drawGlyphs = [&](std::size_t k, std::size_t from) {
+    Run& r = runs_[k];
+    const std::size_t n = r.glyphs.size() - std::min(from, r.glyphs.size());
     if (n == 0) return;
     QGlyphRun run;
-    run.setRawFont(raw_);
-    run.setRawData(glyphs_[k].data() + from, positions_[k].data() + from, int(n));
-    p.setPen(textColor[k]);
+    run.setRawFont(fonts_[k / 2]);
+    run.setRawData(r.glyphs.data() + from, r.positions.data() + from, int(n));
+    p.setPen(textColor[k % 2]);
     p.drawGlyphRun(QPointF(0, 0), run);
-    glyphs_[k].resize(from);
-    positions_[k].resize(from);
+    r.glyphs.resize(from);
+    r.positions.resize(from);
   };
   for (int j = 0; j < nRows; ++j) {
     const int y = rowY_[j], h = rowH_[j];
     if (y > area.bottom() || y + h <= area.top()) continue;
     const int row = firstRow + j;
-    const std::size_t rowStart[2] = {glyphs_[0].size(), glyphs_[1].size()};
+    rowStart_.resize(runs_.size());
+    for (std::size_t k = 0; k < runs_.size(); ++k) rowStart_[k] = runs_[k].glyphs.size();
     if (scanGaps) covered_.assign(std::size_t(nCols), 0);
     const qreal baseline = y + offset + ascent_;
     // A row too low for the font's ink is clipped as a whole; within it only
     // the width of each cell needs a check.
     const bool clipRow = inkTopMin_ < 0 || inkBottomMax_ > h;
+    tints_[0].clear();
+    tints_[1].clear();
+
+    // One one-byte cell at visible column i, drawn as today.
+    auto oneByte = [&](int i, unsigned char b) {
+      const int x = colX_[i], w = colW_[i];
+      if (x > area.right() || x + w <= area.left()) return;
+      const bool sel = selected(i, j);
+      const quint32 g = useRaw ? glyph_[b] : 0;
+      if (g == 0) {
+        // No glyph in the font itself: drawn as text, with font fallback
+        // (and the font's own underline and strike-out).
+        slow_.push_back({i, j, sel, b, false});
+        return;
+      }
+      if (decorate) lines_.push_back({QRect(x, y, w, h), x, y, extents.byte[b].cx, sel});
+      if (inkLeft_[b] < 0 || inkRight_[b] > w ||
+          (!clipRow && (inkTop_[b] < 0 || inkBottom_[b] > h))) {
+        // Ink beyond the cell: drawn alone, clipped to the cell.
+        slow_.push_back({i, j, sel, b, false});
+        return;
+      }
+      if (inkRight_[b] == inkLeft_[b]) return;  // blank
+      Run& run = runOf(0, sel);
+      run.glyphs.push_back(g);
+      run.positions.push_back(QPointF(x + offset, baseline));
+    };
+
+    // A character of the UTF-8 script in columns lead to last, some of them
+    // visible: drawn from the lead cell, clipped to the visible ones, over
+    // their shared tint.
+    auto character = [&](int lead, int last, char32_t code) {
+      const int i0 = std::max(lead, firstCol) - firstCol;
+      const int i1 = std::min(last, lastCol) - firstCol;
+      const int left = colX_[i0], right = colX_[i1] + colW_[i1];
+      if (left > area.right() || right <= area.left()) return;
+      int leadX = left;
+      for (int c = lead; c < firstCol; ++c) leadX -= cols.SizeOf(c);
+      // The cells in pieces of one selection state each.
+      bool mixed = false;
+      const bool sel0 = selected(i0, j);
+      for (int i = i0; i <= i1; ++i) {
+        const bool s = selected(i, j);
+        mixed |= s != sel0;
+        const int x0 = colX_[i] + (i == lead - firstCol ? 1 : 0);
+        const int x1 = colX_[i] + colW_[i] - (i == last - firstCol ? 1 : 0);
+        if (x1 > x0 && h > 1) tints_[s].push_back(QRect(x0, y + 1, x1 - x0, h - 1));
+      }
+      const CharGlyphs& g = Glyphs(code);
+      if (decorate)
+        for (int i = i0; i <= i1; ++i)
+          lines_.push_back({QRect(colX_[i], y, colW_[i], h), leadX, y, g.advance, selected(i, j)});
+      if (g.inkRight == g.inkLeft) return;  // blank
+      const QPointF origin(leadX + offset, baseline);
+      const bool inside = lead >= firstCol && leadX + g.inkLeft >= left &&
+                          leadX + g.inkRight <= right &&
+                          (clipRow || (g.inkTop >= 0 && g.inkBottom <= h));
+      if (!mixed && inside && g.count > 0) {
+        for (int k = 0; k < g.count; ++k) {
+          Run& run = runOf(g.font[k], sel0);
+          run.glyphs.push_back(g.glyph[k]);
+          run.positions.push_back(origin + g.offset[k]);
+        }
+        return;
+      }
+      // Clipped, a piece per selection state.
+      for (int i = i0; i <= i1;) {
+        const bool s = selected(i, j);
+        int e = i;
+        while (e < i1 && selected(e + 1, j) == s) ++e;
+        slowChars_.push_back({g, origin, QRect(colX_[i], y, colX_[e] + colW_[e] - colX_[i], h), s});
+        i = e + 1;
+      }
+    };
+
     cells.ForEachRun(row, [&](int c0, std::string_view bytes) {
       const int c1 = c0 + int(bytes.size()) - 1;
       if (c1 < firstCol || c0 > lastCol) return;
       const int from = std::max(c0, firstCol), to = std::min(c1, lastCol);
-      for (int c = from; c <= to; ++c) {
-        const int i = c - firstCol;
-        if (scanGaps) covered_[std::size_t(i)] = 1;
-        const int x = colX_[i], w = colW_[i];
-        if (x > area.right() || x + w <= area.left()) continue;
-        const unsigned char b = static_cast<unsigned char>(bytes[std::size_t(c - c0)]);
-        const bool sel = selected(i, j);
-        const quint32 g = useRaw ? glyph_[b] : 0;
-        if (g == 0) {
-          // No glyph in the font itself: drawn as text, with font fallback
-          // (and the font's own underline and strike-out).
-          slow_.push_back({i, j, sel, b, false});
-          continue;
+      if (scanGaps)
+        for (int c = from; c <= to; ++c) covered_[std::size_t(c - firstCol)] = 1;
+      if (!utf8_) {
+        for (int c = from; c <= to; ++c)
+          oneByte(c - firstCol, static_cast<unsigned char>(bytes[std::size_t(c - c0)]));
+        return;
+      }
+      // Cells beyond the column count are not shown and form nothing; a
+      // character may begin up to three cells left of the view.
+      const std::string_view shown =
+          bytes.substr(0, std::size_t(std::min<std::int64_t>(bytes.size(), grid.ColCount() - c0)));
+      for (int c = std::max(c0, firstCol - 3); c <= to;) {
+        const std::size_t k = std::size_t(c - c0);
+        const unsigned char b = static_cast<unsigned char>(shown[k]);
+        if (b >= 0xC2) {
+          if (const Utf8Sequence q = Utf8SequenceAt(shown, k)) {
+            const int last = c + q.length - 1;
+            if (last >= firstCol) character(c, last, q.code);
+            c = last + 1;
+            continue;
+          }
         }
-        if (decorate) lines_.push_back({i, j, extents.byte[b].cx, sel});
-        if (inkLeft_[b] < 0 || inkRight_[b] > w ||
-            (!clipRow && (inkTop_[b] < 0 || inkBottom_[b] > h))) {
-          // Ink beyond the cell: drawn alone, clipped to the cell.
-          slow_.push_back({i, j, sel, b, false});
-          continue;
-        }
-        if (inkRight_[b] == inkLeft_[b]) continue;  // blank
-        glyphs_[sel].push_back(g);
-        positions_[sel].push_back(QPointF(x + offset, baseline));
+        if (c >= firstCol) oneByte(c - firstCol, b);
+        ++c;
       }
     });
+    for (int k = 0; k < 2; ++k) {
+      if (tints_[k].empty()) continue;
+      p.setPen(Qt::NoPen);
+      p.setBrush(tint[k]);
+      p.drawRects(tints_[k].data(), int(tints_[k].size()));
+      p.setBrush(Qt::NoBrush);
+    }
     if (clipRow) {
       // This row's glyphs now, clipped to the row.
       p.setClipRect(QRect(0, y, cols.Room(), h));
-      for (int k = 0; k < 2; ++k) drawGlyphs(k, rowStart[k]);
+      for (std::size_t k = 0; k < runs_.size(); ++k)
+        drawGlyphs(k, k < rowStart_.size() ? rowStart_[k] : 0);
       p.setClipping(false);
     }
     if (scanGaps) {
@@ -193,7 +395,7 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
     }
   }
 
-  for (int k = 0; k < 2; ++k) drawGlyphs(k, 0);
+  for (std::size_t k = 0; k < runs_.size(); ++k) drawGlyphs(k, 0);
 
   // Cells drawn one by one, each clipped to its rectangle.
   if (!slow_.empty()) {
@@ -218,15 +420,21 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
     }
     p.setClipping(false);
   }
+  // Characters drawn one by one, clipped to their visible cells.
+  for (const SlowChar& s : slowChars_) {
+    p.setClipRect(s.clip);
+    p.setPen(textColor[s.selected]);
+    DrawChar(p, s.glyphs, s.origin);
+  }
+  p.setClipping(false);
 
-  // Underline and strike-out under each one-byte cell's character, as far
-  // as its advance and the cell reach.
+  // Underline and strike-out under each cell's character, as far as its
+  // advance and the cell reach.
   for (const Line& l : lines_) {
-    const QRect cell(colX_[l.i], rowY_[l.j], colW_[l.i], rowH_[l.j]);
-    const qreal baseline = cell.y() + offset + ascent_;
+    const qreal baseline = l.y + offset + ascent_;
     auto line = [&](qreal yOffset) {
-      QRectF r(cell.x() + offset, baseline + yOffset - lineWidth_ / 2, l.advance, lineWidth_);
-      p.fillRect(r & QRectF(cell), textColor[l.selected]);
+      QRectF r(l.x + offset, baseline + yOffset - lineWidth_ / 2, l.advance, lineWidth_);
+      p.fillRect(r & QRectF(l.clip), textColor[l.selected]);
     };
     if (underline_) line(underlineY_);
     if (strikeOut_) line(strikeOutY_);

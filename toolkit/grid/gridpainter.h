@@ -9,6 +9,15 @@
 // one that loading and the refit measure with; what each byte is drawn as is
 // the canvas's too. It keeps only the font's glyphs and their ink boxes,
 // rebuilt when the font changes, and buffers reused from paint to paint.
+//
+// In the UTF-8 script a valid multi-byte sequence in adjacent one-byte cells
+// of a row is drawn once, from its lead cell and clipped to its cells, which
+// share a tint (the cell's text colour faintly over its background, with a
+// gap to the next character); a combining mark stands on a dotted circle.
+// Such characters come from the font or fontconfig's fallback, shaped once
+// and kept in a small cache. Only the visible cells are decoded, and up to
+// three cells left of the view for a character begun there (and the rest of
+// a character begun in the view).
 #pragma once
 
 #include <QFont>
@@ -16,6 +25,8 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QRect>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/core/grid/axislayout.h"
@@ -35,6 +46,22 @@ class GridPainter {
   void Build(const TCanvas& canvas);
   void DrawFocusFrame(QPainter& p, const QRect& cell);
 
+  // A character's glyphs, shaped with font fallback, relative to the text
+  // origin of its lead cell (the cell's text offset and the baseline).
+  static constexpr int MaxParts = 4;
+  struct CharGlyphs {
+    char32_t code = ~char32_t(0);  // ~0: an empty slot
+    int count = 0;                 // parts; 0: drawn as text
+    std::uint8_t font[MaxParts] = {};
+    quint32 glyph[MaxParts] = {};
+    QPointF offset[MaxParts];
+    int inkLeft = 0, inkRight = 0, inkTop = 0, inkBottom = 0;  // from the cell's corner
+    int advance = 0;
+  };
+  const CharGlyphs& Glyphs(char32_t code);
+  int FontIndex(const QRawFont& font);
+  void DrawChar(QPainter& p, const CharGlyphs& g, const QPointF& origin);
+
   // The font's glyph of each byte (0: none) and its ink box with the text
   // drawn at the cell's text offset.
   bool built_ = false;
@@ -48,10 +75,29 @@ class GridPainter {
   bool underline_ = false, strikeOut_ = false;
   qreal underlineY_ = 0, strikeOutY_ = 0, lineWidth_ = 1;
 
-  // Scratch of one paint.
+  // The UTF-8 script: the raw fonts glyphs come from (0: raw_), and the
+  // characters shaped so far, by code point in a direct-mapped table.
+  bool utf8_ = false;
+  std::vector<QRawFont> fonts_;
+  std::vector<CharGlyphs> chars_;
+
+  // Scratch of one paint: the visible cells' places, and a run of glyphs
+  // per font and colour (font * 2 + selected).
   std::vector<int> colX_, colW_, rowY_, rowH_;
-  std::vector<quint32> glyphs_[2];
-  std::vector<QPointF> positions_[2];
+  struct Run {
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> positions;
+  };
+  std::vector<Run> runs_;
+  std::vector<std::size_t> rowStart_;
+  std::vector<QRect> tints_[2];
+  struct SlowChar {
+    CharGlyphs glyphs;  // a copy: the cache may reuse its slot meanwhile
+    QPointF origin;
+    QRect clip;
+    bool selected;
+  };
+  std::vector<SlowChar> slowChars_;
   std::vector<char> covered_;
   struct Slow {
     int i, j;  // visible column and row index
@@ -61,7 +107,9 @@ class GridPainter {
   };
   std::vector<Slow> slow_;
   struct Line {
-    int i, j, advance;
+    QRect clip;  // the cell, or the visible cells of a character
+    int x, y;    // the corner of the (lead) cell
+    int advance;
     bool selected;
   };
   std::vector<Line> lines_;

@@ -1,14 +1,18 @@
 #include "toolkit/shell/tapplication.h"
 
+#include <langinfo.h>
+
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
+#include <clocale>
 #include <new>
 
 #include "toolkit/access/tstringgridaccessible.h"
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/shell/apptext.h"
+#include "toolkit/core/text/codepage.h"
 #include "toolkit/grid/tstringgrid.h"
 #include "toolkit/shell/tform.h"
 
@@ -23,10 +27,17 @@ std::string ProgramPath(char** argv) {
   return path.toStdString();
 }
 
+// The program's own setlocale from the environment, then the locale's
+// character set.
+int LocaleCharset() {
+  std::setlocale(LC_ALL, "");
+  return CharsetOfCodeset(nl_langinfo(CODESET));
+}
+
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : qt_(std::make_unique<QApplication>(argc, argv)) {
+    : systemCharset_(LocaleCharset()), qt_(std::make_unique<QApplication>(argc, argv)) {
   title_ = ApplicationTitle(ProgramPath(argv));
   QGuiApplication::setWindowIcon(QIcon(QString::fromLatin1(IconResource)));
   // Ties the windows to the installed desktop entry

@@ -39,6 +39,11 @@ class TApplication : public QObject {
 
   const std::string& Title() const { return title_; }
 
+  // The character set of the locale's code page, read at start before the
+  // Qt application is made (Qt switches a locale that is not UTF-8 to
+  // C.UTF-8): UTF8_CHARSET or ANSI_CHARSET (CharsetOfCodeset).
+  int SystemCharset() const { return systemCharset_; }
+
   void Initialize() {}
   // Creates a window owned by the application and sets `reference` to it;
   // the first one created is the main window.
@@ -72,6 +77,7 @@ class TApplication : public QObject {
   void AddForm(TForm* form);
   QWidget* BoxOwner() const;
 
+  int systemCharset_;  // before qt_: read before Qt touches the locale
   std::unique_ptr<QApplication> qt_;
   std::string title_;
   QPointer<TForm> mainForm_;

@@ -53,17 +53,21 @@ class TRichEdit : public QObject {
   // an empty selection leaves the clipboard alone. The plain text of bytes
   // that are not UTF-8 is decoded by the code page (toolkit/core/codepage.h).
   void CopyToClipboard(int codePage = DefaultCodePage);
+  // The same with `plainText` (UTF-8) as the text for other programs.
+  void CopyToClipboard(const std::string& plainText);
   // Replaces the selection (after Lines().Clear(), the empty text) by the clipboard's
-  // text. A clipboard without text leaves the buffer alone. A text that would
+  // text, encoded in `codePage` when it is not our own type. A clipboard without
+  // text leaves the buffer alone. A text that would
   // take the buffer beyond its capacity, or that holds a NUL, throws
   // EOutOfResources with a message saying so and leaves the buffer alone.
-  void PasteFromClipboard();
+  void PasteFromClipboard(int codePage = Utf8CodePage);
 
   // The bytes that a paste would take from the clipboard, as described above;
   // empty when it holds no text. When the text does not arrive from the
   // program that holds the clipboard within the platform's timeout (a few
-  // seconds), throws Exception saying so, and so does PasteFromClipboard.
-  static std::string ClipboardBytes();
+  // seconds), throws Exception saying so, and so does PasteFromClipboard; so
+  // they do when a one-byte code page has no byte for a character of it.
+  static std::string ClipboardBytes(int codePage = Utf8CodePage);
 
  private:
   RichEditBuffer buffer_;

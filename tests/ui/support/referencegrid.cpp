@@ -213,18 +213,49 @@ std::vector<std::string> ReferenceGrid::ClipboardLines(std::string_view text) {
   return lines;
 }
 
+namespace {
+
+// UTF-8 text in Windows-1252: ASCII, U+00A0 to U+00FF and the euro sign,
+// the characters the tests' clipboards hold; false for any other.
+bool InWindows1252(std::string_view utf8, std::string& bytes) {
+  bytes.clear();
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      bytes += char(b);
+      ++i;
+    } else if ((b == 0xc2 || b == 0xc3) && i + 1 < utf8.size()) {
+      const unsigned char t = static_cast<unsigned char>(utf8[i + 1]);
+      const int cp = ((b & 0x1f) << 6) | (t & 0x3f);
+      if (cp < 0xa0) return false;
+      bytes += char(cp);
+      i += 2;
+    } else if (utf8.substr(i, 3) == "\xe2\x82\xac") {
+      bytes += '\x80';
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 ReferenceGrid::PasteResult ReferenceGrid::PlanPaste() {
   buffer.clear();
-  if (clipboard.find('\0') != std::string::npos || clipboard.size() > BufferCapacity)
+  std::string bytes = clipboard;
+  if (clipboardIsText && !InWindows1252(clipboard, bytes)) return PasteResult::Error;
+  if (bytes.find('\0') != std::string::npos || bytes.size() > BufferCapacity)
     return PasteResult::Error;
-  buffer = clipboard;
-  for (const std::string& line : ClipboardLines(clipboard))
+  buffer = bytes;
+  for (const std::string& line : ClipboardLines(buffer))
     if (!line.empty()) return PasteResult::Ask;
   return PasteResult::Nothing;
 }
 
 bool ReferenceGrid::ApplyPaste() {
-  std::vector<std::string> lines = ClipboardLines(clipboard);
+  std::vector<std::string> lines = ClipboardLines(buffer);
   int longest = 0;
   for (std::string& line : lines) {
     if (line.size() > MaxLineRead) line.resize(MaxLineRead);

@@ -44,6 +44,10 @@ class ReferenceGrid {
   std::map<std::pair<int, int>, std::string> cells;
   // What a paste would take from the clipboard (empty: nothing to paste).
   std::string clipboard;
+  // The clipboard holds another program's text (UTF-8), not our own cells:
+  // a paste takes it in Windows-1252, the script the tests' grid starts in,
+  // and refuses a character that code page lacks.
+  bool clipboardIsText = false;
   // The text of the hidden clipboard buffer, which Copy fills line by line
   // and Paste fills from the clipboard.
   std::string buffer;

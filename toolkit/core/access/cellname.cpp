@@ -1,5 +1,7 @@
 #include "toolkit/core/access/cellname.h"
 
+#include "toolkit/core/text/utf8sequence.h"
+
 namespace {
 
 constexpr const char* kControlNames[32] = {
@@ -70,4 +72,23 @@ std::u16string CellName(std::string_view bytes,
     lastNamed = named;
   }
   return name;
+}
+
+std::u16string Utf8CellName(std::string_view row, std::size_t at,
+                            const std::function<char16_t(unsigned char)>& charOf) {
+  if (at >= row.size()) return {};
+  const Utf8Place place = Utf8SequenceCovering(row, at);
+  if (!place.sequence) return CellName(row.substr(at, 1), charOf);
+  const char32_t c = place.sequence.code;
+  std::u16string name;
+  if (c < 0xA0) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    AppendAscii(name, std::string("control U+00") + kHex[c >> 4] + kHex[c & 0xF]);
+  } else if (c >= 0x10000) {
+    name += char16_t(0xD800 + ((c - 0x10000) >> 10));
+    name += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+  } else {
+    name += char16_t(c);
+  }
+  return place.lead == at ? name : u"part of " + name;
 }

@@ -1,7 +1,9 @@
 // What a screen reader says for a grid cell: its characters as the grid
 // shows them, with each control byte named ("tab", "line feed") in place of
 // the small picture the grid draws for it. Which character a byte shows as
-// depends on the grid's font, so the caller passes that mapping in.
+// depends on the grid's font, so the caller passes that mapping in. In the
+// UTF-8 script a cell of a multi-byte character is named from the cells
+// around it.
 #pragma once
 
 #include <functional>
@@ -21,3 +23,12 @@ inline constexpr char16_t UndefinedByteChar = 0xFFFD;
 // set off from its neighbours by a space ("a tab b").
 std::u16string CellName(std::string_view bytes,
                         const std::function<char16_t(unsigned char)>& charOf);
+
+// The spoken name of a one-byte cell in the UTF-8 script. `row` holds the
+// bytes of adjacent one-byte cells of its row, the cell's at `at`, with up to
+// three cells on each side (an empty cell or one of more bytes ends it). The
+// lead cell of a character is named by the character ("é"; a C1 control as
+// "control U+0085"), each of its continuation cells "part of é"; any other
+// cell as CellName names it.
+std::u16string Utf8CellName(std::string_view row, std::size_t at,
+                            const std::function<char16_t(unsigned char)>& charOf);

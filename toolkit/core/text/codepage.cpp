@@ -1,6 +1,7 @@
 #include "toolkit/core/text/codepage.h"
 
 #include "toolkit/core/text/tfont.h"
+#include "toolkit/core/text/utf8sequence.h"
 
 namespace {
 
@@ -171,19 +172,6 @@ const char16_t* HighHalf(int codePage) {
   }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 int CodePageOfCharset(int charset) {
@@ -206,9 +194,18 @@ int CodePageOfCharset(int charset) {
       return 1258;
     case THAI_CHARSET:
       return 874;
+    case UTF8_CHARSET:
+      return Utf8CodePage;
     default:
       return 1252;
   }
+}
+
+int CharsetOfCodeset(std::string_view codeset) {
+  std::string plain;
+  for (char c : codeset)
+    if (c != '-' && c != '_') plain += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return plain == "utf8" ? UTF8_CHARSET : ANSI_CHARSET;
 }
 
 char16_t ByteToUnicode(unsigned char byte, int codePage) {
@@ -224,38 +221,15 @@ char16_t DisplayChar(unsigned char byte, int codePage) {
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-  std::size_t i = 0, n = bytes.size();
-  while (i < n) {
-    unsigned char b = bytes[i];
-    if (b < 0x80) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;
     }
-    int extra;
-    char32_t c;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-      c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      c = b & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i <= std::size_t(extra)) return false;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char t = bytes[i + k];
-      if ((t & 0xC0) != 0x80) return false;
-      c = (c << 6) | (t & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
-    if ((extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF)) ||
-        (c >= 0xD800 && c <= 0xDFFF))
-      return false;
-    i += extra + 1;
+    const Utf8Sequence s = Utf8SequenceAt(bytes, i);
+    if (!s) return false;
+    i += std::size_t(s.length);
   }
   return true;
 }
@@ -274,4 +248,32 @@ std::string PlainTextOfBytes(std::string_view bytes, int codePage) {
     AppendUtf8(out, c ? char32_t(c) : char32_t(0xFFFD));
   }
   return out;
+}
+
+bool EncodeInCodePage(std::string_view utf8, int codePage, std::string& bytes, char32_t& missing) {
+  const char16_t* high = HighHalf(codePage);
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    if (b < 0x80) {
+      out += char(b);
+      ++i;
+      continue;
+    }
+    const Utf8Sequence s = Utf8SequenceAt(utf8, i);
+    const char32_t c = s ? s.code : char32_t(0xFFFD);
+    int byte = -1;
+    for (int k = 0; k < 128 && byte < 0; ++k)
+      if (high[k] != 0 && char32_t(high[k]) == c) byte = 0x80 + k;
+    if (byte < 0) {
+      missing = c;
+      return false;
+    }
+    out += char(byte);
+    i += s ? std::size_t(s.length) : 1;
+  }
+  bytes = std::move(out);
+  return true;
 }

@@ -1,21 +1,32 @@
 // Bytes as characters. A cell holds bytes; they are drawn, measured and handed
 // to other programs as characters of a single-byte code page: the one of the
 // grid font's character set, Windows-1252 unless another script is chosen.
+// The UTF-8 script (Utf8CodePage) measures each byte as Windows-1252 too;
+// which bytes it draws as one character is utf8sequence.h's.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 constexpr int DefaultCodePage = 1252;
+// The platform's number for UTF-8, the code page of UTF8_CHARSET.
+constexpr int Utf8CodePage = 65001;
 
 // The code page of a font character set: ANSI and DEFAULT 1252, EASTEUROPE
 // 1250, RUSSIAN 1251, GREEK 1253, TURKISH 1254, HEBREW 1255, ARABIC 1256,
-// BALTIC 1257, VIETNAMESE 1258, THAI 874. Any other character set (symbol,
-// OEM, the multi-byte Asian sets) shows its bytes as 1252.
+// BALTIC 1257, VIETNAMESE 1258, THAI 874, and our UTF8_CHARSET Utf8CodePage.
+// Any other character set (symbol, OEM, the multi-byte Asian sets) shows its
+// bytes as 1252.
 int CodePageOfCharset(int charset);
 
-// The Unicode character of a byte in a code page (one not listed above counts
-// as 1252), or 0 for a byte the code page leaves undefined. Bytes below 0x80
+// The grid's character set at start, from the locale's character set
+// (nl_langinfo(CODESET)): UTF8_CHARSET for UTF-8 in any spelling ("UTF-8",
+// "utf8"), ANSI_CHARSET for anything else. It is the Linux form of the
+// system's ANSI code page.
+int CharsetOfCodeset(std::string_view codeset);
+
+// The Unicode character of a byte in a code page (one not listed above, and
+// Utf8CodePage, count as 1252), or 0 for a byte the code page leaves undefined. Bytes below 0x80
 // are ASCII in all of them.
 char16_t ByteToUnicode(unsigned char byte, int codePage);
 inline char16_t Windows1252ToUnicode(unsigned char byte) {
@@ -34,3 +45,9 @@ bool IsValidUtf8(std::string_view bytes);
 // themselves when they are valid UTF-8, otherwise each byte decoded by the
 // code page (undefined bytes become U+FFFD).
 std::string PlainTextOfBytes(std::string_view bytes, int codePage = DefaultCodePage);
+
+// UTF-8 text in a one-byte code page: ASCII as itself, every other character
+// as the byte the code page has for it. False when a character has none
+// (bytes that are not UTF-8 count as U+FFFD, which no code page has): then
+// `missing` is that character and `bytes` is left as it was.
+bool EncodeInCodePage(std::string_view utf8, int codePage, std::string& bytes, char32_t& missing);

@@ -27,6 +27,11 @@ constexpr int BALTIC_CHARSET = 186;
 constexpr int RUSSIAN_CHARSET = 204;
 constexpr int THAI_CHARSET = 222;
 constexpr int EASTEUROPE_CHARSET = 238;
+// Ours, a number no platform character set uses: the grid shows its bytes as
+// UTF-8 characters where they form them, every other byte as in Western
+// (toolkit/core/text/utf8sequence.h). Bytes still measure one by one as in
+// Western.
+constexpr int UTF8_CHARSET = 253;
 
 class TFont {
  public:
