@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/core/gridrefit.h"
+#include "presentation/core/refitsizes.h"
 #include "toolkit/core/grid/cellstore.h"
 
 namespace {
