@@ -1,13 +1,12 @@
 // SetGridCounts, the command step that sets both counts of the grid at once:
 // either both change, in the order asked for, or the grid's refusal leaves
 // both as they were. The grid's own counts are tests/ui/grid_counts_test.cpp.
-#include "commands/gridcounts.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "commands/gridcounts.h"
 #include "toolkit/core/shell/exception.h"
 #include "toolkit/grid/tstringgrid.h"
 
