@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "presentation/core/gridrefit.h"
+#include "presentation/core/refitsizes.h"
 #include "toolkit/grid/tstringgrid.h"
 
 void RefitStringGrid(TStringGrid& grid) {

@@ -4,9 +4,9 @@
 #
 #   load_file WIN PATH           Read File through its dialog (Alt+R, path, Enter)
 #   probe_cell WIN X Y           prints "COL ROW" of the cell under screen point X Y
-#   col_x WIN COL Y / row_y WIN ROW X
-#                                a screen x (y) inside that column (row), found
-#                                by probing along the line Y (column X)
+#   first_xy_of_cell / cell_bounds
+#                                the one search for where a cell begins, both
+#                                axes at once from the same probes
 #   measure_text_cells WIN / cell_point WIN COL ROW
 #                                where text cells of one size lie, found by few
 #                                probes; "X Y" of the middle of a cell, checked
@@ -129,71 +129,49 @@ probe_cell() {
 
 CELLS_TYPE=application/x-strandel-cells
 
-# first_x_of_col WIN COL Y LO HI: the least x in [LO, HI] whose cell lies in
-# column COL or beyond; the column at LO must be less than COL, at HI not.
-first_x_of_col() {
-  local win=$1 col=$2 y=$3 lo=$4 hi=$5 mid c
-  while [ $((hi - lo)) -gt 1 ]; do
-    mid=$(((lo + hi) / 2))
-    read -r c _ <<<"$(probe_cell "$win" "$mid" "$y")"
-    [ -n "$c" ] || return 1
-    if [ "$c" -ge "$col" ]; then hi=$mid; else lo=$mid; fi
-  done
-  echo "$hi"
-}
-
-first_y_of_row() {
-  local win=$1 row=$2 x=$3 lo=$4 hi=$5 mid r
-  while [ $((hi - lo)) -gt 1 ]; do
-    mid=$(((lo + hi) / 2))
-    read -r _ r <<<"$(probe_cell "$win" "$x" "$mid")"
-    [ -n "$r" ] || return 1
-    if [ "$r" -ge "$row" ]; then hi=$mid; else lo=$mid; fi
-  done
-  echo "$hi"
-}
-
-# col_x WIN COL Y: the screen x of the middle of column COL, on the line Y
-# (screen coordinates), searched across the client area.
-col_x() {
-  local win=$1 col=$2 y=$3 ox oy w h a b
-  read -r ox oy <<<"$(window_origin "$win")"
-  read -r w h <<<"$(window_size "$win")"
-  a=$(first_x_of_col "$win" "$col" "$y" "$ox" $((ox + w - 40))) || fail "probing column $col failed"
-  b=$(first_x_of_col "$win" $((col + 1)) "$y" "$a" $((ox + w - 40))) ||
-    fail "probing column $((col + 1)) failed"
-  echo $(((a + b) / 2))
-}
-
-row_y() {
-  local win=$1 row=$2 x=$3 ox oy w h a b
-  read -r ox oy <<<"$(window_origin "$win")"
-  read -r w h <<<"$(window_size "$win")"
-  a=$(first_y_of_row "$win" "$row" "$x" "$oy" $((oy + h - 40))) || fail "probing row $row failed"
-  b=$(first_y_of_row "$win" $((row + 1)) "$x" "$a" $((oy + h - 40))) ||
-    fail "probing row $((row + 1)) failed"
-  echo $(((a + b) / 2))
-}
-
 # first_xy_of_cell WIN COL ROW XLO XHI YLO YHI: prints "X Y", the least x in
 # (XLO, XHI] whose cell lies in column COL or beyond and the least y in
-# (YLO, YHI] whose cell lies in row ROW or beyond. Each probe answers a column
-# and a row, so the two searches share their probes; a probe in row 0 says
-# nothing of the column (its lines are all empty) and moves only the y search.
+# (YLO, YHI] whose cell lies in row ROW or beyond (COL and ROW 1 or more; at
+# XLO and YLO the cell lies before them, at XHI and YHI not). Each probe
+# answers a column and a row, so the two searches share their probes; a probe
+# in row 0 says nothing of the column (its lines are all empty) and moves only
+# the y search. A search that is done probes at its HI, in the cell's column
+# or row: so once the y search is done the x search always moves on; a probe
+# that moves neither fails.
 first_xy_of_cell() {
-  local win=$1 col=$2 row=$3 xlo=$4 xhi=$5 ylo=$6 yhi=$7 mx my c r
+  local win=$1 col=$2 row=$3 xlo=$4 xhi=$5 ylo=$6 yhi=$7 mx my c r moved
   while [ $((xhi - xlo)) -gt 1 ] || [ $((yhi - ylo)) -gt 1 ]; do
     mx=$(((xlo + xhi) / 2)) my=$(((ylo + yhi) / 2))
+    [ $((xhi - xlo)) -gt 1 ] || mx=$xhi
+    [ $((yhi - ylo)) -gt 1 ] || my=$yhi
     read -r c r <<<"$(probe_cell "$win" "$mx" "$my")"
     [ -n "$r" ] || return 1
+    moved=
     if [ $((yhi - ylo)) -gt 1 ]; then
       if [ "$r" -ge "$row" ]; then yhi=$my; else ylo=$my; fi
+      moved=1
     fi
     if [ $((xhi - xlo)) -gt 1 ] && [ "$r" -ge 1 ]; then
       if [ "$c" -ge "$col" ]; then xhi=$mx; else xlo=$mx; fi
+      moved=1
     fi
+    [ -n "$moved" ] || return 1
   done
   echo "$xhi $yhi"
+}
+
+# cell_bounds WIN COL ROW XHI YHI: prints "X1 Y1 X2 Y2", where cell (COL, ROW)
+# begins and where cell (COL + 1, ROW + 1) begins, searched from the client
+# area's top-left corner to the point XHI YHI, which lies in that second cell
+# or beyond.
+cell_bounds() {
+  local win=$1 col=$2 row=$3 xhi=$4 yhi=$5 ox oy x1 y1 x2 y2
+  read -r ox oy <<<"$(window_origin "$win")"
+  read -r x1 y1 <<<"$(first_xy_of_cell "$win" "$col" "$row" "$ox" "$xhi" "$oy" "$yhi")"
+  [ -n "$y1" ] || return 1
+  read -r x2 y2 <<<"$(first_xy_of_cell "$win" $((col + 1)) $((row + 1)) "$x1" "$xhi" "$y1" "$yhi")"
+  [ -n "$y2" ] || return 1
+  echo "$x1 $y1 $x2 $y2"
 }
 
 # measure_text_cells WIN: for a grid whose text cells are all of one size (a
@@ -213,9 +191,7 @@ measure_text_cells() {
   if [ "${c:-0}" -lt 3 ] || [ "${r:-0}" -lt 3 ]; then
     x=$((ox + w - 40)) y=$((oy + h - 40))
   fi
-  read -r a2 b2 <<<"$(first_xy_of_cell "$win" 2 2 "$ox" "$x" "$oy" "$y")"
-  [ -n "$b2" ] || return 1
-  read -r a3 b3 <<<"$(first_xy_of_cell "$win" 3 3 "$a2" "$x" "$b2" "$y")"
+  read -r a2 b2 a3 b3 <<<"$(cell_bounds "$win" 2 2 "$x" "$y")"
   [ -n "$b3" ] || return 1
   TEXT_X2=$a2 TEXT_Y2=$b2 TEXT_W=$((a3 - a2)) TEXT_H=$((b3 - b2))
   [ -n "${E2E_TRACE:-}" ] && echo "text cells from $a2 $b2, $TEXT_W x $TEXT_H" >&2
@@ -224,16 +200,19 @@ measure_text_cells() {
 
 # cell_point WIN COL ROW: prints "X Y", the middle of cell (COL, ROW) (both 1
 # or more) by the last measure_text_cells, checked by a probe. Where the check
-# fails (cells of more than one size) the point is found by col_x and row_y.
+# fails (cells of more than one size) the cell's bounds are searched across
+# the client area.
 cell_point() {
-  local win=$1 col=$2 row=$3 x y ox oy
+  local win=$1 col=$2 row=$3 x y ox oy w h x1 y1 x2 y2
   x=$((TEXT_X2 + (col - 2) * TEXT_W + TEXT_W / 2))
   y=$((TEXT_Y2 + (row - 2) * TEXT_H + TEXT_H / 2))
   if [ "$(probe_cell "$win" "$x" "$y")" != "$col $row" ]; then
     [ -n "${E2E_TRACE:-}" ] && echo "cell ($col, $row) not at $x $y: searching" >&2
     read -r ox oy <<<"$(window_origin "$win")"
-    x=$(col_x "$win" "$col" $((oy + 150))) || return 1
-    y=$(row_y "$win" "$row" $((ox + 250))) || return 1
+    read -r w h <<<"$(window_size "$win")"
+    read -r x1 y1 x2 y2 <<<"$(cell_bounds "$win" "$col" "$row" $((ox + w - 40)) $((oy + h - 40)))"
+    [ -n "$y2" ] || return 1
+    x=$(((x1 + x2) / 2)) y=$(((y1 + y2) / 2))
     [ "$(probe_cell "$win" "$x" "$y")" = "$col $row" ] || return 1
   fi
   echo "$x $y"

@@ -14,20 +14,20 @@
 
 #include <QApplication>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/stringform.h"
 #include "tests/support/tempdir.h"
+#include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/grid/tstringgrid.h"
 
@@ -90,23 +90,19 @@ std::string RowText(TStringGrid& grid, int row) {
 class FileDropTest : public ::testing::Test {
  protected:
   void SetUp() override { form = ShowNewForm(); }
-  void TearDown() override { form.reset(); }
+  void TearDown() override {
+    if (unexpectedBoxes) unexpectedBoxes->ExpectNone();
+    unexpectedBoxes.reset();
+    form.reset();
+  }
 
   // A message box where a test expects none fails the test and is closed,
   // instead of waiting for an answer for ever.
-  void FailOnAnyBox() {
-    QObject::connect(&boxWatch, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        ADD_FAILURE() << "unexpected box: " << box->text().toStdString();
-        box->reject();
-      }
-    });
-    boxWatch.start(20);
-  }
+  void FailOnAnyBox() { unexpectedBoxes.emplace(); }
 
   TempDir dir;
   std::unique_ptr<TForm1> form;
-  QTimer boxWatch;
+  std::optional<BoxRecorder> unexpectedBoxes;
 };
 
 TEST_F(FileDropTest, OneLocalFileLoadsAsACopyOverTheGridOrTheMenuBar) {

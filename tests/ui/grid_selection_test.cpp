@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/grid/tstringgrid.h"
 #include "toolkit/shell/tapplication.h"

@@ -7,48 +7,16 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QThread>
 #include <QWindow>
 
 #include "tests/ui/clipboardtest.h"
+#include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/dialogs/tmessagedlg.h"
 #include "toolkit/shell/tapplication.h"
 
 namespace {
-
-// What the confirmation dialog looked like when it opened.
-struct ConfirmSeen {
-  bool shown = false;
-  std::string caption, text, defaultButton, escapeButton;
-  std::vector<std::string> buttons;
-  int icon = 0;
-  bool centred = false;
-  bool modal = false;
-};
-
-std::function<void(QWidget*)> AnswerConfirm(ConfirmSeen& seen, BoxAnswer answer) {
-  return [&seen, answer](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    if (!box) {
-      ADD_FAILURE() << "expected the confirmation box, got " << w->metaObject()->className();
-      w->close();
-      return;
-    }
-    seen.shown = true;
-    seen.caption = box->windowTitle().toStdString();
-    seen.text = box->text().toStdString();
-    seen.icon = box->icon();
-    for (QAbstractButton* b : box->buttons()) seen.buttons.push_back(b->text().toStdString());
-    if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text().toStdString();
-    if (box->escapeButton()) seen.escapeButton = box->escapeButton()->text().toStdString();
-    QPoint centre = box->screen()->availableGeometry().center();
-    seen.centred = (box->frameGeometry().center() - centre).manhattanLength() <= 2;
-    seen.modal = box->isModal();
-    AnswerBox(box, answer);
-  };
-}
 
 class PasteSelection : public ::testing::Test {
  protected:
@@ -59,9 +27,9 @@ class PasteSelection : public ::testing::Test {
   }
 
   // Ctrl+V at the current cell, the dialog answered as given.
-  ConfirmSeen Paste(BoxAnswer answer = BoxAnswer::Enter) {
-    ConfirmSeen seen;
-    WhenModalOpens(AnswerConfirm(seen, answer));
+  BoxSeen Paste(BoxAnswer answer = BoxAnswer::Enter) {
+    BoxSeen seen;
+    WhenModalOpens(RecordBoxAndAnswer(seen, answer));
     CtrlKey(grid, Qt::Key_V);
     EXPECT_TRUE(WaitUntil([&] { return seen.shown; })) << "no confirmation";
     return seen;
@@ -90,7 +58,7 @@ class PasteSelection : public ::testing::Test {
 TEST_F(PasteSelection, YesWritesFromTheCurrentCellAndRefits) {
   SetClipboardText("abc");
   ClickCell(grid, 2, 5);
-  ConfirmSeen seen = Paste(BoxAnswer::Enter);
+  BoxSeen seen = Paste(BoxAnswer::Enter);
   EXPECT_EQ(seen.caption, "Confirm");
   EXPECT_EQ(seen.text, "Overwrite existing text?");
   EXPECT_EQ(seen.icon, QMessageBox::Question);
@@ -144,8 +112,8 @@ TEST_F(PasteSelection, ConfirmationDialogReportsEachAnswer) {
                                              {BoxAnswer::Escape, mrNo},
                                              {BoxAnswer::CloseBox, mrCancel}};
   for (auto [answer, result] : cases) {
-    ConfirmSeen seen;
-    WhenModalOpens(AnswerConfirm(seen, answer));
+    BoxSeen seen;
+    WhenModalOpens(RecordBoxAndAnswer(seen, answer));
     EXPECT_EQ(MessageDlg("Overwrite existing text?", TMsgDlgType::mtConfirmation, mbYes | mbNo, 0),
               result);
     EXPECT_TRUE(seen.shown);
@@ -392,11 +360,11 @@ TEST_F(PasteSelection, ARefusedCountChangesNeitherCount) {
   ASSERT_EQ(grid->Col(), 2);
   SetClipboardText("abcdef\r\nghi\r\n");
 
-  ConfirmSeen confirm;
+  BoxSeen confirm;
   BoxSeen error;
   WhenModalOpens([&](QWidget* w) {
     WhenModalOpens(RecordBoxAndAccept(error));
-    AnswerConfirm(confirm, BoxAnswer::Enter)(w);
+    RecordBoxAndAnswer(confirm, BoxAnswer::Enter)(w);
   });
   CtrlKey(grid, Qt::Key_V);
   ASSERT_TRUE(WaitUntil([&] { return error.shown; }));

@@ -54,6 +54,7 @@
 #include "commands/loadfile.h"
 #include "commands/readfile.h"
 #include "tests/ui/clipboardtest.h"
+#include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/gridsizes.h"
 #include "tests/ui/support/referencegrid.h"
 #include "tests/ui/support/uitest.h"
@@ -781,19 +782,8 @@ class Sequence {
     // change at all.
     ReferenceGrid after = model_;
     const bool fits = after.ApplyPaste();
-    std::string text;
-    Expect(
-        [&text, answer](QWidget* w) {
-          auto* box = qobject_cast<QMessageBox*>(w);
-          if (!box) {
-            text = std::string("<") + w->metaObject()->className() + ">";
-            w->close();
-            return;
-          }
-          text = box->text().toStdString();
-          AnswerBox(box, answer);
-        },
-        answered);
+    BoxSeen confirm;
+    Expect(RecordBoxAndAnswer(confirm, answer), answered);
     BoxSeen error;
     bool answeredError = false;
     if (yes && !fits) {
@@ -802,7 +792,7 @@ class Sequence {
     }
     CtrlKey(grid_, Qt::Key_V);
     if (!answered) return "no confirmation for a paste";
-    if (text != "Overwrite existing text?") return "the confirmation reads " + text;
+    if (confirm.text != "Overwrite existing text?") return "the confirmation reads " + confirm.text;
     if (yes && !fits) {
       if (!answeredError) return "no error for a paste the grid cannot take";
       Note("paste too large for the grid");

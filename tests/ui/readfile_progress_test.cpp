@@ -11,11 +11,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +28,7 @@
 #include "commands/loadfile.h"
 #include "commands/readfile.h"
 #include "tests/support/tempdir.h"
+#include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/files/loadprogress.h"
@@ -47,28 +46,7 @@ std::string LinesFile(const TempDir& dir, const std::string& name, const std::st
   return dir.Path(name);
 }
 
-// Records each message box that opens while it lives and closes it.
-class BoxWatch {
- public:
-  BoxWatch() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible() || answering_) return;
-      answering_ = true;
-      RecordBoxAndAccept(boxes.emplace_back())(box);
-      answering_ = false;
-    });
-    timer_.start();
-  }
-  std::vector<BoxSeen> boxes;
-
- private:
-  QTimer timer_;
-  bool answering_ = false;
-};
-
-void ExpectOnlyTheLoadError(const BoxWatch& watch, const std::string& path) {
+void ExpectOnlyTheLoadError(const BoxRecorder& watch, const std::string& path) {
   ASSERT_EQ(watch.boxes.size(), 1u);
   EXPECT_EQ(watch.boxes[0].caption, "File Loading Error");
   EXPECT_EQ(watch.boxes[0].text,
@@ -124,7 +102,7 @@ TEST(ReadFileProgress, HearsOfEveryBufferOfBothPassesWithTheFileSize) {
   const std::string path = LinesFile(dir, "two.txt", std::string(99, 'p'), 3000);  // 300,000 bytes
   auto form = ShowNewForm();
   std::vector<Call> calls;
-  BoxWatch watch;
+  BoxRecorder watch;
   EXPECT_TRUE(ReadFileFromPath(*form, *form->Grid, path, OpenTextFile, Scripted(calls)));
   EXPECT_TRUE(watch.boxes.empty());
   EXPECT_EQ(form->Grid->RowCount(), 3002);
@@ -150,7 +128,7 @@ TEST(ReadFileProgress, CancelInTheFirstPassLeavesTheGridAsItWas) {
   const GridState before = StateOf(grid);
   std::vector<Call> calls;
   int opens = 0;
-  BoxWatch watch;
+  BoxRecorder watch;
   EXPECT_FALSE(
       ReadFileFromPath(*form, grid, path, CountingOpener(opens), Scripted(calls, 1, 200000)));
   EXPECT_TRUE(watch.boxes.empty()) << "a cancelled load shows no message";
@@ -169,7 +147,7 @@ TEST(ReadFileProgress, CancelInTheSecondPassKeepsWhatWasPlaced) {
   TStringGrid& grid = *form->Grid;
   MarkMargins(grid);
   std::vector<Call> calls;
-  BoxWatch watch;
+  BoxRecorder watch;
   // Cancelled as the fourth buffer arrives: the lines of the first three
   // (196,608 bytes, 39,321 whole lines) are placed, none after the fourth.
   EXPECT_FALSE(ReadFileFromPath(*form, grid, path, OpenTextFile, Scripted(calls, 2, 200000)));
@@ -224,7 +202,7 @@ TEST(ReadFileProgress, AFileThatNeverEndsStopsByCancelOrByTheMemory) {
     {
       // Cancelled, with memory to spare.
       std::vector<Call> calls;
-      BoxWatch watch;
+      BoxRecorder watch;
       EXPECT_FALSE(ReadFileFromPath(*form, grid, path, EndlessSource(lineEnds),
                                     Scripted(calls, 1, 10 << 20), Memory(std::uint64_t{1} << 40)));
       EXPECT_TRUE(watch.boxes.empty());
@@ -235,7 +213,7 @@ TEST(ReadFileProgress, AFileThatNeverEndsStopsByCancelOrByTheMemory) {
     {
       // 24 MiB of memory: the first check, after 16 MiB, stops the load.
       std::vector<Call> calls;
-      BoxWatch watch;
+      BoxRecorder watch;
       EXPECT_FALSE(ReadFileFromPath(*form, grid, path, EndlessSource(lineEnds), Scripted(calls),
                                     Memory(24 << 20)));
       ExpectOnlyTheLoadError(watch, path);
@@ -263,7 +241,7 @@ TEST(ReadFileProgress, AFileGrowingPastTheMemoryStopsInTheFirstPass) {
     reader.Open(p, TextFileReader::Lease::None);
   };
   std::vector<Call> calls;
-  BoxWatch watch;
+  BoxRecorder watch;
   EXPECT_FALSE(ReadFileFromPath(*form, grid, path, opener,
                                 Scripted(calls, 0, 0,
                                          [&] {
@@ -289,7 +267,7 @@ TEST(ReadFileProgress, AFileTooLargeByItsSizeIsRefusedWithoutReadingIt) {
   const GridState before = StateOf(grid);
   std::vector<Call> calls;
   int opens = 0;
-  BoxWatch watch;
+  BoxRecorder watch;
   EXPECT_FALSE(ReadFileFromPath(*form, grid, path, CountingOpener(opens), Scripted(calls),
                                 Memory(std::uint64_t{16} << 30)));
   ExpectOnlyTheLoadError(watch, path);
@@ -320,7 +298,7 @@ TEST(ReadFileProgress, TheDialogShowsAfterASecondIsModalAndStopsTheLoad) {
     bool posted = false;  // an event posted before the load
     QPointer<QProgressDialog> shown;
     std::vector<std::string> labels;
-    BoxWatch watch;
+    BoxRecorder watch;
 
     // Wraps the real dialog: the clock moves on before each call, and the
     // test looks at what the dialog did after it.

@@ -38,6 +38,7 @@
 #include "app/stringform.h"
 #include "commands/loadfile.h"
 #include "tests/support/tempdir.h"
+#include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/files/textfilereader.h"

@@ -18,6 +18,7 @@
 #include <new>
 
 #include "app/stringform.h"
+#include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/shell/exception.h"
 #include "toolkit/dialogs/tfontdialog.h"
@@ -296,22 +297,15 @@ TEST_P(ErrorDisplayTest, EscapingErrorIsShownUnderTheTitleAndTheProgramGoesOn) {
   form->PasteSelection1->OnClick = [&pastes](TObject*) { ++pastes; };
 
   BoxSeen seen;
-  QWidget* owner = nullptr;
-  int buttons = 0;
-  auto record = RecordBoxAndAccept(seen);
-  WhenModalOpens([&](QWidget* w) {
-    owner = w->parentWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(w)) buttons = int(box->buttons().size());
-    record(w);
-  });
+  WhenModalOpens(RecordBoxAndAccept(seen));
   QTest::keyClick(form->Grid, Qt::Key_C, Qt::ControlModifier);
   ASSERT_TRUE(WaitUntil([&] { return seen.shown; })) << c.name;
   EXPECT_EQ(seen.caption, "ui_shell_test");
   EXPECT_EQ(seen.caption, Application->Title());
   EXPECT_EQ(seen.text, c.shown);
   EXPECT_EQ(seen.icon, int(QMessageBox::Critical));
-  EXPECT_EQ(buttons, 1);
-  EXPECT_EQ(owner, form.get());
+  EXPECT_EQ(seen.buttons.size(), 1u);
+  EXPECT_EQ(seen.owner, form.get());
 
   // The program goes on: the window is there and the next command runs.
   // (A window manager gives the window back the activation when the box

@@ -136,26 +136,53 @@ TEST(TextFileReader, LineRulesForEveryBufferAndChunkSize) {
   }
 }
 
-// TallyLines against a sink that adds up what ReadLines hands over, on
-// files whose lines grow and shrink so that a new longest line falls inside
-// a 64-byte block, at its ends and across blocks and buffers, with CRs and
-// a Ctrl-Z now and then; the tally is also read after each buffer.
-TEST(TextFileReader, TallyOfLinesEqualsWhatReadLinesHandsOver) {
-  struct Sum {
-    TextFileReader& reader;
-    TextFileReader::LineTally tally;
-    void Piece(std::string_view piece) { tally.current += piece.size(); }
-    void LineEnd() {
-      ++tally.lines;
-      tally.characters += tally.current;
-      tally.longest = std::max(tally.longest, tally.current);
-      tally.current = 0;
-      tally.readAtLineEnd = reader.BytesRead();
+std::vector<std::uint64_t> FieldsOf(const TextFileReader::LineTally& t) {
+  return {t.lines, t.characters, t.longest, t.current, t.readAtLineEnd};
+}
+
+// The tally of `bytes` by the line rules, one byte at a time: an LF ends a
+// line, a CR belongs to its line but is no character, a Ctrl-Z ends the
+// text. Also the tally as it stands when each buffer of `bufferSize` bytes
+// is filled, before any of its bytes counts; a line ends when the buffer
+// holding its end has been read.
+struct PlainTally {
+  std::vector<std::uint64_t> end;
+  std::vector<std::vector<std::uint64_t>> atEachFill;
+};
+PlainTally TallyByteByByte(const std::string& bytes, std::size_t bufferSize) {
+  PlainTally out;
+  TextFileReader::LineTally t;
+  auto endLine = [&](std::size_t at) {
+    ++t.lines;
+    t.characters += t.current;
+    t.longest = std::max(t.longest, t.current);
+    t.current = 0;
+    t.readAtLineEnd = std::min<std::uint64_t>((at / bufferSize + 1) * bufferSize, bytes.size());
+  };
+  bool started = false;  // a byte of the next line has been seen
+  std::size_t i = 0;
+  for (; i < bytes.size(); ++i) {
+    if (i % bufferSize == 0) out.atEachFill.push_back(FieldsOf(t));
+    const char b = bytes[i];
+    if (b == '\x1a') break;
+    if (b == '\n') {
+      endLine(i);
+      started = false;
+      continue;
     }
-  };
-  auto fields = [](const TextFileReader::LineTally& t) {
-    return std::vector<std::uint64_t>{t.lines, t.characters, t.longest, t.current, t.readAtLineEnd};
-  };
+    started = true;
+    if (b != '\r') ++t.current;
+  }
+  if (started) endLine(i);
+  out.end = FieldsOf(t);
+  return out;
+}
+
+// TallyLines against the byte-by-byte count, on files whose lines grow and
+// shrink so that a new longest line falls inside a 64-byte block, at its
+// ends and across blocks and buffers, with CRs and a Ctrl-Z now and then;
+// the tally is also read after each buffer.
+TEST(TextFileReader, TallyOfLinesEqualsTheByteByByteCount) {
   std::mt19937 random(64);
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
@@ -172,21 +199,15 @@ TEST(TextFileReader, TallyOfLinesEqualsWhatReadLinesHandsOver) {
     if (round % 4 == 3) bytes += "tail";
     for (std::size_t bufferSize : {1u, 7u, 64u, 100u, 1u << 16}) {
       SCOPED_TRACE("round " + std::to_string(round) + " buffer " + std::to_string(bufferSize));
+      const PlainTally expected = TallyByteByByte(bytes, bufferSize);
       TextFileReader reader(bufferSize);
       reader.OpenSource(SourceOf(bytes, bufferSize));
-      Sum sum{reader, {}};
-      std::vector<std::vector<std::uint64_t>> seen;
-      reader.SetFillObserver([&](std::uint64_t) { seen.push_back(fields(sum.tally)); });
-      reader.ReadLines(sum);
-      const std::vector<std::vector<std::uint64_t>> expected = seen;
-
-      reader.OpenSource(SourceOf(bytes, bufferSize));
       TextFileReader::LineTally tally;
-      seen.clear();
-      reader.SetFillObserver([&](std::uint64_t) { seen.push_back(fields(tally)); });
+      std::vector<std::vector<std::uint64_t>> seen;
+      reader.SetFillObserver([&](std::uint64_t) { seen.push_back(FieldsOf(tally)); });
       reader.TallyLines(tally);
-      ASSERT_EQ(fields(tally), fields(sum.tally));
-      ASSERT_EQ(seen, expected) << "the tally after each buffer";
+      ASSERT_EQ(FieldsOf(tally), expected.end);
+      ASSERT_EQ(seen, expected.atEachFill) << "the tally after each buffer";
     }
   }
 }

@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProgressDialog>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <tuple>
 
 #include "toolkit/grid/tstringgrid.h"
@@ -72,52 +68,6 @@ void RunWithModal(const std::function<void()>& command, std::function<void(QWidg
   });
   command();
   EXPECT_TRUE(answered) << "the command opened no dialog";
-}
-
-std::function<void(QWidget*)> RecordBoxAndAccept(BoxSeen& seen) {
-  return [&seen](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    if (!box) {
-      ADD_FAILURE() << "expected a message box, got " << w->metaObject()->className();
-      w->close();
-      return;
-    }
-    seen.shown = true;
-    seen.caption = box->windowTitle().toStdString();
-    seen.text = box->text().toStdString();
-    seen.icon = box->icon();
-    QAbstractButton* button = box->defaultButton();
-    if (!button && !box->buttons().isEmpty()) button = box->buttons().first();
-    if (button)
-      button->click();
-    else
-      box->close();
-  };
-}
-
-void AnswerBox(QMessageBox* box, BoxAnswer answer) {
-  auto button = [box](const char* text) -> QAbstractButton* {
-    for (QAbstractButton* b : box->buttons())
-      if (b->text() == QLatin1String(text)) return b;
-    return nullptr;
-  };
-  switch (answer) {
-    case BoxAnswer::Enter:
-      QTest::keyClick(box, Qt::Key_Return);
-      break;
-    case BoxAnswer::Yes:
-      QTest::mouseClick(button("&Yes"), Qt::LeftButton);
-      break;
-    case BoxAnswer::No:
-      QTest::mouseClick(button("&No"), Qt::LeftButton);
-      break;
-    case BoxAnswer::Escape:
-      QTest::keyClick(box, Qt::Key_Escape);
-      break;
-    case BoxAnswer::CloseBox:
-      box->windowHandle()->close();
-      break;
-  }
 }
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -1,8 +1,7 @@
 // Helpers for widget tests: a fresh main window, and a way to answer the
-// modal dialogs a command opens.
+// modal dialogs a command opens (message boxes: tests/ui/support/boxrecorder.h).
 #pragma once
 
-#include <QMessageBox>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -32,23 +31,6 @@ void WhenModalOpens(std::function<void(QWidget*)> answer, int timeoutMs = 5000);
 // Runs `command` (for example a menu handler) while `answer` handles the
 // dialog it opens. Fails the test if no dialog opened.
 void RunWithModal(const std::function<void()>& command, std::function<void(QWidget*)> answer);
-
-// Text and caption of a QMessageBox, for checking message boxes.
-struct BoxSeen {
-  bool shown = false;
-  std::string caption;
-  std::string text;
-  int icon = 0;  // QMessageBox::Icon
-};
-// An answer for WhenModalOpens that records a QMessageBox and presses its
-// default (or only) button.
-std::function<void(QWidget*)> RecordBoxAndAccept(BoxSeen& seen);
-
-// How a user answers a question box: Enter, a click on Yes or No, Escape,
-// or the window's close box.
-enum class BoxAnswer { Enter, Yes, No, Escape, CloseBox };
-// Gives `box` that answer with real input events.
-void AnswerBox(QMessageBox* box, BoxAnswer answer);
 
 // Types `path` into the name box of an open-file dialog as a user does, in
 // the focused box (the dialog writes the names it selects while it lists a

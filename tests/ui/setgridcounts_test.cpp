@@ -1,12 +1,12 @@
-// Both counts of the grid set as one step: either both change, in the order
-// asked for, or the grid's refusal leaves both as they were.
-#include "commands/gridcounts.h"
-
+// SetGridCounts, the command step that sets both counts of the grid at once:
+// either both change, in the order asked for, or the grid's refusal leaves
+// both as they were. The grid's own counts are tests/ui/grid_counts_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "commands/gridcounts.h"
 #include "toolkit/core/shell/exception.h"
 #include "toolkit/grid/tstringgrid.h"
 

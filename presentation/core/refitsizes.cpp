@@ -1,4 +1,4 @@
-#include "presentation/core/gridrefit.h"
+#include "presentation/core/refitsizes.h"
 
 #include <algorithm>
 #include <array>

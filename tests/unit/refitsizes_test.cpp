@@ -1,11 +1,12 @@
 // The refit arithmetic against the plain double loop over every cell.
+#include "presentation/core/refitsizes.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "presentation/core/gridrefit.h"
 #include "toolkit/core/grid/cellstore.h"
 
 namespace {
@@ -92,105 +93,118 @@ Sizes Fast(const CellStore& cells, int cols, int rows, FakeFont& font) {
   return out;
 }
 
-TEST(Refit, AllEmptyGridGetsTheEmptyExtentPlusTwo) {
-  CellStore cells;
-  FakeFont font;
-  Sizes s = Fast(cells, 20, 20, font);
-  EXPECT_EQ(s.rows, std::vector<int>(20, 15));
-  EXPECT_EQ(s.cols, std::vector<int>(20, 2));
-  EXPECT_EQ(s, Naive(cells, 20, 20, font));
-}
+// One hand-made grid: a font, what the cells hold, the counts, and what the
+// sizes must be besides those of the double loop.
+struct Put {
+  int col, row;
+  std::string text;
+  bool run = false;  // SetRun (one byte a cell from col) instead of Set
+};
+struct RefitCase {
+  const char* name;
+  TSize empty{0, 13};
+  std::vector<std::pair<unsigned char, TSize>> bytes = {};  // bytes of their own extent
+  std::vector<Put> cells = {};
+  int cols, rows;
+  std::vector<int> wantRows = {}, wantCols = {};            // all of them; empty: not checked
+  std::vector<std::pair<int, int>> rowAt = {}, colAt = {};  // (index, size)
+  int calls = -1;  // strings measured whole; -1: not checked
+};
 
-TEST(Refit, OneTallCharacterRaisesOnlyItsRow) {
-  CellStore cells;
-  FakeFont font;
-  font.table.byte['T'] = {9, 30};
-  font.table.byte['s'] = {3, 5};  // shorter than the empty string: no effect
-  cells.Set(3, 2, "T");
-  cells.Set(1, 4, "s");
-  Sizes s = Fast(cells, 6, 6, font);
-  EXPECT_EQ(s.rows, (std::vector<int>{15, 15, 32, 15, 15, 15}));
-  EXPECT_EQ(s.cols, (std::vector<int>{2, 5, 2, 11, 2, 2}));
-  EXPECT_EQ(s, Naive(cells, 6, 6, font));
-}
-
-TEST(Refit, ShortCharacterInAFullRowLowersIt) {
-  // A row with no empty cell takes its characters' height, even when that
-  // is below the empty string's.
-  CellStore cells;
-  FakeFont font;
-  font.table.byte['s'] = {3, 5};
-  cells.SetRun(0, 0, "sss");
-  Sizes s = Fast(cells, 3, 2, font);
-  EXPECT_EQ(s.rows, (std::vector<int>{7, 15}));
-  EXPECT_EQ(s, Naive(cells, 3, 2, font));
-}
-
-TEST(Refit, WideCapitalMakesAWiderColumnThanNarrowLetters) {
-  CellStore cells;
-  FakeFont font;
-  font.table.byte['W'] = {11, 13};
-  font.table.byte['i'] = {3, 13};
-  cells.SetRun(0, 0, "Wi");
-  cells.SetRun(0, 1, "ii");
-  Sizes s = Fast(cells, 2, 2, font);
-  EXPECT_EQ(s.cols, (std::vector<int>{13, 5}));
-  EXPECT_EQ(s, Naive(cells, 2, 2, font));
-}
-
-TEST(Refit, OneByOneGrid) {
-  for (std::string text : {"", "x", "xyz"}) {
+TEST(Refit, HandMadeGridsMatchTheDoubleLoop) {
+  const RefitCase cases[] = {
+      {.name = "all empty: the empty extent plus two",
+       .cols = 20,
+       .rows = 20,
+       .wantRows = std::vector<int>(20, 15),
+       .wantCols = std::vector<int>(20, 2)},
+      {.name = "one tall character raises only its row",
+       // 's' is shorter than the empty string: no effect.
+       .bytes = {{'T', {9, 30}}, {'s', {3, 5}}},
+       .cells = {{3, 2, "T"}, {1, 4, "s"}},
+       .cols = 6,
+       .rows = 6,
+       .wantRows = {15, 15, 32, 15, 15, 15},
+       .wantCols = {2, 5, 2, 11, 2, 2}},
+      {.name = "a short character in a full row lowers it",
+       // A row with no empty cell takes its characters' height, even when
+       // that is below the empty string's.
+       .bytes = {{'s', {3, 5}}},
+       .cells = {{0, 0, "sss", true}},
+       .cols = 3,
+       .rows = 2,
+       .wantRows = {7, 15}},
+      {.name = "a wide capital makes a wider column than narrow letters",
+       .bytes = {{'W', {11, 13}}, {'i', {3, 13}}},
+       .cells = {{0, 0, "Wi", true}, {0, 1, "ii", true}},
+       .cols = 2,
+       .rows = 2,
+       .wantCols = {13, 5}},
+      {.name = "one by one grid, empty",
+       .cells = {{0, 0, ""}, {1, 1, "outside the counts"}},
+       .cols = 1,
+       .rows = 1},
+      {.name = "one by one grid, one byte",
+       .cells = {{0, 0, "x"}, {1, 1, "outside the counts"}},
+       .cols = 1,
+       .rows = 1},
+      {.name = "one by one grid, three bytes",
+       .cells = {{0, 0, "xyz"}, {1, 1, "outside the counts"}},
+       .cols = 1,
+       .rows = 1},
+      {.name = "a multi-byte cell is measured whole",
+       // "ab" is 11 wide and 20 high; "aaa" stands in a column beyond every
+       // one-byte cell.
+       .bytes = {{'a', {5, 13}}, {'b', {6, 20}}},
+       .cells = {{1, 1, "ab"}, {5, 3, "aaa"}, {0, 1, "a"}},
+       .cols = 7,
+       .rows = 5,
+       .rowAt = {{1, 22}},
+       .colAt = {{1, 13}, {5, 17}},
+       .calls = 2},
+      {.name = "cells outside the counts play no part",
+       .bytes = {{'W', {40, 40}}},
+       .cells = {{0, 0, "abcW", true}, {0, 9, "W"}, {8, 1, "WW"}},
+       .cols = 3,
+       .rows = 3,
+       .calls = 0},
+      {.name = "an empty string with a width counts in columns that are not full",
+       // No real font gives the empty string a width, but the result must
+       // still be that of measuring every cell.
+       .empty = {7, 13},
+       .bytes = {{'i', {3, 13}}},
+       .cells = {{0, 0, "ii", true}, {0, 1, "i", true}, {1, 1, "iii"}},
+       .cols = 3,
+       .rows = 2,
+       .wantCols = {5, 11, 9}},
+  };
+  for (const RefitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFont font(c.empty.cx, c.empty.cy);
+    for (const auto& [b, extent] : c.bytes) font.table.byte[b] = extent;
     CellStore cells;
-    FakeFont font;
-    cells.Set(0, 0, text);
-    cells.Set(1, 1, "outside the counts");
-    Sizes s = Fast(cells, 1, 1, font);
-    EXPECT_EQ(s, Naive(cells, 1, 1, font)) << text;
-    EXPECT_EQ(s.rows.size(), 1u);
-    EXPECT_EQ(s.cols.size(), 1u);
+    for (const Put& put : c.cells) {
+      if (put.run)
+        cells.SetRun(put.col, put.row, put.text);
+      else
+        cells.Set(put.col, put.row, put.text);
+    }
+    const Sizes s = Fast(cells, c.cols, c.rows, font);
+    EXPECT_EQ(s, Naive(cells, c.cols, c.rows, font));
+    EXPECT_EQ(s.rows.size(), std::size_t(c.rows));
+    EXPECT_EQ(s.cols.size(), std::size_t(c.cols));
+    if (!c.wantRows.empty()) {
+      EXPECT_EQ(s.rows, c.wantRows);
+    }
+    if (!c.wantCols.empty()) {
+      EXPECT_EQ(s.cols, c.wantCols);
+    }
+    for (const auto& [i, size] : c.rowAt) EXPECT_EQ(s.rows[i], size) << "row " << i;
+    for (const auto& [i, size] : c.colAt) EXPECT_EQ(s.cols[i], size) << "column " << i;
+    if (c.calls >= 0) {
+      EXPECT_EQ(font.calls, c.calls);
+    }
   }
-}
-
-TEST(Refit, MultiByteCellIsMeasuredWhole) {
-  CellStore cells;
-  FakeFont font;
-  font.table.byte['a'] = {5, 13};
-  font.table.byte['b'] = {6, 20};
-  cells.Set(1, 1, "ab");   // 11 wide, 20 high
-  cells.Set(5, 3, "aaa");  // a column beyond every one-byte cell
-  cells.Set(0, 1, "a");
-  Sizes s = Fast(cells, 7, 5, font);
-  EXPECT_EQ(s.cols[1], 13);
-  EXPECT_EQ(s.rows[1], 22);
-  EXPECT_EQ(s.cols[5], 17);
-  EXPECT_EQ(font.calls, 2);
-  EXPECT_EQ(s, Naive(cells, 7, 5, font));
-}
-
-TEST(Refit, CellsOutsideTheCountsPlayNoPart) {
-  CellStore cells;
-  FakeFont font;
-  font.table.byte['W'] = {40, 40};
-  cells.SetRun(0, 0, "abcW");
-  cells.Set(0, 9, "W");
-  cells.Set(8, 1, "WW");
-  Sizes s = Fast(cells, 3, 3, font);
-  EXPECT_EQ(s, Naive(cells, 3, 3, font));
-  EXPECT_EQ(font.calls, 0);
-}
-
-TEST(Refit, EmptyStringWithAWidthCountsInColumnsThatAreNotFull) {
-  // No real font gives the empty string a width, but the result must still
-  // be that of measuring every cell.
-  CellStore cells;
-  FakeFont font(7, 13);
-  font.table.byte['i'] = {3, 13};
-  cells.SetRun(0, 0, "ii");
-  cells.SetRun(0, 1, "i");
-  cells.Set(1, 1, "iii");
-  Sizes s = Fast(cells, 3, 2, font);
-  EXPECT_EQ(s.cols, (std::vector<int>{5, 11, 9}));
-  EXPECT_EQ(s, Naive(cells, 3, 2, font));
 }
 
 TEST(Refit, RandomSmallGridsMatchTheDoubleLoop) {
@@ -277,10 +291,6 @@ TEST(Refit, FontsOfEveryShapeMatchTheDoubleLoop) {
     }
   }
 }
-
-}  // namespace
-
-namespace {
 
 // A grid of about a million by a million cells with one long row: the
 // sizes come from what is stored, not from visiting every cell (a walk over
