@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "commands/copyselection.h"
+#include "commands/offerselection.h"
 #include "commands/pasteselection.h"
 #include "commands/readfile.h"
 #include "presentation/fontcommand.h"
@@ -58,6 +59,8 @@ void TForm1::SetUpGrid() {
   Grid->Canvas().Font().CopyFrom(font);
   // Fills the client area below the menu bar and follows every resize.
   setCentralWidget(Grid);
+  // A block the user selects becomes the PRIMARY selection (an addition).
+  connect(Grid, &TStringGrid::selectionMade, this, [this] { OfferSelectionAsPrimary(*Grid); });
   // The first control in tab order: it gets the focus when the window is
   // activated.
   Grid->setFocus();

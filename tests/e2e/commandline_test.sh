@@ -12,7 +12,7 @@ source "$(dirname "$E2E_LIB")/cliplib.sh"
 fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
 
 # top_left_block WIN: cells (1, 1) to (2, 2) as copied with the keys, in our
-# own type.
+# own type (lines ended by CR LF).
 top_left_block() {
   clip_set "$CLIP_MARK"
   send_keys "$1" ctrl+Home Right Down shift+Right shift+Down ctrl+c

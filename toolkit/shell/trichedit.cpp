@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <utility>
 
 #include "toolkit/core/shell/exception.h"
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/shell/primaryselectiondata.h"
 
 void TRichEdit::CopyToClipboard(int codePage) {
   std::string bytes = buffer_.SelectedText();
@@ -14,8 +16,25 @@ void TRichEdit::CopyToClipboard(int codePage) {
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(CellsMimeType),
                 QByteArray(bytes.data(), qsizetype(bytes.size())));
-  data->setText(QString::fromStdString(PlainTextOfBytes(bytes, codePage)));
+  const QString text = PlainText(bytes, codePage);
+  data->setText(text);
+  data->setData(QString::fromLatin1(Utf8TextMimeType), text.toUtf8());
   QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString TRichEdit::PlainText(const std::string& bytes, int codePage) {
+  QString text = QString::fromStdString(PlainTextOfBytes(bytes, codePage));
+  // The buffer ends its lines with CR LF; text on a Linux clipboard ends them
+  // with LF, as editors save it and terminals run it.
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+void TRichEdit::OfferAsPrimarySelection(std::string bytes, int codePage) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (bytes.empty() || !clipboard->supportsSelection()) return;
+  clipboard->setMimeData(new PrimarySelectionData(std::move(bytes), codePage),
+                         QClipboard::Selection);
 }
 
 namespace {

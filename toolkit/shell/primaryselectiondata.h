@@ -1,0 +1,25 @@
+// What the PRIMARY selection offers for a block of the grid: the block's
+// bytes (a clipboard buffer's text) under our own MIME type and as plain text,
+// the forms of a copy. A form is made from the bytes only when a program asks
+// for it, so offering a block costs no more than keeping its bytes.
+#pragma once
+
+#include <QMimeData>
+#include <string>
+
+class PrimarySelectionData : public QMimeData {
+  Q_OBJECT
+
+ public:
+  PrimarySelectionData(std::string bytes, int codePage);
+
+  QStringList formats() const override;
+  bool hasFormat(const QString& mimeType) const override;
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
+
+ private:
+  std::string bytes_;
+  int codePage_;
+};
