@@ -10,6 +10,7 @@ fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
 
 strandel_start "$fixture"
 win=$(wait_for_window "Strandel Program")
+assert_responsive "$win"
 load_file "$win" "$fixture"
 clip_set "$CLIP_MARK"
 send_keys "$win" ctrl+Home Right Down shift+Right shift+Down ctrl+c

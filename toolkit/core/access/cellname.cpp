@@ -1,5 +1,7 @@
 #include "toolkit/core/access/cellname.h"
 
+#include <string>
+
 namespace {
 
 constexpr const char* kControlNames[32] = {
@@ -70,4 +72,12 @@ std::u16string CellName(std::string_view bytes,
     lastNamed = named;
   }
   return name;
+}
+
+std::string RowDescription(int row) {
+  return row == 0 ? "margin row" : "line " + std::to_string(row);
+}
+
+std::string ColumnDescription(int col) {
+  return col == 0 ? "margin column" : "byte " + std::to_string(col);
 }

@@ -21,3 +21,9 @@ inline constexpr char16_t UndefinedByteChar = 0xFFFD;
 // set off from its neighbours by a space ("a tab b").
 std::u16string CellName(std::string_view bytes,
                         const std::function<char16_t(unsigned char)>& charOf);
+
+// What a screen reader hears of a row's and a column's place in the file: row
+// n holds line n and column k byte k of its line, both from 1; row 0 and
+// column 0 are the grid's margin.
+std::string RowDescription(int row);
+std::string ColumnDescription(int col);
