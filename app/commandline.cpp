@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -11,7 +12,48 @@ CommandLine Only(CommandLine::Action action, std::string error = {}) {
   return line;
 }
 
+// The options of Qt's application and of its X11 and Wayland platforms,
+// each also with two dashes.
+constexpr std::string_view QtOptionsWithValue[] = {
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin",      "-qwindowgeometry",
+    "-geometry", "-qwindowtitle",       "-title",         "-qwindowicon", "-icon",
+    "-style",    "-stylesheet",         "-session",       "-display",     "-name",
+};
+constexpr std::string_view QtFlags[] = {"-reverse", "-widgetcount", "-testability", "-nograb",
+                                        "-dograb"};
+// Options whose value follows an "=" in the same argument.
+constexpr std::string_view QtOptionsWithEquals[] = {
+    "-style=", "-stylesheet=", "-session=", "-qmljsdebugger="};
+
+template <std::size_t N>
+bool OneOf(std::string_view arg, const std::string_view (&names)[N]) {
+  for (std::string_view name : names)
+    if (arg == name) return true;
+  return false;
+}
+
+template <std::size_t N>
+bool StartsWithOneOf(std::string_view arg, const std::string_view (&prefixes)[N]) {
+  for (std::string_view prefix : prefixes)
+    if (arg.starts_with(prefix)) return true;
+  return false;
+}
+
 }  // namespace
+
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args) {
+  std::vector<std::string> left;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg.starts_with("--")) arg.remove_prefix(1);
+    if (OneOf(arg, QtOptionsWithValue) && i + 1 < args.size()) {
+      ++i;
+    } else if (!OneOf(arg, QtFlags) && !StartsWithOneOf(arg, QtOptionsWithEquals)) {
+      left.push_back(args[i]);
+    }
+  }
+  return left;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
@@ -21,7 +63,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (isOption && arg == "--") {
       optionsEnded = true;
-    } else if (isOption && arg == "--help") {
+    } else if (isOption && (arg == "--help" || arg == "-h")) {
       return Only(CommandLine::Action::Help);
     } else if (isOption && arg == "--version") {
       return Only(CommandLine::Action::Version);
@@ -45,8 +87,8 @@ std::string HelpText(const std::string& program) {
          " [--help] [--version] [FILE]\n"
          "Shows a text file in a grid, one byte per cell, to copy blocks of columns out of it.\n"
          "FILE is loaded as the Read File command loads it.\n"
-         "  --help     print this help and exit\n"
-         "  --version  print the version and exit\n"
+         "  -h, --help  print this help and exit\n"
+         "  --version   print the version and exit\n"
          "Qt's own options, such as -style NAME or -platform NAME, are taken as well.\n";
 }
 

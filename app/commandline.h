@@ -16,10 +16,17 @@ struct CommandLine {
   std::string error;  // for UsageError: what was wrong, for the usage line
 };
 
-// args: the arguments after the program name. "--help" and "--version" win
-// where they come before any error; "--" ends the options, so that a file
-// whose name starts with "-" can be given.
+// args: the arguments after the program name. "--help" (or "-h") and
+// "--version" win where they come before any error; "--" ends the options,
+// so that a file whose name starts with "-" can be given.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// args without the options that the Qt application takes out of them
+// (-platform NAME, -style NAME, -style=NAME, -reverse, --display NAME, ...),
+// as Qt takes them: anywhere, "--" included, and an option of one value only
+// when a value follows. For a verdict before Qt is started, which then needs
+// no display.
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args);
 
 // The one line printed on standard error for a usage error.
 std::string UsageLine(const std::string& program, const std::string& error);

@@ -48,9 +48,14 @@ bool IsInfo(const CommandLine& line) {
 
 int main(int argc, char** argv) {
   const std::string program = ProgramName(argv);
-  // --help and --version answer without a display.
-  if (CommandLine early = ParseCommandLine(Arguments(argc, argv)); IsInfo(early))
-    return PrintInfo(early, program);
+  // --help, --version and a usage error answer without a display: judged on
+  // the arguments less the options the Qt application will take.
+  const CommandLine early = ParseCommandLine(WithoutQtOptions(Arguments(argc, argv)));
+  if (IsInfo(early)) return PrintInfo(early, program);
+  if (early.action == CommandLine::Action::UsageError) {
+    std::fputs(UsageLine(program, early.error).c_str(), stderr);
+    return 2;
+  }
 
   // The Qt application takes its own options out of argc and argv.
   TApplication application(argc, argv);

@@ -3,6 +3,7 @@
 #include <QIcon>
 
 #include "commands/copyselection.h"
+#include "commands/offerselection.h"
 #include "commands/pasteselection.h"
 #include "commands/readfile.h"
 #include "presentation/fontcommand.h"
@@ -53,8 +54,15 @@ void TForm1::SetUpGrid() {
   font.SetColor(clWindowText);
   font.SetStyle(0);
   ApplyScreenScaling();
+  // The canvas measures in the font of the grid's last painting. A file named
+  // on the command line loads before the grid first paints, so the canvas
+  // starts with the grid's font, as a painting would leave it: a load
+  // measures alike however the file was opened.
+  Grid->Canvas().Font().CopyFrom(font);
   // Fills the client area below the menu bar and follows every resize.
   setCentralWidget(Grid);
+  // A block the user selects becomes the PRIMARY selection (an addition).
+  connect(Grid, &TStringGrid::selectionMade, this, [this] { OfferSelectionAsPrimary(*Grid); });
   // The first control in tab order: it gets the focus when the window is
   // activated.
   Grid->setFocus();

@@ -61,6 +61,10 @@ expect_probe "x|showing|4,1" cell 4 1
 expect_probe "tab|showing|4,2" cell 4 2
 expect_probe "|showing|3,1" cell 3 1 # an empty cell has no name
 
+# --- Where a cell lies in the file: its row's line, its column's byte ------
+expect_probe "line 4|byte 2" place 4 2
+expect_probe "margin row|margin column" place 0 0
+
 # --- The current cell, then a block of two -------------------------------
 send_keys "$win" ctrl+Home Right Down
 expect_probe "a|focused,selected,showing|1,1" cell 1 1

@@ -5,6 +5,7 @@
   atspi_probe.py PID cell ROW COL     NAME|STATES|ROW,COL of that cell: its name, which of
                                       focused, selected, showing it has, and the row and
                                       column the table gives for its index in the table
+  atspi_probe.py PID place ROW COL    ROW-DESCRIPTION|COLUMN-DESCRIPTION of the table
   atspi_probe.py PID extents ROW COL  "inside" when the cell's rectangle on screen is not
                                       empty and lies inside the table's, else both
   atspi_probe.py PID roles            the role of every object of the program outside the
@@ -69,6 +70,9 @@ def main(argv):
         names = ",".join(name for name, state in wanted if states.contains(state))
         index = cell.getIndexInParent()
         print("%s|%s|%d,%d" % (cell.name, names, t.getRowAtIndex(index), t.getColumnAtIndex(index)))
+        return 0
+    if command == "place":
+        print("%s|%s" % (t.getRowDescription(row), t.getColumnDescription(col)))
         return 0
     if command == "extents":
         c = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

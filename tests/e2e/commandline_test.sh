@@ -12,7 +12,7 @@ source "$(dirname "$E2E_LIB")/cliplib.sh"
 fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
 
 # top_left_block WIN: cells (1, 1) to (2, 2) as copied with the keys, in our
-# own type.
+# own type (lines ended by CR LF).
 top_left_block() {
   clip_set "$CLIP_MARK"
   send_keys "$1" ctrl+Home Right Down shift+Right shift+Down ctrl+c
@@ -62,30 +62,39 @@ for file in "$E2E_TMP/no-such-file" "$E2E_TMP/here" "$E2E_TMP/fifo"; do
   close_and_check_exit "$win"
 done
 
-# --- Usage errors: one line on standard error, status 2, no window ---------
-for args in "$fixture $fixture" "--bogus" "-x $fixture"; do
-  # shellcheck disable=SC2086
-  "$STRANDEL" $args >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
-  pid=$!
-  wait_for_exit "$pid"
-  status=$?
-  [ $status -eq 2 ] || fail "strandel $args: exit status $status, not 2"
-  [ ! -s "$E2E_TMP/out" ] || fail "strandel $args wrote to standard output: $(cat "$E2E_TMP/out")"
-  usage=$(grep -c "usage: strandel \[--help\] \[--version\] \[FILE\]" "$E2E_TMP/err")
-  [ "$usage" -eq 1 ] || fail "strandel $args: no usage line: $(cat "$E2E_TMP/err")"
-  [ "$(grep -vc QStandardPaths "$E2E_TMP/err")" -eq 1 ] ||
-    fail "strandel $args: more than one line: $(cat "$E2E_TMP/err")"
+# --- Usage errors: one line on standard error, status 2, no window; with no
+# display too, before Qt looks for one ----------------------------------------
+for display in "$DISPLAY" none; do
+  for args in "$fixture $fixture" "--bogus" "-x $fixture" "-style fusion a b"; do
+    # shellcheck disable=SC2086
+    if [ "$display" = none ]; then
+      env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$STRANDEL" $args
+    else
+      "$STRANDEL" $args
+    fi >"$E2E_TMP/out" 2>"$E2E_TMP/err" &
+    pid=$!
+    wait_for_exit "$pid"
+    status=$?
+    where="strandel $args (DISPLAY=$display)"
+    [ $status -eq 2 ] || fail "$where: exit status $status, not 2: $(cat "$E2E_TMP/err")"
+    [ ! -s "$E2E_TMP/out" ] || fail "$where wrote to standard output: $(cat "$E2E_TMP/out")"
+    usage=$(grep -c "usage: strandel \[--help\] \[--version\] \[FILE\]" "$E2E_TMP/err")
+    [ "$usage" -eq 1 ] || fail "$where: no usage line: $(cat "$E2E_TMP/err")"
+    [ "$(grep -vc QStandardPaths "$E2E_TMP/err")" -eq 1 ] ||
+      fail "$where: more than one line: $(cat "$E2E_TMP/err")"
+  done
 done
 
 # --- --help and --version: standard output, status 0, also with no display
-for option in --help --version; do
+for option in --help -h --version; do
   out=$(env -u DISPLAY "$STRANDEL" "$option" 2>"$E2E_TMP/err") ||
     fail "strandel $option: exit status $?"
   [ ! -s "$E2E_TMP/err" ] || fail "strandel $option wrote to standard error: $(cat "$E2E_TMP/err")"
   case "$option:$out" in
     --help:"usage: strandel [--help] [--version] [FILE]"*) ;;
+    -h:"usage: strandel [--help] [--version] [FILE]"*) ;;
     --version:"strandel "[0-9]*) ;;
     *) fail "strandel $option printed: $out" ;;
   esac
 done
-echo "PASS: a file argument loads (full path, relative, beside -style); missing, folder and FIFO give the box; usage errors exit 2; --help and --version exit 0"
+echo "PASS: a file argument loads (full path, relative, beside -style); missing, folder and FIFO give the box; usage errors exit 2, with no display too; --help, -h and --version exit 0"

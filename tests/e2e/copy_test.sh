@@ -2,7 +2,8 @@
 # through the open-file dialog, a block dragged with the real mouse from its
 # bottom-right to its top-left cell, Ctrl+C, and the clipboard read by another
 # program (xclip): the exact bytes, each line ended by CR LF, under our own
-# type and as text; the targets offered; a block of bytes 0x80 to 0xFF; the
+# type, and as text (UTF8_STRING, STRING, text/plain) with each line ended by
+# LF; the targets offered; a block of bytes 0x80 to 0xFF; the
 # largest block the buffer takes.
 set -uo pipefail
 source "$E2E_LIB"
@@ -38,8 +39,14 @@ clip_get "$CELLS_TYPE" >"$E2E_TMP/cells"
 clip_get UTF8_STRING >"$E2E_TMP/utf8"
 clip_get STRING >"$E2E_TMP/string"
 cmp "$E2E_TMP/cells" "$E2E_TMP/expected" || fail "our type: $(od -c "$E2E_TMP/cells" | head)"
-cmp "$E2E_TMP/utf8" "$E2E_TMP/expected" || fail "UTF8_STRING: $(od -c "$E2E_TMP/utf8" | head)"
-cmp "$E2E_TMP/string" "$E2E_TMP/expected" || fail "STRING: $(od -c "$E2E_TMP/string" | head)"
+# The plain text ends each line with LF; our own type keeps CR LF.
+sed 's/\r$//' "$E2E_TMP/expected" >"$E2E_TMP/expected.lf"
+cmp "$E2E_TMP/utf8" "$E2E_TMP/expected.lf" || fail "UTF8_STRING: $(od -c "$E2E_TMP/utf8" | head)"
+cmp "$E2E_TMP/string" "$E2E_TMP/expected.lf" || fail "STRING: $(od -c "$E2E_TMP/string" | head)"
+for target in text/plain "text/plain;charset=utf-8"; do
+  clip_get "$target" | cmp -s - "$E2E_TMP/expected.lf" ||
+    fail "$target: $(clip_get "$target" | od -c | head)"
+done
 
 targets=$(clip_get TARGETS)
 grep -qx "$CELLS_TYPE" <<<"$targets" || fail "TARGETS lacks $CELLS_TYPE: $targets"
@@ -101,7 +108,7 @@ clip_wait_change "before"
 { printf '\r\n'; sed 's/$/\r/' "$E2E_TMP/large.txt"; printf '\r\n'; } >"$E2E_TMP/expected"
 [ "$(stat -c %s "$E2E_TMP/expected")" -eq 65536 ] || fail "the large fixture is not 65,536 bytes"
 clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/expected" || fail "the largest block differs under our type"
-iconv -f WINDOWS-1252 -t UTF-8 "$E2E_TMP/expected" >"$E2E_TMP/expected.utf8"
+sed 's/\r$//' "$E2E_TMP/expected" | iconv -f WINDOWS-1252 -t UTF-8 >"$E2E_TMP/expected.utf8"
 clip_get UTF8_STRING | cmp - "$E2E_TMP/expected.utf8" || fail "the largest block differs as text"
 
 # One more character does not fit: the error box, the clipboard kept.

@@ -76,7 +76,7 @@ wait_for_no_window "Font"
 clip_set "before"
 send_keys "$win" ctrl+Home Right Down shift+Right shift+Right ctrl+c
 clip_wait_change "before"
-clip_get | cmp -s - <(printf '\xce\xb1\xce\xb2\xce\xb3\r\n') ||
+clip_get | cmp -s - <(printf '\xce\xb1\xce\xb2\xce\xb3\n') ||
   fail "the Greek block copied as \"$(clip_get | od -An -tx1)\", expected the text αβγ"
 clip_get application/x-strandel-cells | cmp -s - <(printf '\xe1\xe2\xe3\r\n') ||
   fail "our own type holds \"$(clip_get application/x-strandel-cells | od -An -tx1)\""

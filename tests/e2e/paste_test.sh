@@ -69,7 +69,7 @@ clip_set "before"
 drag "$win" "$x6" "$y5" "$x4" "$y3"
 send_keys "$win" ctrl+c
 clip_wait_change "before"
-printf 'one\r\ntwo\r\nsix\r\n' | cmp - <(clip_get) || fail "the pasted lines do not come back"
+printf 'one\ntwo\nsix\n' | cmp - <(clip_get) || fail "the pasted lines do not come back"
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"

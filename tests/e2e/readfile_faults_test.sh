@@ -74,9 +74,9 @@ rm -f "$E2E_TMP/long.txt"
 # Cells (1, 1) and (2, 1); then from the last cell, (100,000,001, 2), back
 # two columns and up a row: the line's last two bytes and the empty cells
 # after them.
-copy_keys "$win" ctrl+Home Right Down shift+Right | cmp -s - <(printf 'Ax\r\n') ||
+copy_keys "$win" ctrl+Home Right Down shift+Right | cmp -s - <(printf 'Ax\n') ||
   fail "the line begins with \"$(clip_get | od -c | head -2)\""
-copy_keys "$win" ctrl+End shift+Left shift+Left shift+Up | cmp -s - <(printf 'xZ\r\n\r\n') ||
+copy_keys "$win" ctrl+End shift+Left shift+Left shift+Up | cmp -s - <(printf 'xZ\n\n') ||
   fail "the line ends with \"$(clip_get | od -c | head -2)\""
 assert_responsive "$win"
 

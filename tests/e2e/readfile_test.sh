@@ -40,7 +40,7 @@ while [ "$(xclip -o -selection clipboard 2>/dev/null)" = "before" ]; do
   [ $SECONDS -lt $deadline ] || fail "Ctrl+C after the load did not change the clipboard"
   sleep 0.05
 done
-xclip -o -selection clipboard | cmp - <(printf 'ab\r\ncd\r\n') ||
+xclip -o -selection clipboard | cmp - <(printf 'ab\ncd\n') ||
   fail "the loaded block reads \"$(xclip -o -selection clipboard | od -c | head -3)\""
 
 # --- Names without an extension ------------------------------------------
@@ -63,7 +63,7 @@ for typed in LICENSE notes; do
     [ $SECONDS -lt $deadline ] || fail "typing $typed loaded nothing (Ctrl+C copied nothing)"
     sleep 0.05
   done
-  xclip -o -selection clipboard | cmp -s - <(printf '%s\r\n' "$want") ||
+  xclip -o -selection clipboard | cmp -s - <(printf '%s\n' "$want") ||
     fail "typing $typed loaded \"$(xclip -o -selection clipboard | od -c | head -2)\", expected $want"
 done
 

@@ -29,7 +29,7 @@ copy_block() {
 }
 
 # expected_bytes COL1 COL2 ROW1 ROW2: the file's bytes of that block, each
-# line + CR LF.
+# line + CR LF, as our own type holds them (the plain text ends lines with LF).
 expected_bytes() {
   sed -n "$3,$4p" "$E2E_TMP/mixed.txt" | LC_ALL=C cut -b "$1-$2" | sed 's/$/\r/'
 }
@@ -42,7 +42,7 @@ load_file "$win" "$E2E_TMP/mixed.txt"
 
 copy_block "$win" 1 1 8 5
 clip_get "$CELLS_TYPE" | cmp - <(expected_bytes 1 8 1 5) || fail "our type: $(clip_get "$CELLS_TYPE" | od -An -tx1)"
-printf 'caf\xc3\xa9 \xc3\x9f\r\n\xce\x9a\xce\xb1\xce\xbb\xce\xb7\r\n\xd0\x96\xd1\x83\xd0\xba\r\n\xe4\xb8\xad\xe6\x96\x87\r\nna\xc3\xafve\r\n' \
+printf 'caf\xc3\xa9 \xc3\x9f\n\xce\x9a\xce\xb1\xce\xbb\xce\xb7\n\xd0\x96\xd1\x83\xd0\xba\n\xe4\xb8\xad\xe6\x96\x87\nna\xc3\xafve\n' \
   >"$E2E_TMP/expected"
 clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "the UTF-8 block copied as: $(clip_get UTF8_STRING | od -An -tx1)"
@@ -50,10 +50,13 @@ clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
 # Columns 1 to 4 of rows 2 to 4 cut 文 (columns 4 to 6 of row 4): one U+FFFD
 # for it; Κα and Жу whole.
 copy_block "$win" 1 2 4 4
-printf '\xce\x9a\xce\xb1\r\n\xd0\x96\xd1\x83\r\n\xe4\xb8\xad\xef\xbf\xbd\r\n' >"$E2E_TMP/expected"
+printf '\xce\x9a\xce\xb1\n\xd0\x96\xd1\x83\n\xe4\xb8\xad\xef\xbf\xbd\n' >"$E2E_TMP/expected"
 clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "the cut block copied as: $(clip_get UTF8_STRING | od -An -tx1)"
 clip_get "$CELLS_TYPE" | cmp - <(expected_bytes 1 4 2 4) || fail "our type of the cut block"
+# Selecting the block offered the same text as the PRIMARY selection.
+xclip -selection primary -o -t UTF8_STRING | cmp - "$E2E_TMP/expected" ||
+  fail "the cut block's PRIMARY selection: $(xclip -selection primary -o -t UTF8_STRING | od -An -tx1)"
 close_window "$win"
 wait_for_exit || fail "exit status $?"
 
@@ -63,7 +66,7 @@ strandel_start
 win=$(wait_for_window "Strandel Program")
 load_file "$win" "$E2E_TMP/mixed.txt"
 copy_block "$win" 1 1 8 5
-expected_bytes 1 8 1 5 | iconv -f WINDOWS-1252 -t UTF-8 >"$E2E_TMP/expected"
+expected_bytes 1 8 1 5 | iconv -f WINDOWS-1252 -t UTF-8 | sed 's/\r$//' >"$E2E_TMP/expected"
 clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "under LC_ALL=C the block copied as: $(clip_get UTF8_STRING | od -An -tx1)"
 
@@ -87,7 +90,7 @@ wait_for_window_count "$before"
 copy_block "$win" 1 7 8 7
 clip_get "$CELLS_TYPE" | cmp - <(printf '\xca\xe1\xeb\xe7\xec\xdd\xf1\xe1\r\n') ||
   fail "the Greek paste holds the bytes $(clip_get "$CELLS_TYPE" | od -An -tx1)"
-clip_get UTF8_STRING | cmp - <(printf '%s\r\n' "$greek") ||
+clip_get UTF8_STRING | cmp - <(printf '%s\n' "$greek") ||
   fail "the Greek paste copied back as $(clip_get UTF8_STRING | od -An -tx1)"
 close_window "$win"
 wait_for_exit || fail "exit status $?"

@@ -109,10 +109,12 @@ confirm() {
 wl_get() { env -u DISPLAY wl-paste -n "$@" 2>/dev/null; }
 wl_set() { printf '%s' "$1" | env -u DISPLAY wl-copy; }
 
-# wl_wait_change OLD: waits until the clipboard's text is no longer OLD.
+# wl_wait_change OLD: waits until the clipboard's text is no longer OLD, byte
+# for byte (a copy of OLD's lines differs by its last LF).
 wl_wait_change() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while [ "$(wl_get -t text/plain)" = "$1" ]; do
+  local deadline=$((SECONDS + E2E_TIMEOUT)) old
+  old=$(printf '%s' "$1" | od -An -tx1)
+  while [ "$(wl_get -t text/plain | od -An -tx1)" = "$old" ]; do
     [ $SECONDS -lt $deadline ] || fail "the Wayland clipboard did not change"
     sleep 0.1
   done
@@ -136,9 +138,9 @@ grep -qx 'application/x-strandel-cells' <<<"$types" || fail "wl-paste -l lists n
 grep -qx 'text/plain' <<<"$types" || fail "wl-paste -l lists no text/plain: $types"
 [ "$(wl_get -t application/x-strandel-cells | od -An -tx1)" = "$block" ] ||
   fail "own type reads $(wl_get -t application/x-strandel-cells | od -c)"
-wl_get -t text/plain | cmp -s - <(printf 'ab\xc3\xa9\r\ncd\xe2\x82\xac\r\n') ||
+wl_get -t text/plain | cmp -s - <(printf 'ab\xc3\xa9\ncd\xe2\x82\xac\n') ||
   fail "text/plain reads $(wl_get -t text/plain | od -c)"
-wl_get | cmp -s - <(printf 'ab\xc3\xa9\r\ncd\xe2\x82\xac\r\n') || fail "wl-paste reads $(wl_get | od -c)"
+wl_get | cmp -s - <(printf 'ab\xc3\xa9\ncd\xe2\x82\xac\n') || fail "wl-paste reads $(wl_get | od -c)"
 
 # --- Into a second window, byte for byte -----------------------------------
 logB=$E2E_TMP/b.log
@@ -157,11 +159,29 @@ keys "$logB" ctrl+Home Down Down Down ctrl+v
 confirm "$logB"
 keys "$logB" ctrl+Home Down Down Down shift+Right shift+Right shift+Down ctrl+c
 wl_wait_change "$(printf 'XYZ\nuvw')"
-wl_get -t text/plain | cmp -s - <(printf 'XYZ\r\nuvw\r\n') ||
+wl_get -t text/plain | cmp -s - <(printf 'XYZ\nuvw\n') ||
   fail "the pasted text copies back as $(wl_get -t text/plain | od -c)"
+
+# --- The primary selection, where the compositor offers it -----------------
+# The Shift+arrow selection above made the block the primary selection.
+if grep -q 'zwp_primary_selection_device_manager_v1' "$logB"; then
+  wl_set strandel-e2e-mark
+  deadline=$((SECONDS + E2E_TIMEOUT))
+  until wl_get --primary -t text/plain | cmp -s - <(printf 'XYZ\nuvw\n'); do
+    [ $SECONDS -lt $deadline ] ||
+      fail "the primary selection reads $(wl_get --primary -t text/plain | od -c | head -3)"
+    sleep 0.1
+  done
+  wl_get --primary -t application/x-strandel-cells | cmp -s - <(printf 'XYZ\r\nuvw\r\n') ||
+    fail "the primary selection's own type reads $(wl_get --primary -t application/x-strandel-cells | od -c)"
+  [ "$(wl_get -t text/plain)" = strandel-e2e-mark ] || fail "the primary selection took the clipboard"
+  primary="; the primary selection"
+else
+  primary="; (the compositor offers no primary selection)"
+fi
 
 for pid in "$pidA" "$STRANDEL_PID"; do
   kill -0 "$pid" 2>/dev/null || fail "a Strandel window ended early"
   kill "$pid"
 done
-echo "PASS: native on Wayland: a file from the command line; copy under both types; byte for byte into a second window; wl-copy text pasted"
+echo "PASS: native on Wayland: a file from the command line; copy under both types; byte for byte into a second window; wl-copy text pasted$primary"

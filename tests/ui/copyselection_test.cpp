@@ -38,12 +38,14 @@ class CopySelection : public ::testing::Test {
 
 TEST_F(CopySelection, DragEitherWayThenCtrlCPutsTheBlockOnTheClipboard) {
   const std::string expected = "acd\r\n\r\ne fg\r\n";
+  // Other programs get each line ended by LF.
+  const std::string plain = "acd\n\ne fg\n";
 
   DragCells(grid, 5, 5, 2, 3);  // bottom-right to top-left
   EXPECT_EQ(grid->Selection(), (TGridRect{2, 3, 5, 5}));
   CtrlKey(grid, Qt::Key_C);
   EXPECT_EQ(ClipboardCells(), expected);
-  EXPECT_EQ(ClipboardText(), expected);
+  EXPECT_EQ(ClipboardText(), plain);
   EXPECT_EQ(form->holdclip->Text(), expected);
   // The grid, its current cell and its selection stay as they were.
   EXPECT_EQ(grid->Col(), 5);
@@ -56,7 +58,7 @@ TEST_F(CopySelection, DragEitherWayThenCtrlCPutsTheBlockOnTheClipboard) {
   DragCells(grid, 2, 3, 5, 5);  // top-left to bottom-right
   CtrlKey(grid, Qt::Key_C);
   EXPECT_EQ(ClipboardCells(), expected);
-  EXPECT_EQ(ClipboardText(), expected);
+  EXPECT_EQ(ClipboardText(), plain);
 }
 
 TEST_F(CopySelection, OneRowAndOneColumnAreCopiedASingleCellIsNot) {
@@ -85,27 +87,29 @@ TEST_F(CopySelection, SecondCopyReplacesTheFirstWhole) {
   DragCells(grid, 4, 5, 5, 5);
   CtrlKey(grid, Qt::Key_C);
   EXPECT_EQ(ClipboardCells(), "fg\r\n");
-  EXPECT_EQ(ClipboardText(), "fg\r\n");
+  EXPECT_EQ(ClipboardText(), "fg\n");
   EXPECT_EQ(form->holdclip->Text(), "fg\r\n");
 }
 
 TEST_F(CopySelection, HighBytesGoExactlyUnderOurTypeAndAsWindows1252Text) {
   // Bytes 0x80 to 0xFF in 8 rows of 16 cells.
-  std::string expected;
+  std::string expected, expectedLf;
   for (int r = 0; r < 8; ++r) {
     for (int c = 0; c < 16; ++c) {
       char b = char(0x80 + r * 16 + c);
       grid->SetCells(c, 10 + r, std::string(1, b));
       expected += b;
+      expectedLf += b;
     }
     expected += "\r\n";
+    expectedLf += "\n";
   }
   // The grid's columns are 64 pixels wide: make the block fit the view.
   for (int c = 0; c < 16; ++c) grid->SetColWidths(c, 20);
   DragCells(grid, 15, 17, 0, 10);
   CtrlKey(grid, Qt::Key_C);
   EXPECT_EQ(ClipboardCells(), expected);
-  EXPECT_EQ(ClipboardText(), PlainTextOfBytes(expected));
+  EXPECT_EQ(ClipboardText(), PlainTextOfBytes(expectedLf));
   QString text = QGuiApplication::clipboard()->text();
   EXPECT_EQ(text[0], QChar(0x20AC));  // 0x80 is the euro sign
   EXPECT_EQ(text[1], QChar(0xFFFD));  // 0x81 is undefined
@@ -115,7 +119,7 @@ TEST_F(CopySelection, HighBytesGoExactlyUnderOurTypeAndAsWindows1252Text) {
   grid->SetCells(1, 1, "\xa9");
   DragCells(grid, 0, 1, 1, 1);
   CtrlKey(grid, Qt::Key_C);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("\xc3\xa9\r\n"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("\xc3\xa9\n"));
 }
 
 TEST_F(CopySelection, PlainTextIsDecodedByTheCodePageOfTheGridFontsScript) {
@@ -124,10 +128,10 @@ TEST_F(CopySelection, PlainTextIsDecodedByTheCodePageOfTheGridFontsScript) {
     int charset;
     const char* plain;  // UTF-8
   } cases[] = {
-      {ANSI_CHARSET, "\xc3\xa1\xc3\xa2\xc3\xa3\r\n"},        // áâã
-      {GREEK_CHARSET, "\xce\xb1\xce\xb2\xce\xb3\r\n"},       // αβγ
-      {RUSSIAN_CHARSET, "\xd0\xb1\xd0\xb2\xd0\xb3\r\n"},     // бвг
-      {EASTEUROPE_CHARSET, "\xc3\xa1\xc3\xa2\xc4\x83\r\n"},  // áâă
+      {ANSI_CHARSET, "\xc3\xa1\xc3\xa2\xc3\xa3\n"},        // áâã
+      {GREEK_CHARSET, "\xce\xb1\xce\xb2\xce\xb3\n"},       // αβγ
+      {RUSSIAN_CHARSET, "\xd0\xb1\xd0\xb2\xd0\xb3\n"},     // бвг
+      {EASTEUROPE_CHARSET, "\xc3\xa1\xc3\xa2\xc4\x83\n"},  // áâă
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.charset);

@@ -374,6 +374,48 @@ TEST(FontCommand, SemiboldAndObliqueStylesBecomeBoldAndItalic) {
   }
 }
 
+// The style the chooser shows is the face the grid is drawn in: a family's
+// condensed and extra-light faces, which the grid's font (bold or not, italic
+// or not) cannot be drawn in, are not offered, and a typed face with the
+// regular preset shows its regular style.
+TEST(FontCommand, TheStyleShownIsTheFaceTheGridGets) {
+  auto form = ShowNewForm();
+  for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+    SCOPED_TRACE(family);
+    if (FamilyNamed(family).isEmpty()) GTEST_SKIP() << family << " is not installed";
+    QStringList offered;
+    QString shown;
+    RunFont(form.get(), [&](QWidget* w) {
+      QLineEdit* face = Child<QLineEdit>(w, "faceEdit");
+      QTest::keyClick(face, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(face, family);
+      QListWidget* styles = Child<QListWidget>(w, "styleList");
+      for (int i = 0; i < styles->count(); ++i) offered << styles->item(i)->text();
+      shown = Child<QLineEdit>(w, "styleEdit")->text();
+      PressOk(w);
+    });
+    EXPECT_EQ(shown, "Book") << "offered: " << offered.join(", ").toStdString();
+    for (const QString& style : offered) {
+      EXPECT_FALSE(style.contains("Condensed")) << style.toStdString();
+      EXPECT_FALSE(style.contains("ExtraLight")) << style.toStdString();
+    }
+    EXPECT_EQ(form->Grid->Font().Style(), 0u);
+    // Each style offered, chosen, is the face the grid is then drawn in.
+    for (const QString& style : offered) {
+      RunFont(form.get(), [&](QWidget* w) {
+        ClickItem(Child<QListWidget>(w, "styleList"), style);
+        PressOk(w);
+      });
+      EXPECT_EQ(QFontInfo(ToQFont(form->Grid->Font())).styleName(), style);
+    }
+    // Back to regular for the next family.
+    RunFont(form.get(), [&](QWidget* w) {
+      ClickItem(Child<QListWidget>(w, "styleList"), "Book");
+      PressOk(w);
+    });
+  }
+}
+
 TEST(FontCommand, ScriptBoxSetsTheCharset) {
   auto form = ShowNewForm();
   TStringGrid* grid = form->Grid;

@@ -98,3 +98,11 @@ TEST(Utf8CellName, LeadAndContinuationCells) {
 }
 
 }  // namespace
+
+TEST(PlaceDescriptionTest, LinesAndBytesFromOneTheMarginByName) {
+  EXPECT_EQ(RowDescription(0), "margin row");
+  EXPECT_EQ(RowDescription(3), "line 3");
+  EXPECT_EQ(RowDescription(1000000), "line 1000000");
+  EXPECT_EQ(ColumnDescription(0), "margin column");
+  EXPECT_EQ(ColumnDescription(2), "byte 2");
+}

@@ -55,8 +55,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"a.txt", "b.txt", "--help"}, Action::Help, "", false},
                       ArgsCase{{"-x"}, Action::UsageError, "", false},
                       ArgsCase{{"--bogus", "--help"}, Action::UsageError, "", false},
-                      ArgsCase{{"a.txt", "-h"}, Action::UsageError, "", false},
+                      // -h is --help.
+                      ArgsCase{{"-h"}, Action::Help, "", false},
+                      ArgsCase{{"a.txt", "-h"}, Action::Help, "", false},
+                      ArgsCase{{"--", "-h"}, Action::Run, "-h", true},
                       ArgsCase{{"-help"}, Action::UsageError, "", false}));
+
+struct QtOptionsCase {
+  std::vector<std::string> args;
+  std::vector<std::string> left;
+};
+
+// What the program judges before Qt starts: the arguments less Qt's options,
+// with and without their values, wherever they stand.
+TEST(WithoutQtOptionsTest, TakesQtsOptionsAsQtDoes) {
+  const std::vector<QtOptionsCase> cases = {
+      {{"-style", "fusion", "a.txt"}, {"a.txt"}},
+      {{"a.txt", "--platform", "xcb"}, {"a.txt"}},
+      {{"-style=fusion", "-reverse", "--widgetcount", "a"}, {"a"}},
+      {{"-display", ":1", "-name", "n", "-geometry", "10x10", "-title", "t", "a"}, {"a"}},
+      {{"-qwindowgeometry", "1x1", "-qwindowtitle", "t", "-qwindowicon", "i", "a"}, {"a"}},
+      {{"-platformtheme", "gtk3", "-plugin", "p", "-session", "s", "-stylesheet", "x"}, {}},
+      // Qt takes its options after "--" too, and one of a value only with a value.
+      {{"--", "-style", "fusion", "a"}, {"--", "a"}},
+      {{"a", "-style"}, {"a", "-style"}},
+      // Not Qt's: kept for the program to refuse, or to take as a file.
+      {{"--bogus", "-x", "-h", "--help", "-stylish", "b"},
+       {"--bogus", "-x", "-h", "--help", "-stylish", "b"}},
+  };
+  for (const QtOptionsCase& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    EXPECT_EQ(WithoutQtOptions(c.args), c.left) << shown;
+  }
+  // Two files stay two files beside Qt's options: a usage error.
+  EXPECT_EQ(ParseCommandLine(WithoutQtOptions({"-style", "fusion", "a", "b"})).action,
+            Action::UsageError);
+  EXPECT_EQ(ParseCommandLine(WithoutQtOptions({"-platform", "xcb", "a"})).file, "a");
+}
 
 TEST(UsageLineTest, OneLineNamingTheErrorAndTheForm) {
   const CommandLine line = ParseCommandLine({"a", "b"});
@@ -69,7 +105,7 @@ TEST(UsageLineTest, OneLineNamingTheErrorAndTheForm) {
 TEST(HelpTextTest, StartsWithTheUsageAndNamesEveryOption) {
   const std::string help = HelpText("strandel");
   EXPECT_EQ(help.rfind("usage: strandel [--help] [--version] [FILE]\n", 0), 0u);
-  EXPECT_NE(help.find("--help"), std::string::npos);
+  EXPECT_NE(help.find("-h, --help"), std::string::npos);
   EXPECT_NE(help.find("--version"), std::string::npos);
   EXPECT_EQ(help.back(), '\n');
   EXPECT_EQ(VersionText().rfind("strandel ", 0), 0u);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/access/tstringgridcellaccessible.h"
+#include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
 #include "toolkit/grid/tstringgrid.h"
 
@@ -170,4 +171,12 @@ bool TStringGridAccessible::isRowSelected(int row) const {
 
 void TStringGridAccessible::modelChange(QAccessibleTableModelChangeEvent*) {
   Delete(cells_.RemoveOutside(Grid()->ColCount(), Grid()->RowCount()));
+}
+
+QString TStringGridAccessible::columnDescription(int column) const {
+  return QString::fromStdString(ColumnDescription(column));
+}
+
+QString TStringGridAccessible::rowDescription(int row) const {
+  return QString::fromStdString(RowDescription(row));
 }

@@ -57,8 +57,11 @@ class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableI
   QAccessibleInterface* cellAt(int row, int column) const override;
   int selectedCellCount() const override;
   QList<QAccessibleInterface*> selectedCells() const override;
-  QString columnDescription(int) const override { return QString(); }
-  QString rowDescription(int) const override { return QString(); }
+  // Where a row or column lies in the file: "line 3", "byte 2", "margin row",
+  // "margin column" (an addition: a screen reader counts the margin and from
+  // one, so the table's own indexes do not say it).
+  QString columnDescription(int column) const override;
+  QString rowDescription(int row) const override;
   // A row (column) counts as selected when the selection spans all columns
   // (rows).
   int selectedColumnCount() const override;

@@ -231,6 +231,26 @@ void FontChooser::FillFaces() {
   faceList_->setCurrentRow(presetRow);
 }
 
+namespace {
+
+// The names of the faces that a font of `family` is drawn with, bold or not,
+// italic or not, as the grid's font is.
+QStringList ReachableStyles(const QString& family) {
+  QStringList names;
+  for (TFontStyles style : {TFontStyles(0), TFontStyles(fsItalic), TFontStyles(fsBold),
+                            TFontStyles(fsBold | fsItalic)}) {
+    TFont font;
+    font.SetName(family.toStdString());
+    font.SetHeight(-12);
+    font.SetStyle(style);
+    const QString name = QFontInfo(ToQFont(font)).styleName();
+    if (!name.isEmpty() && !names.contains(name)) names << name;
+  }
+  return names;
+}
+
+}  // namespace
+
 void FontChooser::FillStyles() {
   QListWidgetItem* face = faceList_->currentItem();
   // The style to keep: the one chosen so far, else the preset's.
@@ -261,6 +281,13 @@ void FontChooser::FillStyles() {
   std::stable_sort(styles.begin(), styles.end(), [](const Style& a, const Style& b) {
     return a.weight != b.weight ? a.weight < b.weight : a.italic < b.italic;
   });
+  // Only the styles the grid's font can be drawn in: its style is bold or
+  // not and italic or not, so a family's condensed, light or other faces
+  // (DejaVu Sans Condensed, ExtraLight) would show one face here and give the
+  // grid another.
+  const QStringList reachable = ReachableStyles(family);
+  if (!reachable.isEmpty())
+    std::erase_if(styles, [&](const Style& style) { return !reachable.contains(style.name); });
   for (const Style& style : styles) {
     auto* item = new QListWidgetItem(style.name);
     item->setData(WeightRole, style.weight);

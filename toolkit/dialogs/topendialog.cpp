@@ -1,6 +1,7 @@
 #include "toolkit/dialogs/topendialog.h"
 
 #include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QTreeView>
 #include <QWidget>
 #include <algorithm>
@@ -45,16 +47,52 @@ class FileDialog : public QFileDialog {
   bool pathMustExist_;
 };
 
+// Whether the icon draws anything at the size of a list's icons.
+bool Draws(const QIcon& icon) {
+  return !icon.isNull() && !icon.pixmap(QSize(16, 16)).isNull();
+}
+
+QStyle::StandardPixmap StandardPixmap(QAbstractFileIconProvider::IconType type) {
+  switch (type) {
+    case QAbstractFileIconProvider::Computer:
+      return QStyle::SP_ComputerIcon;
+    case QAbstractFileIconProvider::Desktop:
+      return QStyle::SP_DesktopIcon;
+    case QAbstractFileIconProvider::Trashcan:
+      return QStyle::SP_TrashIcon;
+    case QAbstractFileIconProvider::Network:
+      return QStyle::SP_DriveNetIcon;
+    case QAbstractFileIconProvider::Drive:
+      return QStyle::SP_DriveHDIcon;
+    case QAbstractFileIconProvider::Folder:
+      return QStyle::SP_DirIcon;
+    case QAbstractFileIconProvider::File:
+      break;
+  }
+  return QStyle::SP_FileIcon;
+}
+
 // Icons and type names by the file's name alone. Qt's own provider reads the
 // start of every file in the folder to guess its type, on the GUI thread: a
 // slow file froze the dialog, and files the user never chose were opened.
+//
+// An icon is only given when it can be drawn: a theme's icon that exists only
+// as SVG, with no SVG image plugin installed, is not null but draws nothing,
+// and the dialog's places list then scaled its empty picture (a warning on
+// standard error per place). Such an icon gives way to the style's, and
+// where that draws nothing either, to no icon.
 class NameOnlyIconProvider : public QAbstractFileIconProvider {
  public:
-  QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+  QIcon icon(IconType type) const override {
+    const QIcon themed = QAbstractFileIconProvider::icon(type);
+    if (Draws(themed)) return themed;
+    const QIcon styled = QApplication::style()->standardIcon(StandardPixmap(type));
+    return Draws(styled) ? styled : QIcon();
+  }
   QIcon icon(const QFileInfo& info) const override {
     if (info.isDir()) return icon(info.isRoot() ? Drive : Folder);
     const QIcon themed = QIcon::fromTheme(MimeType(info).iconName());
-    return themed.isNull() ? icon(File) : themed;
+    return Draws(themed) ? themed : icon(File);
   }
   QString type(const QFileInfo& info) const override {
     if (info.isRoot()) return QFileDialog::tr("Drive");

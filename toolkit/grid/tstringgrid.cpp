@@ -376,7 +376,10 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) CancelMode();
+  if (event->button() != Qt::LeftButton) return;
+  const bool wasDragging = dragging_;
+  CancelMode();
+  if (wasDragging) emit selectionMade();
 }
 
 // While the pointer lies beyond the whole cells, the anchor moves one cell
@@ -461,8 +464,10 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  const TGridRect before = Selection();
   Apply(move);
   event->accept();
+  if (move.keepAnchor && !(Selection() == before)) emit selectionMade();
 }
 
 // Tab and Shift+Tab move the current cell, not the keyboard focus.

@@ -142,6 +142,13 @@ class TStringGrid : public QAbstractScrollArea {
   // from the keyboard).
   bool LooksFocused() const;
 
+ signals:
+  // The user has made a selection: a press of the left button (a drag, a
+  // click, a Shift+click) has been released, or a key with Shift has changed
+  // the selection. Not raised while a drag goes on, nor for a selection that
+  // a program sets.
+  void selectionMade();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -4,10 +4,12 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <utility>
 
 #include "toolkit/core/shell/exception.h"
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/core/text/utf8sequence.h"
+#include "toolkit/shell/primaryselectiondata.h"
 
 void TRichEdit::CopyToClipboard(int codePage) {
   CopyToClipboard(PlainTextOfBytes(buffer_.SelectedText(), codePage));
@@ -19,8 +21,25 @@ void TRichEdit::CopyToClipboard(const std::string& plainText) {
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(CellsMimeType),
                 QByteArray(bytes.data(), qsizetype(bytes.size())));
-  data->setText(QString::fromStdString(plainText));
+  const QString text = PlainText(plainText);
+  data->setText(text);
+  data->setData(QString::fromLatin1(Utf8TextMimeType), text.toUtf8());
   QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString TRichEdit::PlainText(const std::string& plainText) {
+  QString text = QString::fromStdString(plainText);
+  // The buffer ends its lines with CR LF; text on a Linux clipboard ends them
+  // with LF, as editors save it and terminals run it.
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return text;
+}
+
+void TRichEdit::OfferAsPrimarySelection(std::string bytes, std::string plainText) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (bytes.empty() || !clipboard->supportsSelection()) return;
+  clipboard->setMimeData(new PrimarySelectionData(std::move(bytes), std::move(plainText)),
+                         QClipboard::Selection);
 }
 
 namespace {

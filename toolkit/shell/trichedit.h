@@ -5,12 +5,13 @@
 // On the clipboard the text travels twice: its exact bytes under our own MIME
 // type, and as plain text for other programs (the bytes when they are valid
 // UTF-8, otherwise each byte as its character in the code page the grid
-// shows). Paste reads our
+// shows; each line ended by LF, where the buffer has CR LF). Paste reads our
 // own type when it is there, otherwise the plain text as UTF-8. What the
 // commands make of the lines is theirs.
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,9 @@ class TRichEdit : public QObject {
  public:
   // The MIME type under which the exact bytes go to the clipboard.
   static constexpr const char* CellsMimeType = "application/x-strandel-cells";
+  // The plain text is also offered under this type, which X11 programs ask
+  // for by name (Qt offers text/plain as UTF8_STRING, STRING and TEXT).
+  static constexpr const char* Utf8TextMimeType = "text/plain;charset=utf-8";
 
   explicit TRichEdit(QObject* owner = nullptr) : QObject(owner), lines_(buffer_) {}
 
@@ -53,8 +57,19 @@ class TRichEdit : public QObject {
   // an empty selection leaves the clipboard alone. The plain text of bytes
   // that are not UTF-8 is decoded by the code page (toolkit/core/codepage.h).
   void CopyToClipboard(int codePage = DefaultCodePage);
-  // The same with `plainText` (UTF-8) as the text for other programs.
+  // The same with `plainText` (UTF-8, its lines ended by CR LF as the
+  // buffer's) as the text for other programs.
   void CopyToClipboard(const std::string& plainText);
+  // The plain-text form of a copy for other programs: `plainText` (UTF-8)
+  // with each CR LF made an LF, the Linux convention.
+  static QString PlainText(const std::string& plainText);
+  // Offers `bytes` (a buffer's text) and its `plainText` (as for
+  // CopyToClipboard) in the same forms as a copy as the system's PRIMARY
+  // selection, which X11 and Wayland programs paste with the middle button;
+  // each form is made only when a program asks for it. The clipboard itself
+  // is not touched. Nothing happens for empty bytes or where the platform has
+  // no such selection.
+  static void OfferAsPrimarySelection(std::string bytes, std::string plainText);
   // Replaces the selection (after Lines().Clear(), the empty text) by the clipboard's
   // text, encoded in `codePage` when it is not our own type. A clipboard without
   // text leaves the buffer alone. A text that would

@@ -315,7 +315,16 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 
 }  // namespace
 
-std::string PlainTextOf(std::string_view bytes) {
+namespace {
+
+std::string WithLfLineEnds(std::string text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+std::string DecodedText(std::string_view bytes) {
   bool valid = true;
   for (std::size_t i = 0; i < bytes.size() && valid;) {
     const std::size_t n = Utf8SequenceLength(bytes.substr(i));
@@ -335,6 +344,12 @@ std::string PlainTextOf(std::string_view bytes) {
     AppendUtf8(out, cp);
   }
   return out;
+}
+
+}  // namespace
+
+std::string PlainTextOf(std::string_view bytes) {
+  return WithLfLineEnds(DecodedText(bytes));
 }
 
 std::string Escaped(std::string_view bytes) {

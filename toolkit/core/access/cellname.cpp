@@ -1,5 +1,7 @@
 #include "toolkit/core/access/cellname.h"
 
+#include <string>
+
 #include "toolkit/core/text/utf8sequence.h"
 
 namespace {
@@ -91,4 +93,12 @@ std::u16string Utf8CellName(std::string_view row, std::size_t at,
     name += char16_t(c);
   }
   return place.lead == at ? name : u"part of " + name;
+}
+
+std::string RowDescription(int row) {
+  return row == 0 ? "margin row" : "line " + std::to_string(row);
+}
+
+std::string ColumnDescription(int col) {
+  return col == 0 ? "margin column" : "byte " + std::to_string(col);
 }

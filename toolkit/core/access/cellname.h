@@ -32,3 +32,8 @@ std::u16string CellName(std::string_view bytes,
 // cell as CellName names it.
 std::u16string Utf8CellName(std::string_view row, std::size_t at,
                             const std::function<char16_t(unsigned char)>& charOf);
+// What a screen reader hears of a row's and a column's place in the file: row
+// n holds line n and column k byte k of its line, both from 1; row 0 and
+// column 0 are the grid's margin.
+std::string RowDescription(int row);
+std::string ColumnDescription(int col);

@@ -1,0 +1,25 @@
+#include "commands/offerselection.h"
+
+#include "commands/core/blocktext.h"
+#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/shell/richeditbuffer.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/trichedit.h"
+
+void OfferSelectionAsPrimary(const TStringGrid& grid) {
+  const TGridRect selection = grid.Selection();
+  if (selection.Left == selection.Right && selection.Top == selection.Bottom) return;
+  // The block's bytes, gathered as a copy gathers them into its buffer, in a
+  // buffer of this offer's own: at most the capacity, so a huge block stops
+  // at its first line beyond it.
+  RichEditBuffer block;
+  try {
+    ForEachBlockLine(
+        grid.Store(), selection, [&block](std::string_view line) { block.AddLine(line); },
+        RichEditBuffer::Capacity);
+  } catch (const EOutOfResources&) {
+    return;
+  }
+  TRichEdit::OfferAsPrimarySelection(
+      block.Text(), BlockPlainText(grid.Store(), selection, grid.Canvas().CodePage()));
+}

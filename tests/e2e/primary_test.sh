@@ -1,0 +1,112 @@
+# The PRIMARY selection in the real program, read by another program with
+# `xclip -selection primary`: a block dragged with the mouse, and one changed
+# with Shift and the arrow keys, is offered in the forms of a copy (our own
+# type with CR LF, the text with LF) while the clipboard keeps what it held;
+# a single cell, a block over the buffer's capacity and a block holding a NUL
+# offer nothing and show no box; a middle click on the grid changes nothing.
+set -uo pipefail
+source "$E2E_LIB"
+source "$(dirname "$0")/cliplib.sh"
+
+fixtures=$(cd "$(dirname "$0")/../fixtures/clip" && pwd)
+
+primary_set() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  printf '%s' "$1" | xclip -i -selection primary >/dev/null 2>&1
+  until [ "$(primary_get)" = "$1" ]; do
+    [ $SECONDS -lt $deadline ] || fail "xclip did not take the primary selection"
+    sleep 0.02
+  done
+}
+primary_get() {
+  if [ -n "${1:-}" ]; then
+    xclip -o -selection primary -t "$1" 2>/dev/null
+  else
+    xclip -o -selection primary 2>/dev/null
+  fi
+}
+primary_wait_change() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ "$(primary_get)" = "$1" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the primary selection stayed \"$1\""
+    sleep 0.05
+  done
+}
+# primary_is CRLF-BYTES: the primary selection holds them under our type and
+# the same with LF line ends as each text target.
+primary_is() {
+  local target
+  primary_get "$CELLS_TYPE" | cmp -s - <(printf '%s' "$1") ||
+    fail "our type reads $(primary_get "$CELLS_TYPE" | od -c | head -3)"
+  for target in UTF8_STRING STRING text/plain "text/plain;charset=utf-8"; do
+    primary_get "$target" | cmp -s - <(printf '%s' "$1" | sed 's/\r$//') ||
+      fail "$target reads $(primary_get "$target" | od -c | head -3)"
+  done
+}
+
+strandel_start
+win=$(wait_for_window "Strandel Program")
+load_file "$win" "$fixtures/grid.txt"
+measure_text_cells "$win" || fail "the cells of the load could not be measured"
+read -r x3 y2 <<<"$(cell_point "$win" 3 2)" || fail "cell (3, 2) not found"
+read -r x5 y4 <<<"$(cell_point "$win" 5 4)" || fail "cell (5, 4) not found"
+block() { sed -n "$3,$4p" "$fixtures/grid.txt" | LC_ALL=C cut -b "$1-$2" | sed 's/$/\r/'; }
+
+# --- A drag: the block is the primary selection, the clipboard is kept ------
+clip_set "clipboard kept"
+primary_set "before"
+drag "$win" "$x5" "$y4" "$x3" "$y2"
+primary_wait_change "before"
+primary_is "$(block 3 5 2 4)"$'\n'
+[ "$(clip_get)" = "clipboard kept" ] || fail "selecting changed the clipboard to $(clip_get | head -2)"
+targets=$(primary_get TARGETS)
+grep -qx "$CELLS_TYPE" <<<"$targets" || fail "TARGETS lacks $CELLS_TYPE: $targets"
+
+# --- Shift and an arrow key change the block: offered again -----------------
+# After the drag the current cell is (5, 4); Shift+Left makes the block 3..4.
+primary_set "before"
+send_keys "$win" shift+Left
+primary_wait_change "before"
+primary_is "$(block 3 4 2 4)"$'\n'
+[ "$(clip_get)" = "clipboard kept" ] || fail "Shift+Left changed the clipboard"
+
+# --- A single cell offers nothing; a middle click changes nothing -----------
+primary_set "kept"
+click_cell "$win" "$x3" "$y2"
+xdotool mousemove "$x5" "$y4" click 2
+assert_responsive "$win"
+[ "$(primary_get)" = "kept" ] || fail "a single cell changed the primary selection"
+[ "$(grid_text "$win" | od -An -tx1)" = "$({ printf '\r\n'; sed 's/$/\r/' "$fixtures/grid.txt"; printf '\r\n'; } | od -An -tx1)" ] ||
+  fail "a middle click changed the grid"
+
+# --- Blocks a copy refuses: nothing offered, no box -------------------------
+# 65,536 characters with their CR LFs fit: rows 0 and 513 are empty (2 + 2),
+# 511 lines of 126 bytes and one of 122, each + CR LF, make 65,532. One more
+# character does not.
+awk 'BEGIN { for (i = 0; i < 511; i++) { s = ""; for (j = 0; j < 126; j++) s = s "w"; print s } }' \
+  >"$E2E_TMP/large.txt"
+printf '%s\n' "$(head -c 122 /dev/zero | tr '\0' 'w')" >>"$E2E_TMP/large.txt"
+load_file "$win" "$E2E_TMP/large.txt"
+primary_set "before"
+send_keys "$win" ctrl+Home ctrl+shift+End
+primary_wait_change "before"
+[ "$(primary_get "$CELLS_TYPE" | wc -c)" -eq 65536 ] || fail "the largest block is not offered whole"
+printf 'x\n' >>"$E2E_TMP/large.txt"
+load_file "$win" "$E2E_TMP/large.txt"
+printf 'ab\0cd\nef\n' >"$E2E_TMP/nul.txt"
+clip_set "clipboard kept"
+for file in large nul; do
+  [ $file = nul ] && load_file "$win" "$E2E_TMP/nul.txt"
+  primary_set "kept"
+  before=$(visible_window_count)
+  send_keys "$win" ctrl+Home ctrl+shift+End
+  assert_responsive "$win"
+  [ "$(visible_window_count)" -eq "$before" ] || fail "the $file block showed a box"
+  [ "$(primary_get)" = "kept" ] || fail "the $file block changed the primary selection"
+done
+[ "$(clip_get)" = "clipboard kept" ] || fail "selecting changed the clipboard"
+
+close_window "$win"
+wait_for_exit || fail "exit status $?"
+[ ! -s "$STRANDEL_LOG" ] || fail "the program wrote: $(cat "$STRANDEL_LOG")"
+echo "PASS: selected blocks are the primary selection in the forms of a copy; refused ones offer nothing"
