@@ -222,26 +222,49 @@ class Block {
     PushEnd(PoolSize());
   }
 
-  // Rows r to r + ends.size() - 1 of a plain block, past every row stored,
-  // from PlainCol(): row r + k holds data[ends[k - 1], ends[k]), from `from`
-  // for k = 0.
-  void AppendPlainRows(int r, const char* data, std::uint32_t from,
-                       std::span<const std::uint32_t> ends, std::size_t hint) {
+  // Rows r to r + rows.size() - 1 of a plain block, past every row stored,
+  // from PlainCol(): `total` bytes in all, each row copied once.
+  void AppendPlainRows(int r, std::span<const std::string_view> rows, std::size_t total,
+                       std::size_t hint) {
     const std::size_t oldSize = PoolSize();
-    Grow(data + from, ends.back() - from, r + static_cast<int>(ends.size()) - 1, hint);
+    std::uint8_t* to = Room(total, r + static_cast<int>(rows.size()) - 1, hint);
     while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
     if (wide_)
-      PutEnds(ends32_, oldSize - from, ends);
+      PutRows(ends32_, to, oldSize, rows);
     else
-      PutEnds(ends16_, oldSize - from, ends);
+      PutRows(ends16_, to, oldSize, rows);
   }
   template <class End>
-  static void PutEnds(std::vector<End>& out, std::size_t offset,
-                      std::span<const std::uint32_t> ends) {
-    const std::size_t at = out.size();
-    out.resize(at + ends.size());
-    End* to = out.data() + at;
-    for (std::size_t k = 0; k < ends.size(); ++k) to[k] = static_cast<End>(offset + ends[k]);
+  static void PutRows(std::vector<End>& ends, std::uint8_t* to, std::size_t offset,
+                      std::span<const std::string_view> rows) {
+    const std::size_t at = ends.size();
+    ends.resize(at + rows.size());
+    End* end = ends.data() + at;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const std::size_t n = rows[k].size();
+      CopyBytes(to, rows[k].data(), n);
+      to += n;
+      offset += n;
+      end[k] = static_cast<End>(offset);
+    }
+  }
+  // A row's bytes to fresh memory: short rows, the lines of a narrow file,
+  // without a call or a loop whose length the processor cannot predict.
+  __attribute__((always_inline)) static void CopyBytes(std::uint8_t* to, const char* from,
+                                                       std::size_t n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = static_cast<std::uint8_t>(from[0]);
+      to[n / 2] = static_cast<std::uint8_t>(from[n / 2]);
+      to[n - 1] = static_cast<std::uint8_t>(from[n - 1]);
+    }
   }
 
   // Appends n bytes at col to row r, the last row stored, when it is a plain
@@ -363,6 +386,28 @@ class Block {
       return;
     }
     GrowVector(data, n, r, hint);
+  }
+
+  // n bytes more at the end of the pool, to be written by the caller, when
+  // row r is written: in the arena while it has room after this block, else
+  // in the vector (as Grow).
+  std::uint8_t* Room(std::size_t n, int r, std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    const std::size_t newSize = oldSize + n;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    if (arena_ && arena_->Extend(ext_ + extSize_, n)) {
+      extSize_ = newSize;
+      return ext_ + oldSize;
+    }
+    if (arena_) {
+      pool_.assign(ext_, ext_ + extSize_);  // no room left: a pool of its own
+      arena_.reset();
+      ext_ = nullptr;
+      extSize_ = 0;
+    }
+    ReservePool(oldSize, newSize, r, hint);
+    pool_.resize(newSize);
+    return pool_.data() + oldSize;
   }
 
   // Room in the pool for `newSize` bytes when row r is written: as much as
@@ -836,39 +881,39 @@ void CellStore::SetRun(int col, int row, std::string_view bytes) {
   d.WriteOpen(col, bytes.data(), n);
 }
 
-void CellStore::AppendRows(int col, int firstRow, std::string_view bytes,
-                           std::span<const std::uint32_t> ends) {
+void CellStore::AppendRows(int col, int firstRow, std::span<const std::string_view> rows) {
   Impl& d = *impl_;
-  const std::size_t rows = ends.size();
-  if (rows == 0) return;
+  const std::size_t count = rows.size();
+  if (count == 0) return;
   if (firstRow < 0 || firstRow > MaxIndex ||
-      static_cast<std::size_t>(MaxIndex - firstRow) < rows - 1)
+      static_cast<std::size_t>(MaxIndex - firstRow) < count - 1)
     throw std::out_of_range("cell rows out of range");
-  bool back = false;
-  for (std::size_t k = 1; k < rows; ++k) back |= ends[k] < ends[k - 1];
-  if (back || ends.back() > bytes.size()) throw std::invalid_argument("row ends out of order");
   std::size_t i = 0;
-  while (i < rows) {
-    const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
-    if (ends[i] == start) {  // an empty row sets nothing
+  while (i < count) {
+    if (rows[i].empty()) {  // an empty row sets nothing
       ++i;
       continue;
     }
     const int row = firstRow + static_cast<int>(i);
-    if (d.tail && row > d.tailRow && row <= d.tailBlockEnd && col == d.tail->PlainCol() &&
-        bytes.size() <= d.tailRoom) {
+    if (d.tail && row > d.tailRow && row <= d.tailBlockEnd && col == d.tail->PlainCol()) {
       // The rows that go to the tail block, all at once, but for empty rows
       // at the end, which need not be stored.
-      std::size_t last = std::min(rows - 1, i + static_cast<std::size_t>(d.tailBlockEnd - row));
-      while (last > i && ends[last] == ends[last - 1]) --last;
-      d.tail->AppendPlainRows(row & kRowMask, bytes.data(), start, ends.subspan(i, last - i + 1),
-                              d.appendHint);
-      d.tailRow = firstRow + static_cast<int>(last);
-      d.cache.row = -1;
-      i = last + 1;
-      continue;
+      std::size_t last = std::min(count - 1, i + static_cast<std::size_t>(d.tailBlockEnd - row));
+      while (last > i && rows[last].empty()) --last;
+      std::size_t total = 0, longest = 0;
+      for (std::size_t k = i; k <= last; ++k) {
+        total += rows[k].size();
+        longest = std::max(longest, rows[k].size());
+      }
+      if (longest <= d.tailRoom) {
+        d.tail->AppendPlainRows(row & kRowMask, rows.subspan(i, last - i + 1), total, d.appendHint);
+        d.tailRow = firstRow + static_cast<int>(last);
+        d.cache.row = -1;
+        i = last + 1;
+        continue;
+      }
     }
-    SetRun(col, row, bytes.substr(start, ends[i] - start));
+    SetRun(col, row, rows[i]);
     ++i;
   }
 }
