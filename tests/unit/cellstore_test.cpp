@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -14,6 +17,23 @@
 #include <vector>
 
 using namespace std::string_literals;
+
+// Every allocation of the test program is counted, so that a test can tell
+// how many a step makes.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -471,6 +491,40 @@ TEST(CellStore, AppendedRowsCostTheirBytes) {
     EXPECT_LE(store.MemoryUsage(), cells + c.bytesPerRow * c.rows + (64 << 10)) << c.name;
     EXPECT_EQ(store.Get(c.length, c.rows), "p") << c.name;
     EXPECT_EQ(store.Get(c.length + 1, c.rows), "") << c.name;
+  }
+}
+
+// The blocks of a load live in its arena, their end offsets too: rows
+// appended in batches, as Read File appends short lines, and one by one,
+// make no allocation per block of rows.
+TEST(CellStore, AppendedRowsMakeNoAllocationPerBlock) {
+  constexpr int kRows = 400000;  // over 1,500 blocks of rows, 1.2 MB: an arena
+  for (bool batched : {true, false}) {
+    SCOPED_TRACE(batched ? "in batches" : "one by one");
+    CellStore store;
+    store.ReserveForAppend(kRows, std::uint64_t{kRows} * 3);
+    const std::vector<std::string_view> rows(1000, "abc");
+    const long before = allocations;
+    for (int row = 1; row <= kRows; row += batched ? 1000 : 1) {
+      if (batched)
+        store.AppendRows(1, row, rows);
+      else
+        store.SetRun(1, row, "abc");
+    }
+    EXPECT_EQ(allocations - before, 0);
+    store.ReserveForAppend(0, 0);
+    EXPECT_EQ(store.Get(3, kRows), "c");
+    EXPECT_EQ(store.Get(4, kRows), "");
+    // A change in a block that lives in the arena works as ever.
+    store.Set(2, 5, "long");
+    store.ClearRect(1, 7, 2, 7);
+    EXPECT_EQ(Walk(store, 5, 7), (Cells{{{5, 1}, "a"},
+                                        {{5, 2}, "long"},
+                                        {{5, 3}, "c"},
+                                        {{6, 1}, "a"},
+                                        {{6, 2}, "b"},
+                                        {{6, 3}, "c"},
+                                        {{7, 3}, "c"}}));
   }
 }
 
