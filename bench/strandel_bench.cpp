@@ -1,6 +1,8 @@
 // Measures one case of the program's own code paths on the offscreen
 // platform and prints key=value lines for bench/run:
-//   strandel_bench read  FILE   Read File: seconds, hwm_growth_bytes
+//   strandel_bench read  FILE   Read File: seconds, hwm_growth_bytes (the
+//                               peak resident memory over what the process
+//                               held when the dialog was answered)
 //   strandel_bench refit FILE   RefitGrid of the loaded grid: seconds
 //   strandel_bench paint FILE   full repaints of a 1920x1080 grid viewport at
 //                               the top and after Ctrl+End: paint_*_seconds
@@ -67,14 +69,24 @@ void WhenModal(std::function<void(QWidget*)> answer) {
   });
 }
 
+// Makes VmHWM start again from the memory the process holds now.
+void ResetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // Loads `path` through the real Read File command; returns the seconds from
-// the dialog's acceptance to the command's end.
-double Load(TForm1& form, const QString& path) {
+// the dialog's acceptance to the command's end. `rssAtAccept`, when given,
+// gets the resident memory in KiB at that moment, and the peak is reset to it.
+double Load(TForm1& form, const QString& path, long* rssAtAccept = nullptr) {
   double accepted = 0;
   WhenModal([&](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     if (!dialog) std::exit(3);
     dialog->selectFile(path);
+    if (rssAtAccept) {
+      ResetPeakMemory();
+      *rssAtAccept = StatusKb("VmRSS:");
+    }
     accepted = Now();
     QMetaObject::invokeMethod(dialog, "accept");
   });
@@ -154,8 +166,10 @@ int main(int argc, char** argv) {
 
   if (mode == "read") {
     auto form = NewForm(696, 480);
-    long rssBefore = StatusKb("VmRSS:");
-    double seconds = Load(*form, path);
+    // The dialog's own memory (a few MB, whatever the file) is not counted,
+    // as its time is not.
+    long rssBefore = 0;
+    double seconds = Load(*form, path, &rssBefore);
     long hwm = StatusKb("VmHWM:");
     std::printf("seconds=%.6f\nhwm_growth_bytes=%ld\n", seconds, (hwm - rssBefore) * 1024);
   } else if (mode == "refit") {

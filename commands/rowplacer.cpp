@@ -1,7 +1,6 @@
 #include "commands/rowplacer.h"
 
 #include <array>
-#include <cstdint>
 #include <span>
 
 #include "toolkit/core/text/textextent.h"
@@ -47,20 +46,19 @@ void RowPlacer::ApplyRowHeights() {
     grid_.SetRowHeightRange(span.from, span.to, span.size);
 }
 
-// A piece that the batch does not take. The rows gathered go first; a line
-// that has just begun starts a new batch, any other goes on straight into
-// its row.
+// A piece that the batch does not take: the second piece of a line. The
+// rows gathered go first, the line's first piece with them, and the line
+// goes on straight into its row.
 void RowPlacer::PieceStraight(std::string_view piece) {
   if (!direct_) {
     Flush();
-    if (col_ == 1 && piece.size() <= ShortPiece && batch_.Add(piece)) return;
     direct_ = true;
   }
   sizer_.AddPiece(col_, piece);
   grid_.AppendCellRun(col_, row_ + 1, piece);
 }
 
-// The rows gathered, and the beginning of the row being gathered, to the
+// The rows gathered, and the first piece of the row being gathered, to the
 // sizer and the grid.
 void RowPlacer::Flush() {
   if (batch_.Empty()) return;
@@ -68,14 +66,12 @@ void RowPlacer::Flush() {
     RowBatch& batch;
     ~Clear() { batch.Clear(); }
   } clear{batch_};
-  const std::string_view bytes = batch_.Bytes();
-  const std::span<const std::uint32_t> ends = batch_.Ends();
+  const std::span<const std::string_view> rows = batch_.Rows();
   if (batch_.EndsWithOpenRow()) {
-    const std::span<const std::uint32_t> ended = ends.first(ends.size() - 1);
-    sizer_.AddLines(batch_.FirstRow(), bytes, ended);
-    sizer_.AddPiece(1, bytes.substr(ended.empty() ? 0 : ended.back()));
+    sizer_.AddLines(batch_.FirstRow(), rows.first(rows.size() - 1));
+    sizer_.AddPiece(1, rows.back());
   } else {
-    sizer_.AddLines(batch_.FirstRow(), bytes, ends);
+    sizer_.AddLines(batch_.FirstRow(), rows);
   }
-  grid_.AppendCellRuns(1, batch_.FirstRow(), bytes, ends);
+  grid_.AppendCellRuns(1, batch_.FirstRow(), rows);
 }

@@ -1,9 +1,12 @@
 // The second pass of a file load as a line sink of TextFileReader::ReadLines:
 // each line into its row of the grid from column 1, its columns and row
 // sized as it arrives by the running maxima of the canvas's character
-// extents (RunningMaxSizer). Short lines gather in a RowBatch that is sized,
-// and taken by the grid, a block of rows at a time; a long piece goes
-// straight into its row, and so does the rest of its line.
+// extents (RunningMaxSizer). Lines that come in one piece gather in a
+// RowBatch that is sized, and taken by the grid, a block of rows at a time,
+// each copied once from the reader's buffer to its place in the store: the
+// batch is handed over at the latest at each BufferEnd, before the reader
+// refills its buffer. The rest of a line whose first piece went with a batch
+// (a line across buffers, or with CRs inside) goes straight into its row.
 //
 // The file must be the one the first pass counted: a line more, or longer,
 // than counted throws EInOutError from Piece or LineEnd, and a line less
@@ -12,7 +15,6 @@
 // the characters placed so far.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 #include "commands/core/rowbatch.h"
@@ -27,9 +29,6 @@ class RowPlacer {
   // Row heights go to the grid for rows up to each multiple of this, where
   // the grid keeps its sizes in blocks, so that it takes whole blocks at once.
   static constexpr int RowsPerHeightFlush = SizeArray::BlockSize;
-  // Pieces up to this long go through the batch (measured: longer ones are
-  // as fast straight into the grid, without the batch's copy).
-  static constexpr std::size_t ShortPiece = 256;
 
   // `lines` and `longest`: what the first pass counted.
   RowPlacer(TStringGrid& grid, int lines, int longest);
@@ -40,7 +39,7 @@ class RowPlacer {
     if (row_ == lines_) throw EInOutError("More lines than the first pass counted");
     if (piece.size() > static_cast<std::size_t>(longest_ - (col_ - 1)))
       throw EInOutError("A line longer than the first pass counted");
-    if (direct_ || piece.size() > ShortPiece || !batch_.Add(piece)) PieceStraight(piece);
+    if (direct_ || !batch_.Add(piece)) PieceStraight(piece);
     col_ += static_cast<int>(piece.size());
   }
   __attribute__((always_inline)) void LineEnd() {
@@ -58,6 +57,15 @@ class RowPlacer {
     } else if (batch_.Full()) {
       Flush();
     }
+  }
+
+  // Before the reader reuses its buffer: the rows gathered, which point
+  // into it, go to the sizer and the grid.
+  void BufferEnd() {
+    if (batch_.Empty()) return;
+    const bool open = batch_.EndsWithOpenRow();
+    Flush();
+    if (open) direct_ = true;  // the rest of that line follows its piece
   }
 
   // After the reader's last line: throws when lines are missing, else hands

@@ -1,57 +1,44 @@
-// Consecutive rows gathered on their way into a CellStore: their bytes side
-// by side and where each row ends. A file load puts its short lines here, so
-// that the store takes them a block of rows at a time (CellStore::AppendRows)
-// instead of in one call per line.
+// Consecutive rows gathered on their way into a CellStore: where each row's
+// bytes lie, not the bytes themselves. A file load puts its short lines
+// here, each one piece of the reader's buffer, so that the store takes them
+// a block of rows at a time (CellStore::AppendRows), copying each row once
+// from the buffer to its place, instead of in one call per line. The rows
+// must be handed over before the bytes they point to change (the reader's
+// TextFileReader::ReadLines says when: at each BufferEnd of its sink).
 //
-// Rows are gathered from FirstRow() on. The row being gathered takes its
-// bytes in pieces (Add) until EndRow. Once Full(), or whenever the caller
-// likes, the store takes Bytes() and Ends(), and Clear() starts a new batch
-// from the row being gathered; if that row had bytes, they went with the
-// batch, and the rest of that row must go to the store some other way (a
-// batch's rows all start at one column).
+// Rows are gathered from FirstRow() on. The row being gathered takes one
+// piece (Add) before EndRow; a second piece is refused, as it lies apart
+// from the first. Once Full(), or whenever the caller likes, the store takes
+// Rows(), and Clear() starts a new batch from the row being gathered; if
+// that row had its piece, it went with the batch, and the rest of that row
+// must go to the store some other way (a batch's rows all start at one
+// column).
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
 
 class RowBatch {
  public:
-  // Measured: batches of 16 to 64 KiB load alike.
-  static constexpr std::size_t ByteCapacity = 1 << 15;
   static constexpr std::size_t RowCapacity = 4096;
 
   explicit RowBatch(int firstRow)
-      : bytes_(new char[ByteCapacity]),
-        ends_(new std::uint32_t[RowCapacity + 1]),
-        first_(firstRow) {}
+      : rows_(new std::string_view[RowCapacity + 1]), first_(firstRow) {}
 
-  // The row Bytes() starts with.
+  // The row Rows() starts with.
   int FirstRow() const { return first_; }
   // Nothing to hand over: no row of the batch has a byte.
-  bool Empty() const { return size_ == 0; }
-  bool Full() const { return rows_ == RowCapacity; }
+  bool Empty() const { return count_ == 0 && !open_; }
+  bool Full() const { return count_ == RowCapacity; }
 
-  // Adds `piece` to the row being gathered; false, adding nothing, when it
-  // does not fit.
+  // Makes `piece` the bytes of the row being gathered; false, adding
+  // nothing, when that row has its piece already.
   bool Add(std::string_view piece) {
-    const std::size_t n = piece.size();
-    if (n > ByteCapacity - size_) return false;
-    char* to = bytes_.get() + size_;
-    const char* from = piece.data();
-    // Pieces of one to three bytes, the lines of a narrow file, without a
-    // loop whose length the processor cannot predict.
-    if (n - 1 < 3) {
-      to[0] = from[0];
-      to[n / 2] = from[n / 2];
-      to[n - 1] = from[n - 1];
-    } else {
-      std::memcpy(to, from, n);
-    }
-    size_ += static_cast<std::uint32_t>(n);
+    if (open_) return false;
+    rows_[count_] = piece;
+    open_ = true;
     return true;
   }
 
@@ -59,35 +46,32 @@ class RowBatch {
   // to the store some other way. Empty rows at the start of a batch are not
   // kept: the batch then starts after them.
   void EndRow() {
-    if (size_ == 0)
+    if (open_) {
+      ++count_;
+      open_ = false;
+    } else if (count_ == 0) {
       ++first_;
-    else
-      ends_[rows_++] = size_;
+    } else {
+      rows_[count_++] = std::string_view();
+    }
   }
 
-  // The rows from FirstRow() on, the one being gathered too when it has
-  // bytes: row FirstRow() + i holds Bytes()[Ends()[i - 1], Ends()[i]), from
-  // 0 for i = 0.
-  std::string_view Bytes() const { return {bytes_.get(), size_}; }
-  std::span<const std::uint32_t> Ends() {
-    if (!EndsWithOpenRow()) return {ends_.get(), rows_};
-    ends_[rows_] = size_;  // in the slot kept for the open row
-    return {ends_.get(), rows_ + 1};
-  }
-  // Whether the last row of Ends() is the row being gathered.
-  bool EndsWithOpenRow() const { return size_ > (rows_ == 0 ? 0 : ends_[rows_ - 1]); }
+  // The rows from FirstRow() on, the one being gathered too when it has its
+  // piece: row FirstRow() + i holds Rows()[i].
+  std::span<const std::string_view> Rows() const { return {rows_.get(), count_ + (open_ ? 1 : 0)}; }
+  // Whether the last row of Rows() is the row being gathered.
+  bool EndsWithOpenRow() const { return open_; }
 
-  // Starts a new batch with the row being gathered, its bytes handed over.
+  // Starts a new batch with the row being gathered, its piece handed over.
   void Clear() {
-    first_ += static_cast<int>(rows_);
-    rows_ = 0;
-    size_ = 0;
+    first_ += static_cast<int>(count_);
+    count_ = 0;
+    open_ = false;
   }
 
  private:
-  std::unique_ptr<char[]> bytes_;
-  std::unique_ptr<std::uint32_t[]> ends_;  // one more than RowCapacity
+  std::unique_ptr<std::string_view[]> rows_;  // one more than RowCapacity
   int first_;
-  std::size_t rows_ = 0;  // rows ended
-  std::uint32_t size_ = 0;
+  std::size_t count_ = 0;  // rows ended
+  bool open_ = false;      // the row being gathered has its piece in rows_[count_]
 };

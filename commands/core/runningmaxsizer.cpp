@@ -62,41 +62,37 @@ std::size_t RunningMaxSizer::FirstExceeding(std::string_view bytes) const {
   return n;
 }
 
-void RunningMaxSizer::AddLines(int firstRow, std::string_view bytes,
-                               std::span<const std::uint32_t> ends) {
-  std::size_t i = 0;        // the next line
-  std::uint32_t start = 0;  // where it starts
-  while (i < ends.size()) {
-    // The lines that end before the first byte to raise a maximum all have
-    // the prefix maxima of one width: together they set columns 1 to the
-    // longest of them, and each that is not empty gets the same height.
-    const std::size_t exceeding = start + FirstExceeding(bytes.substr(start, ends.back() - start));
+void RunningMaxSizer::AddLines(int firstRow, std::span<const std::string_view> lines) {
+  std::size_t i = 0;  // the next line
+  while (i < lines.size()) {
+    // The lines before the first that holds a byte to raise a maximum all
+    // have the prefix maxima of one width: together they set columns 1 to
+    // the longest of them, and each that is not empty gets the same height.
     std::size_t plainEnd = i;
-    std::uint32_t longest = 0;
-    for (std::uint32_t from = start; plainEnd < ends.size() && ends[plainEnd] <= exceeding;
-         from = ends[plainEnd++])
-      longest = std::max(longest, ends[plainEnd] - from);
+    std::size_t longest = 0;
+    for (; plainEnd < lines.size(); ++plainEnd) {
+      const std::string_view line = lines[plainEnd];
+      if (FirstExceeding(line) < line.size()) break;
+      longest = std::max(longest, line.size());
+    }
     if (longest > 0) {
       lineSteps_.clear();
       lineStart_ = maxWidth_;
       CoverColumns(static_cast<int>(longest));
       for (std::size_t k = i; k < plainEnd;) {
-        std::uint32_t from = k == 0 ? 0 : ends[k - 1];
-        if (ends[k] == from) {  // empty lines get no height
+        if (lines[k].empty()) {  // empty lines get no height
           ++k;
           continue;
         }
         std::size_t run = k + 1;  // lines [k, run) are not empty
-        while (run < plainEnd && ends[run] > ends[run - 1]) ++run;
+        while (run < plainEnd && !lines[run].empty()) ++run;
         AddRowHeights(firstRow + static_cast<int>(k), firstRow + static_cast<int>(run));
         k = run;
       }
     }
-    if (plainEnd == ends.size()) break;
+    if (plainEnd == lines.size()) break;
     // The line with the byte that raises a maximum, on its own.
-    start = plainEnd == 0 ? 0 : ends[plainEnd - 1];
-    AddLine(firstRow + static_cast<int>(plainEnd), bytes.substr(start, ends[plainEnd] - start));
-    start = ends[plainEnd];
+    AddLine(firstRow + static_cast<int>(plainEnd), lines[plainEnd]);
     i = plainEnd + 1;
   }
 }

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -48,10 +47,10 @@ class RunningMaxSizer {
     const std::size_t i = FirstExceeding(bytes);
     if (i < bytes.size()) RaiseMaxima(col + static_cast<int>(i), bytes.substr(i));
   }
-  // AddLine(firstRow + i, line i) for each line i in order, where line i is
-  // bytes[ends[i - 1], ends[i]) (from 0 for i = 0), in one pass: lines that
-  // raise no maximum cost a look at each byte and a step per line.
-  void AddLines(int firstRow, std::string_view bytes, std::span<const std::uint32_t> ends);
+  // AddLine(firstRow + i, lines[i]) for each line i in order, in one pass:
+  // lines that raise no maximum cost a look at each byte and a step per
+  // line.
+  void AddLines(int firstRow, std::span<const std::string_view> lines);
   void EndLine(int row, int length) {
     if (length == 0) return;
     CoverColumns(length);

@@ -3,16 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 using namespace std::string_literals;
+
+// Every allocation of the test program is counted, so that a test can tell
+// how many a step makes.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -349,26 +370,28 @@ TEST(CellStore, RowsAppendedInPiecesMatchAPlainMap) {
     for (int row = first; row < first + lines; ++row) {
       if (pick(8) == 0) {
         // A batch of rows, as short lines go: one run each from `col`, some
-        // empty, over block boundaries now and then; its last row may go on
-        // in pieces.
+        // empty, over block boundaries now and then, each where it lies in
+        // a buffer with line ends between; its last row may go on in pieces.
         const int count = std::min(first + lines - row, 1 + pick(pick(4) == 0 ? 700 : 40));
-        std::string bytes;
-        std::vector<std::uint32_t> ends;
+        std::string buffer;
+        std::vector<std::pair<std::size_t, std::size_t>> places;
         for (int i = 0; i < count; ++i) {
+          const std::size_t start = buffer.size();
           if (pick(5) != 0)
             for (int n = 1 + pick(pick(10) == 0 ? 300 : 4); n > 0; --n)
-              bytes += static_cast<char>(pick(256));
-          ends.push_back(static_cast<std::uint32_t>(bytes.size()));
+              buffer += static_cast<char>(pick(256));
+          places.emplace_back(start, buffer.size() - start);
+          buffer += pick(4) == 0 ? "\r\n" : "\n";
         }
-        store.AppendRows(col, row, bytes, ends);
-        std::uint32_t start = 0;
-        for (int i = 0; i < count; ++i) {
-          for (std::uint32_t k = start; k < ends[std::size_t(i)]; ++k)
-            model[{row + i, col + int(k - start)}] = bytes.substr(k, 1);
-          start = ends[std::size_t(i)];
-        }
+        std::vector<std::string_view> rows;
+        for (const auto& [start, length] : places)
+          rows.push_back(std::string_view(buffer).substr(start, length));
+        store.AppendRows(col, row, rows);
+        for (int i = 0; i < count; ++i)
+          for (std::size_t k = 0; k < rows[std::size_t(i)].size(); ++k)
+            model[{row + i, col + int(k)}] = std::string(1, rows[std::size_t(i)][k]);
         row += count - 1;
-        const int length = int(ends.back() - (count > 1 ? ends[std::size_t(count) - 2] : 0));
+        const int length = int(rows.back().size());
         if (length > 0 && pick(3) == 0) {
           const std::string more(std::size_t(1 + pick(50)), 'm');
           store.SetRun(col + length, row, more);
@@ -412,32 +435,26 @@ TEST(CellStore, RowsAppendedInPiecesMatchAPlainMap) {
 
 // A batch of rows that a store refuses changes nothing.
 TEST(CellStore, ARefusedBatchOfRowsSetsNothing) {
+  using Rows = std::vector<std::string_view>;
   CellStore store;
   store.ReserveForAppend(10, 100);
-  store.AppendRows(1, 1, "ab", std::vector<std::uint32_t>{1, 2});
+  store.AppendRows(1, 1, Rows{"a", "b"});
   const struct {
     const char* name;
     int firstRow;
-    std::string bytes;
-    std::vector<std::uint32_t> ends;
-    bool outOfRange;
+    Rows rows;
   } cases[] = {
-      {"ends going back", 3, "abcd", {2, 1, 4}, false},
-      {"ends beyond the bytes", 3, "abcd", {2, 5}, false},
-      {"a negative first row", -1, "abcd", {0, 2}, true},
-      {"rows past the last", CellStore::MaxIndex, "abcd", {2, 4}, true},
-      {"rows far past the last", INT_MAX, "abcd", {0, 2}, true},
+      {"a negative first row", -1, {"", "ab"}},
+      {"rows past the last", CellStore::MaxIndex, {"ab", "cd"}},
+      {"rows far past the last", INT_MAX, {"", "ab"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.outOfRange)
-      EXPECT_THROW(store.AppendRows(1, c.firstRow, c.bytes, c.ends), std::out_of_range);
-    else
-      EXPECT_THROW(store.AppendRows(1, c.firstRow, c.bytes, c.ends), std::invalid_argument);
+    EXPECT_THROW(store.AppendRows(1, c.firstRow, c.rows), std::out_of_range);
     EXPECT_EQ(Walk(store), (Cells{{{1, 1}, "a"}, {{2, 1}, "b"}}));
   }
   // The rows go on after a refusal as before it.
-  store.AppendRows(1, 3, "cd", std::vector<std::uint32_t>{0, 2});
+  store.AppendRows(1, 3, Rows{"", "cd"});
   store.ReserveForAppend(0, 0);
   EXPECT_EQ(Walk(store), (Cells{{{1, 1}, "a"}, {{2, 1}, "b"}, {{4, 1}, "c"}, {{4, 2}, "d"}}));
 }
@@ -462,11 +479,9 @@ TEST(CellStore, AppendedRowsCostTheirBytes) {
     const std::uint64_t cells = std::uint64_t(c.rows) * std::uint64_t(c.length);
     store.ReserveForAppend(c.rows, cells);
     if (c.pieces == 0) {  // batches of 1,000 rows
-      std::vector<std::uint32_t> ends(1000);
-      for (std::size_t i = 0; i < ends.size(); ++i)
-        ends[i] = static_cast<std::uint32_t>((i + 1) * std::size_t(c.length));
-      const std::string bytes(ends.back(), 'p');
-      for (int row = 1; row <= c.rows; row += 1000) store.AppendRows(1, row, bytes, ends);
+      const std::string line(std::size_t(c.length), 'p');
+      const std::vector<std::string_view> rows(1000, line);
+      for (int row = 1; row <= c.rows; row += 1000) store.AppendRows(1, row, rows);
     } else {
       const std::string piece(std::size_t(c.length / c.pieces), 'p');
       for (int row = 1; row <= c.rows; ++row)
@@ -476,6 +491,40 @@ TEST(CellStore, AppendedRowsCostTheirBytes) {
     EXPECT_LE(store.MemoryUsage(), cells + c.bytesPerRow * c.rows + (64 << 10)) << c.name;
     EXPECT_EQ(store.Get(c.length, c.rows), "p") << c.name;
     EXPECT_EQ(store.Get(c.length + 1, c.rows), "") << c.name;
+  }
+}
+
+// The blocks of a load live in its arena, their end offsets too: rows
+// appended in batches, as Read File appends short lines, and one by one,
+// make no allocation per block of rows.
+TEST(CellStore, AppendedRowsMakeNoAllocationPerBlock) {
+  constexpr int kRows = 400000;  // over 1,500 blocks of rows, 1.2 MB: an arena
+  for (bool batched : {true, false}) {
+    SCOPED_TRACE(batched ? "in batches" : "one by one");
+    CellStore store;
+    store.ReserveForAppend(kRows, std::uint64_t{kRows} * 3);
+    const std::vector<std::string_view> rows(1000, "abc");
+    const long before = allocations;
+    for (int row = 1; row <= kRows; row += batched ? 1000 : 1) {
+      if (batched)
+        store.AppendRows(1, row, rows);
+      else
+        store.SetRun(1, row, "abc");
+    }
+    EXPECT_EQ(allocations - before, 0);
+    store.ReserveForAppend(0, 0);
+    EXPECT_EQ(store.Get(3, kRows), "c");
+    EXPECT_EQ(store.Get(4, kRows), "");
+    // A change in a block that lives in the arena works as ever.
+    store.Set(2, 5, "long");
+    store.ClearRect(1, 7, 2, 7);
+    EXPECT_EQ(Walk(store, 5, 7), (Cells{{{5, 1}, "a"},
+                                        {{5, 2}, "long"},
+                                        {{5, 3}, "c"},
+                                        {{6, 1}, "a"},
+                                        {{6, 2}, "b"},
+                                        {{6, 3}, "c"},
+                                        {{7, 3}, "c"}}));
   }
 }
 

@@ -2,45 +2,48 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-std::vector<std::uint32_t> EndsOf(RowBatch& batch) {
-  auto ends = batch.Ends();
-  return {ends.begin(), ends.end()};
+std::vector<std::string_view> RowsOf(const RowBatch& batch) {
+  auto rows = batch.Rows();
+  return {rows.begin(), rows.end()};
 }
 
-TEST(RowBatch, RowsInPiecesAndEmptyRows) {
+TEST(RowBatch, RowsWhereTheyLieAndEmptyRows) {
+  const std::string buffer = "ab\ncd\n" + std::string(20, 'd') + "\ne\n";
+  const std::string_view text(buffer);
   RowBatch batch(5);
   batch.EndRow();  // an empty row first is left out: the batch starts after it
   EXPECT_TRUE(batch.Empty());
   EXPECT_EQ(batch.FirstRow(), 6);
-  ASSERT_TRUE(batch.Add("ab"));
-  ASSERT_TRUE(batch.Add("c"));
+  ASSERT_TRUE(batch.Add(text.substr(0, 2)));
+  EXPECT_FALSE(batch.Add(text.substr(3, 2))) << "a second piece of a row is not taken";
   batch.EndRow();
   batch.EndRow();  // an empty row inside is kept
-  ASSERT_TRUE(batch.Add(std::string(20, 'd')));
+  ASSERT_TRUE(batch.Add(text.substr(6, 20)));
   batch.EndRow();
-  EXPECT_EQ(batch.Bytes(), "abc" + std::string(20, 'd'));
-  EXPECT_EQ(EndsOf(batch), (std::vector<std::uint32_t>{3, 3, 23}));
+  EXPECT_EQ(RowsOf(batch), (std::vector<std::string_view>{"ab", "", std::string(20, 'd')}));
+  EXPECT_EQ(batch.Rows()[0].data(), buffer.data()) << "the batch holds where a row lies";
+  EXPECT_EQ(batch.Rows()[2].data(), buffer.data() + 6);
   EXPECT_FALSE(batch.EndsWithOpenRow());
 
   // A row begun goes with the batch; the next batch starts from it.
-  ASSERT_TRUE(batch.Add("e"));
+  ASSERT_TRUE(batch.Add(text.substr(27, 1)));
   EXPECT_TRUE(batch.EndsWithOpenRow());
-  EXPECT_EQ(EndsOf(batch), (std::vector<std::uint32_t>{3, 3, 23, 24}));
+  EXPECT_EQ(RowsOf(batch), (std::vector<std::string_view>{"ab", "", std::string(20, 'd'), "e"}));
   batch.Clear();
   EXPECT_TRUE(batch.Empty());
   EXPECT_EQ(batch.FirstRow(), 9);
   batch.EndRow();  // the end of that row, whose rest went elsewhere
   EXPECT_EQ(batch.FirstRow(), 10);
-  EXPECT_TRUE(EndsOf(batch).empty());
+  EXPECT_TRUE(RowsOf(batch).empty());
 }
 
-TEST(RowBatch, FullByRowsOrBytes) {
+TEST(RowBatch, FullByRows) {
   RowBatch rows(1);
   for (std::size_t i = 0; i < RowBatch::RowCapacity; ++i) {
     EXPECT_FALSE(rows.Full());
@@ -48,13 +51,7 @@ TEST(RowBatch, FullByRowsOrBytes) {
     rows.EndRow();
   }
   EXPECT_TRUE(rows.Full());
-
-  RowBatch bytes(1);
-  ASSERT_TRUE(bytes.Add(std::string(RowBatch::ByteCapacity - 1, 'y')));
-  EXPECT_FALSE(bytes.Add("zz")) << "a piece that does not fit is not taken";
-  EXPECT_EQ(bytes.Bytes().size(), RowBatch::ByteCapacity - 1);
-  EXPECT_TRUE(bytes.Add("z"));
-  EXPECT_EQ(bytes.Bytes().back(), 'z');
+  EXPECT_EQ(rows.Rows().size(), RowBatch::RowCapacity);
 }
 
 }  // namespace

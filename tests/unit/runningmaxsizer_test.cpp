@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -72,14 +72,12 @@ void Check(const std::array<int, 256>& w, const std::array<int, 256>& h,
     for (bool split : {false, true}) {
       RunningMaxSizer batched(w, h);
       std::vector<Span> heights;
-      std::string bytes;
-      std::vector<std::uint32_t> ends;
+      std::vector<std::string_view> batch;
       int first = 1;
       auto flush = [&] {
-        batched.AddLines(first, bytes, ends);
-        first += static_cast<int>(ends.size());
-        bytes.clear();
-        ends.clear();
+        batched.AddLines(first, batch);
+        first += static_cast<int>(batch.size());
+        batch.clear();
         for (const auto& s : batched.TakeRowHeights()) heights.push_back(s);
       };
       for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -91,9 +89,8 @@ void Check(const std::array<int, 256>& w, const std::array<int, 256>& h,
           batched.EndLine(first++, static_cast<int>(line.size()));
           continue;
         }
-        bytes += line;
-        ends.push_back(static_cast<std::uint32_t>(bytes.size()));
-        if (ends.size() == size) flush();
+        batch.push_back(line);
+        if (batch.size() == size) flush();
       }
       flush();
       EXPECT_EQ(Expand(batched.ColumnWidths()), cols) << "batches of " << size << ", " << split;

@@ -76,9 +76,8 @@ class TStringGrid : public QAbstractScrollArea {
     model_.Cells().SetRun(col, row, bytes);
   }
   // AppendCellRun for the rows of a batch (CellStore::AppendRows).
-  void AppendCellRuns(int col, int firstRow, std::string_view bytes,
-                      std::span<const std::uint32_t> ends) {
-    model_.Cells().AppendRows(col, firstRow, bytes, ends);
+  void AppendCellRuns(int col, int firstRow, std::span<const std::string_view> rows) {
+    model_.Cells().AppendRows(col, firstRow, rows);
   }
   const CellStore& Store() const { return model_.Cells(); }
 

@@ -98,8 +98,12 @@ class TextFileReader {
   // order, then sink.LineEnd() at the end of the line. A line that lies in
   // the buffer with no CR inside it is one piece; a line across buffers, or
   // with CRs inside, comes in several; no piece is empty, and an empty line
-  // has none. A view lasts until the sink returns. After an exception from
-  // the sink, the reader can only be closed.
+  // has none. A view lasts until the sink returns; for a sink that has
+  // BufferEnd(), until its next BufferEnd: the reader calls sink.BufferEnd()
+  // before it reuses the buffer the views point into (before each refill),
+  // and the views of the last buffer last until the reader is next read,
+  // opened or closed. After an exception from the sink, the reader can only
+  // be closed.
   template <class Sink>
   void ReadLines(Sink& sink) {
     while (Scan(sink, false)) {
@@ -225,6 +229,7 @@ bool TextFileReader::Scan(Sink& sink, bool oneLine) {
   for (;;) {
     if (textEnded_) return false;
     if (pos_ == end_) {
+      if constexpr (requires { sink.BufferEnd(); }) sink.BufferEnd();
       Fill();
       if (end_ == 0) {  // the end of the file ends the text and its last line
         textEnded_ = true;

@@ -113,6 +113,30 @@ std::string_view View(const std::uint8_t* data, int len) {
 // The packed rows of one block.
 class Block {
  public:
+  Block() = default;
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+
+  // A block that lives in `arena`, its 16-bit end offsets beside it, so that
+  // the blocks of a load cost no allocation each; nullptr when the arena
+  // has no room for it and `rowBytes` more.
+  static Block* Housed(const std::shared_ptr<LoadArena>& arena, std::size_t rowBytes) {
+    constexpr std::size_t kAlign = alignof(Block);
+    const std::size_t pad =
+        (kAlign - reinterpret_cast<std::uintptr_t>(arena->Tail()) % kAlign) % kAlign;
+    if (arena->Remaining() < pad + HousedBytes() + rowBytes) return nullptr;
+    std::uint8_t* at = arena->Tail() + pad;
+    arena->Extend(arena->Tail(), pad + HousedBytes());
+    auto* block = new (at) Block();
+    block->arena_ = arena;
+    block->housed_ = true;
+    block->arenaEnds_ = reinterpret_cast<std::uint16_t*>(at + sizeof(Block));
+    return block;
+  }
+  // What a housed block takes of its arena before its rows.
+  static std::size_t HousedBytes() { return sizeof(Block) + 2 * kBlockRows; }
+  bool IsHoused() const { return housed_; }
+
   bool Empty() const { return PoolSize() == 0; }
   const std::uint8_t* Begin(int r) const { return Data() + Start(r); }
   const std::uint8_t* End(int r) const { return Data() + EndOffset(r); }
@@ -126,34 +150,34 @@ class Block {
     ToRuns();
     const std::size_t oldStart = Start(r);
     const std::size_t oldEnd = EndOffset(r);
-    const std::size_t newSize = pool_.size() - (oldEnd - oldStart) + len;
+    const std::size_t newSize = Heap().pool.size() - (oldEnd - oldStart) + len;
     if (!wide_ && newSize > 0xFFFF) Widen();
-    if (oldEnd == pool_.size()) {
+    if (oldEnd == Heap().pool.size()) {
       // Nothing stored after this row: grow the pool in place, with the
       // vector's geometric growth, as appending rows does.
       const std::size_t keep = std::min<std::size_t>(Count(), static_cast<std::size_t>(r));
       ReserveEnds(static_cast<std::size_t>(r) + 1);
-      pool_.resize(oldStart);
-      pool_.insert(pool_.end(), enc, enc + len);
+      Heap().pool.resize(oldStart);
+      Heap().pool.insert(Heap().pool.end(), enc, enc + len);
       ResizeEnds(keep);
       if (len > 0) {
         while (Count() < static_cast<std::size_t>(r)) PushEnd(oldStart);
-        PushEnd(pool_.size());
+        PushEnd(Heap().pool.size());
       }
     } else if (oldEnd - oldStart == len) {
-      if (len > 0) std::memcpy(pool_.data() + oldStart, enc, len);
+      if (len > 0) std::memcpy(Heap().pool.data() + oldStart, enc, len);
     } else {
       // In place: only the rows after this one move.
       const std::size_t oldLen = oldEnd - oldStart;
       const auto at = [this](std::size_t i) {
-        return pool_.begin() + static_cast<std::ptrdiff_t>(i);
+        return Heap().pool.begin() + static_cast<std::ptrdiff_t>(i);
       };
       if (len > oldLen) {
-        pool_.insert(at(oldEnd), enc + oldLen, enc + len);
-        std::memcpy(pool_.data() + oldStart, enc, oldLen);
+        Heap().pool.insert(at(oldEnd), enc + oldLen, enc + len);
+        std::memcpy(Heap().pool.data() + oldStart, enc, oldLen);
       } else {
-        if (len > 0) std::memcpy(pool_.data() + oldStart, enc, len);
-        pool_.erase(at(oldStart + len), at(oldEnd));
+        if (len > 0) std::memcpy(Heap().pool.data() + oldStart, enc, len);
+        Heap().pool.erase(at(oldStart + len), at(oldEnd));
       }
       const std::size_t delta = len - (oldEnd - oldStart);  // modulo 2^64
       for (std::size_t i = static_cast<std::size_t>(r); i < Count(); ++i)
@@ -176,8 +200,9 @@ class Block {
       plain_ = true;
       plainCol_ = col;
     }
-    if (Empty() && !arena_ && reserve && reserve->Remaining() >= n) {
-      std::vector<std::uint8_t>().swap(pool_);
+    if (Empty() && !ext_ && reserve && reserve->Remaining() >= n &&
+        (!housed_ || arena_ == reserve)) {
+      if (heap_) std::vector<std::uint8_t>().swap(heap_->pool);
       arena_ = reserve;
       ext_ = reserve->Tail();
       extSize_ = 0;
@@ -198,16 +223,16 @@ class Block {
       *h++ = static_cast<std::uint8_t>(v);
     }
     const std::size_t headLen = static_cast<std::size_t>(h - head);
-    const std::size_t oldSize = pool_.size();
+    const std::size_t oldSize = Heap().pool.size();
     const std::size_t newSize = oldSize + headLen + n;
     if (!wide_ && newSize > 0xFFFF) Widen();
     ReservePool(oldSize, newSize, r, hint);
     ReserveEnds(kBlockRows);
     while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);  // one memcpy, not a loop
-    pool_.insert(pool_.end(), head, h);
-    pool_.insert(pool_.end(), bytes, bytes + n);
-    PushEnd(pool_.size());
+    Heap().pool.insert(Heap().pool.end(), head, h);
+    Heap().pool.insert(Heap().pool.end(), bytes, bytes + n);
+    PushEnd(Heap().pool.size());
   }
 
   bool Plain() const { return plain_; }
@@ -222,26 +247,56 @@ class Block {
     PushEnd(PoolSize());
   }
 
-  // Rows r to r + ends.size() - 1 of a plain block, past every row stored,
-  // from PlainCol(): row r + k holds data[ends[k - 1], ends[k]), from `from`
-  // for k = 0.
-  void AppendPlainRows(int r, const char* data, std::uint32_t from,
-                       std::span<const std::uint32_t> ends, std::size_t hint) {
+  // Rows r to r + rows.size() - 1 of a plain block, past every row stored,
+  // from PlainCol(): `total` bytes in all, each row copied once.
+  void AppendPlainRows(int r, std::span<const std::string_view> rows, std::size_t total,
+                       std::size_t hint) {
     const std::size_t oldSize = PoolSize();
-    Grow(data + from, ends.back() - from, r + static_cast<int>(ends.size()) - 1, hint);
+    std::uint8_t* to = Room(total, r + static_cast<int>(rows.size()) - 1, hint);
     while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
-    if (wide_)
-      PutEnds(ends32_, oldSize - from, ends);
-    else
-      PutEnds(ends16_, oldSize - from, ends);
+    if (arenaEnds_) {
+      PutRows(arenaEnds_ + count_, to, oldSize, rows);
+      count_ = static_cast<std::uint16_t>(count_ + rows.size());
+    } else if (wide_) {
+      PutRows(GrowEnds(Heap().ends32, rows.size()), to, oldSize, rows);
+    } else {
+      PutRows(GrowEnds(Heap().ends16, rows.size()), to, oldSize, rows);
+    }
   }
   template <class End>
-  static void PutEnds(std::vector<End>& out, std::size_t offset,
-                      std::span<const std::uint32_t> ends) {
-    const std::size_t at = out.size();
-    out.resize(at + ends.size());
-    End* to = out.data() + at;
-    for (std::size_t k = 0; k < ends.size(); ++k) to[k] = static_cast<End>(offset + ends[k]);
+  static End* GrowEnds(std::vector<End>& ends, std::size_t n) {
+    const std::size_t at = ends.size();
+    ends.resize(at + n);
+    return ends.data() + at;
+  }
+  template <class End>
+  static void PutRows(End* end, std::uint8_t* to, std::size_t offset,
+                      std::span<const std::string_view> rows) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      const std::size_t n = rows[k].size();
+      CopyBytes(to, rows[k].data(), n);
+      to += n;
+      offset += n;
+      end[k] = static_cast<End>(offset);
+    }
+  }
+  // A row's bytes to fresh memory: short rows, the lines of a narrow file,
+  // without a call or a loop whose length the processor cannot predict.
+  __attribute__((always_inline)) static void CopyBytes(std::uint8_t* to, const char* from,
+                                                       std::size_t n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+      to[0] = static_cast<std::uint8_t>(from[0]);
+      to[n / 2] = static_cast<std::uint8_t>(from[n / 2]);
+      to[n - 1] = static_cast<std::uint8_t>(from[n - 1]);
+    }
   }
 
   // Appends n bytes at col to row r, the last row stored, when it is a plain
@@ -256,7 +311,7 @@ class Block {
     return true;
   }
 
-  std::size_t PoolSize() const { return arena_ ? extSize_ : pool_.size(); }
+  std::size_t PoolSize() const { return ext_ ? extSize_ : heap_ ? heap_->pool.size() : 0; }
 
   // A row's runs in the run-list encoding.
   static void EncodeRuns(RunReader reader, std::vector<std::uint8_t>& out) {
@@ -272,7 +327,7 @@ class Block {
 
   // Turns a plain block, or one in an arena, into run lists in its own pool.
   void ToRuns() {
-    if (!plain_ && !arena_) return;
+    if (!plain_ && !ext_) return;
     std::vector<std::uint8_t> pool;
     std::vector<std::size_t> ends;
     const int rows = MaterializedRows();
@@ -280,14 +335,12 @@ class Block {
       EncodeRuns(Reader(r), pool);
       ends.push_back(pool.size());
     }
-    pool_.swap(pool);
-    arena_.reset();
-    ext_ = nullptr;
-    extSize_ = 0;
+    Heap().pool.swap(pool);
+    ReleasePool();
     plain_ = false;
     plainCol_ = 0;
-    ResizeEnds(0);
-    if (!wide_ && pool_.size() > 0xFFFF) Widen();
+    DropEnds();
+    if (!wide_ && Heap().pool.size() > 0xFFFF) Widen();
     for (std::size_t e : ends) PushEnd(e);
   }
 
@@ -312,14 +365,12 @@ class Block {
     while (!ends.empty() && (ends.size() == 1 ? 0 : ends[ends.size() - 2]) == ends.back())
       ends.pop_back();
     pool.shrink_to_fit();
-    arena_.reset();
-    ext_ = nullptr;
-    extSize_ = 0;
+    ReleasePool();
     plain_ = false;
     plainCol_ = 0;
-    pool_.swap(pool);
-    ResizeEnds(0);
-    if (!wide_ && pool_.size() > 0xFFFF) Widen();
+    Heap().pool.swap(pool);
+    DropEnds();
+    if (!wide_ && Heap().pool.size() > 0xFFFF) Widen();
     for (std::size_t e : ends) PushEnd(e);
     Compact();
   }
@@ -327,22 +378,54 @@ class Block {
   // Gives back the spare capacity of the vectors' growth, unless it is small
   // (then giving it back would cost a copy of the pool for little).
   void Compact() {
-    if (!arena_ && pool_.capacity() - pool_.size() > pool_.size() / 8) pool_.shrink_to_fit();
-    ends16_.shrink_to_fit();
-    ends32_.shrink_to_fit();
+    if (!heap_) return;
+    if (!ext_ && heap_->pool.capacity() - heap_->pool.size() > heap_->pool.size() / 8)
+      heap_->pool.shrink_to_fit();
+    heap_->ends16.shrink_to_fit();
+    heap_->ends32.shrink_to_fit();
   }
 
   std::size_t MemoryUsage() const {
-    std::size_t bytes = sizeof(Block) + kMallocOverhead;
-    if (pool_.capacity()) bytes += pool_.capacity() + kMallocOverhead;
+    std::size_t bytes = housed_ ? HousedBytes() : sizeof(Block) + kMallocOverhead;
     bytes += extSize_;
-    if (ends16_.capacity()) bytes += ends16_.capacity() * 2 + kMallocOverhead;
-    if (ends32_.capacity()) bytes += ends32_.capacity() * 4 + kMallocOverhead;
+    if (!heap_) return bytes;
+    bytes += sizeof(HeapParts) + kMallocOverhead;
+    if (heap_->pool.capacity()) bytes += heap_->pool.capacity() + kMallocOverhead;
+    if (heap_->ends16.capacity()) bytes += heap_->ends16.capacity() * 2 + kMallocOverhead;
+    if (heap_->ends32.capacity()) bytes += heap_->ends32.capacity() * 4 + kMallocOverhead;
     return bytes;
   }
 
  private:
-  const std::uint8_t* Data() const { return arena_ ? ext_ : pool_.data(); }
+  const std::uint8_t* Data() const { return ext_ ? ext_ : heap_ ? heap_->pool.data() : nullptr; }
+
+  // The vectors of a block that is not plain rows in an arena, made on
+  // first use.
+  struct HeapParts {
+    std::vector<std::uint8_t> pool;
+    std::vector<std::uint16_t> ends16;
+    std::vector<std::uint32_t> ends32;
+  };
+  HeapParts& Heap() {
+    if (!heap_) heap_ = std::make_unique<HeapParts>();
+    return *heap_;
+  }
+  // The pool leaves the arena (its bytes must have been taken already); a
+  // housed block keeps the arena it lives in.
+  void ReleasePool() {
+    ext_ = nullptr;
+    extSize_ = 0;
+    if (!housed_) arena_.reset();
+  }
+  // No end offsets, wherever they were.
+  void DropEnds() {
+    arenaEnds_ = nullptr;
+    count_ = 0;
+    if (heap_) {
+      heap_->ends16.clear();
+      heap_->ends32.clear();
+    }
+  }
 
   // Appends n bytes to the pool, in the arena while it has room after this
   // block, else in the vector. The vector grows towards what the block's
@@ -353,7 +436,7 @@ class Block {
                                            std::size_t hint) {
     const std::size_t newSize = PoolSize() + n;
     if (!wide_ && newSize > 0xFFFF) Widen();
-    if (arena_ && arena_->Extend(ext_ + extSize_, n)) {
+    if (ext_ && arena_->Extend(ext_ + extSize_, n)) {
       std::uint8_t* to = ext_ + extSize_;
       if (n <= 16)  // short lines: a call of memcpy would cost more
         for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<std::uint8_t>(data[i]);
@@ -365,83 +448,129 @@ class Block {
     GrowVector(data, n, r, hint);
   }
 
+  // n bytes more at the end of the pool, to be written by the caller, when
+  // row r is written: in the arena while it has room after this block, else
+  // in the vector (as Grow).
+  std::uint8_t* Room(std::size_t n, int r, std::size_t hint) {
+    const std::size_t oldSize = PoolSize();
+    const std::size_t newSize = oldSize + n;
+    if (!wide_ && newSize > 0xFFFF) Widen();
+    if (ext_ && arena_->Extend(ext_ + extSize_, n)) {
+      extSize_ = newSize;
+      return ext_ + oldSize;
+    }
+    if (ext_) {
+      Heap().pool.assign(ext_, ext_ + extSize_);  // no room left: a pool of its own
+      ReleasePool();
+    }
+    ReservePool(oldSize, newSize, r, hint);
+    Heap().pool.resize(newSize);
+    return Heap().pool.data() + oldSize;
+  }
+
   // Room in the pool for `newSize` bytes when row r is written: as much as
   // the rows so far promise for the whole block, at most twice what there
   // is; an empty pool takes at least `hint`, the size the block packed
   // before this one reached.
   void ReservePool(std::size_t oldSize, std::size_t newSize, int r, std::size_t hint) {
-    if (newSize <= pool_.capacity()) return;
+    if (newSize <= Heap().pool.capacity()) return;
     const std::size_t rows = static_cast<std::size_t>(r) + 1;
     const std::size_t promise = newSize / rows * kBlockRows + newSize / rows;
-    std::size_t want = std::min(2 * pool_.capacity(), promise);
+    std::size_t want = std::min(2 * Heap().pool.capacity(), promise);
     if (oldSize == 0) want = std::max(want, hint);
-    pool_.reserve(std::max(newSize, want));
+    Heap().pool.reserve(std::max(newSize, want));
   }
 
   __attribute__((noinline)) void GrowVector(const char* data, std::size_t n, int r,
                                             std::size_t hint) {
     const std::size_t oldSize = PoolSize();
     const std::size_t newSize = oldSize + n;
-    if (arena_) {
-      pool_.assign(ext_, ext_ + extSize_);  // no room left: a pool of its own
-      arena_.reset();
-      ext_ = nullptr;
-      extSize_ = 0;
+    if (ext_) {
+      Heap().pool.assign(ext_, ext_ + extSize_);  // no room left: a pool of its own
+      ReleasePool();
     }
     ReservePool(oldSize, newSize, r, hint);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-    pool_.insert(pool_.end(), bytes, bytes + n);
+    Heap().pool.insert(Heap().pool.end(), bytes, bytes + n);
   }
 
-  std::size_t Count() const { return wide_ ? ends32_.size() : ends16_.size(); }
-  std::size_t EndAt(std::size_t i) const { return wide_ ? ends32_[i] : ends16_[i]; }
+  std::size_t Count() const {
+    if (arenaEnds_) return count_;
+    if (!heap_) return 0;
+    return wide_ ? heap_->ends32.size() : heap_->ends16.size();
+  }
+  std::size_t EndAt(std::size_t i) const {
+    if (arenaEnds_) return arenaEnds_[i];
+    return wide_ ? heap_->ends32[i] : heap_->ends16[i];
+  }
   std::size_t Start(int r) const { return r == 0 ? 0 : EndOffset(r - 1); }
   std::size_t EndOffset(int r) const {
     return static_cast<std::size_t>(r) < Count() ? EndAt(static_cast<std::size_t>(r)) : PoolSize();
   }
   void SetEnd(std::size_t i, std::size_t v) {
-    if (wide_)
-      ends32_[i] = static_cast<std::uint32_t>(v);
+    if (arenaEnds_)
+      arenaEnds_[i] = static_cast<std::uint16_t>(v);
+    else if (wide_)
+      Heap().ends32[i] = static_cast<std::uint32_t>(v);
     else
-      ends16_[i] = static_cast<std::uint16_t>(v);
+      Heap().ends16[i] = static_cast<std::uint16_t>(v);
   }
   void PushEnd(std::size_t v) {
-    if (wide_)
-      ends32_.push_back(static_cast<std::uint32_t>(v));
+    if (arenaEnds_)
+      arenaEnds_[count_++] = static_cast<std::uint16_t>(v);
+    else if (wide_)
+      Heap().ends32.push_back(static_cast<std::uint32_t>(v));
     else
-      ends16_.push_back(static_cast<std::uint16_t>(v));
+      Heap().ends16.push_back(static_cast<std::uint16_t>(v));
   }
   void ResizeEnds(std::size_t n) {
-    if (wide_)
-      ends32_.resize(n);
-    else
-      ends16_.resize(n);
+    if (arenaEnds_) {
+      for (std::size_t i = count_; i < n; ++i) arenaEnds_[i] = 0;
+      count_ = static_cast<std::uint16_t>(n);
+    } else if (wide_) {
+      Heap().ends32.resize(n);
+    } else {
+      Heap().ends16.resize(n);
+    }
   }
   void ReserveEnds(std::size_t n) {
+    if (arenaEnds_) return;  // room for every row of the block
     if (wide_)
-      ends32_.reserve(n);
+      Heap().ends32.reserve(n);
     else
-      ends16_.reserve(n);
+      Heap().ends16.reserve(n);
   }
+  // 32-bit end offsets, in the heap, for a pool of 64 KiB or more.
   void Widen() {
-    ends32_.assign(ends16_.begin(), ends16_.end());
-    ends16_.clear();
-    ends16_.shrink_to_fit();
+    HeapParts& heap = Heap();
+    if (arenaEnds_) {
+      heap.ends32.assign(arenaEnds_, arenaEnds_ + count_);
+      arenaEnds_ = nullptr;
+      count_ = 0;
+    } else {
+      heap.ends32.assign(heap.ends16.begin(), heap.ends16.end());
+    }
+    heap.ends16.clear();
+    heap.ends16.shrink_to_fit();
     wide_ = true;
   }
 
-  std::vector<std::uint8_t> pool_;
-  std::vector<std::uint16_t> ends16_;
-  std::vector<std::uint32_t> ends32_;
+  // Declared first, so that it goes last: it may hold the memory the block
+  // lives in.
+  std::shared_ptr<LoadArena> arena_;  // of the pool, or the one the block lives in
+  std::unique_ptr<HeapParts> heap_;
+  // A pool in the arena: ext_[0, extSize_).
+  std::uint8_t* ext_ = nullptr;
+  std::size_t extSize_ = 0;
+  // The 16-bit end offsets beside a housed block, count_ of them, while it
+  // is plain.
+  std::uint16_t* arenaEnds_ = nullptr;
+  std::uint16_t count_ = 0;
+  bool housed_ = false;
   bool wide_ = false;
   bool plain_ = false;  // a plain block: each row one run from plainCol_
   int plainCol_ = 0;
-  // A pool in a load's arena: ext_[0, extSize_), kept alive by arena_.
-  std::shared_ptr<LoadArena> arena_;
-  std::uint8_t* ext_ = nullptr;
-  std::size_t extSize_ = 0;
 };
-
 // A run of the open row: columns [col, col + len), bytes from `start` in the
 // open row's byte buffer.
 struct Seg {
@@ -453,8 +582,19 @@ struct Seg {
 
 }  // namespace
 
+// Frees a block wherever it lives.
+struct BlockDelete {
+  void operator()(Block* block) const {
+    if (block->IsHoused())
+      block->~Block();
+    else
+      delete block;
+  }
+};
+using BlockPtr = std::unique_ptr<Block, BlockDelete>;
+
 struct CellStore::Impl {
-  std::vector<std::unique_ptr<Block>> blocks;  // by row >> kBlockShift
+  std::vector<BlockPtr> blocks;  // by row >> kBlockShift
   std::map<std::uint64_t, std::string> longCells;
 
   // The open row.
@@ -538,8 +678,8 @@ struct CellStore::Impl {
       scratch.insert(scratch.end(), data, data + s.len);
       prevEnd = s.End();
     }
-    std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(openRow >> kBlockShift)];
-    if (!block && !scratch.empty()) block = std::make_unique<Block>();
+    BlockPtr& block = blocks[static_cast<std::size_t>(openRow >> kBlockShift)];
+    if (!block && !scratch.empty()) block.reset(new Block());
     if (block) {
       block->Replace(openRow & kRowMask, scratch.data(), scratch.size());
       if (block->Empty()) block.reset();
@@ -592,8 +732,12 @@ struct CellStore::Impl {
     lastBlock = b;
     if (blocks.size() <= static_cast<std::size_t>(b))
       blocks.resize(static_cast<std::size_t>(b) + 1);
-    std::unique_ptr<Block>& block = blocks[static_cast<std::size_t>(b)];
-    if (!block) block = std::make_unique<Block>();
+    BlockPtr& block = blocks[static_cast<std::size_t>(b)];
+    if (!block) {
+      // A load's block lives in its arena while that has room.
+      Block* housed = reserve ? Block::Housed(reserve, run.size()) : nullptr;
+      block.reset(housed ? housed : new Block());
+    }
     block->AppendRow(r, col, run.data(), run.size(), appendHint, reserve);
     cache.row = -1;
     if (block->Plain() && longCells.empty()) {
@@ -836,39 +980,39 @@ void CellStore::SetRun(int col, int row, std::string_view bytes) {
   d.WriteOpen(col, bytes.data(), n);
 }
 
-void CellStore::AppendRows(int col, int firstRow, std::string_view bytes,
-                           std::span<const std::uint32_t> ends) {
+void CellStore::AppendRows(int col, int firstRow, std::span<const std::string_view> rows) {
   Impl& d = *impl_;
-  const std::size_t rows = ends.size();
-  if (rows == 0) return;
+  const std::size_t count = rows.size();
+  if (count == 0) return;
   if (firstRow < 0 || firstRow > MaxIndex ||
-      static_cast<std::size_t>(MaxIndex - firstRow) < rows - 1)
+      static_cast<std::size_t>(MaxIndex - firstRow) < count - 1)
     throw std::out_of_range("cell rows out of range");
-  bool back = false;
-  for (std::size_t k = 1; k < rows; ++k) back |= ends[k] < ends[k - 1];
-  if (back || ends.back() > bytes.size()) throw std::invalid_argument("row ends out of order");
   std::size_t i = 0;
-  while (i < rows) {
-    const std::uint32_t start = i == 0 ? 0 : ends[i - 1];
-    if (ends[i] == start) {  // an empty row sets nothing
+  while (i < count) {
+    if (rows[i].empty()) {  // an empty row sets nothing
       ++i;
       continue;
     }
     const int row = firstRow + static_cast<int>(i);
-    if (d.tail && row > d.tailRow && row <= d.tailBlockEnd && col == d.tail->PlainCol() &&
-        bytes.size() <= d.tailRoom) {
+    if (d.tail && row > d.tailRow && row <= d.tailBlockEnd && col == d.tail->PlainCol()) {
       // The rows that go to the tail block, all at once, but for empty rows
       // at the end, which need not be stored.
-      std::size_t last = std::min(rows - 1, i + static_cast<std::size_t>(d.tailBlockEnd - row));
-      while (last > i && ends[last] == ends[last - 1]) --last;
-      d.tail->AppendPlainRows(row & kRowMask, bytes.data(), start, ends.subspan(i, last - i + 1),
-                              d.appendHint);
-      d.tailRow = firstRow + static_cast<int>(last);
-      d.cache.row = -1;
-      i = last + 1;
-      continue;
+      std::size_t last = std::min(count - 1, i + static_cast<std::size_t>(d.tailBlockEnd - row));
+      while (last > i && rows[last].empty()) --last;
+      std::size_t total = 0, longest = 0;
+      for (std::size_t k = i; k <= last; ++k) {
+        total += rows[k].size();
+        longest = std::max(longest, rows[k].size());
+      }
+      if (longest <= d.tailRoom) {
+        d.tail->AppendPlainRows(row & kRowMask, rows.subspan(i, last - i + 1), total, d.appendHint);
+        d.tailRow = firstRow + static_cast<int>(last);
+        d.cache.row = -1;
+        i = last + 1;
+        continue;
+      }
     }
-    SetRun(col, row, bytes.substr(start, ends[i] - start));
+    SetRun(col, row, rows[i]);
     ++i;
   }
 }
@@ -885,7 +1029,9 @@ void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {
   constexpr std::uint64_t kArenaFrom = 1 << 20;
   if (bytes >= kArenaFrom) {
     if (bytes > std::uint64_t{SIZE_MAX} / 2) throw std::bad_alloc();
-    d.reserve = LoadArena::Create(static_cast<std::size_t>(bytes));
+    // The blocks themselves and their end offsets live there too.
+    const std::uint64_t housing = std::uint64_t{blocks} * (Block::HousedBytes() + alignof(Block));
+    d.reserve = LoadArena::Create(static_cast<std::size_t>(bytes + housing));
   }
 }
 
@@ -907,7 +1053,7 @@ void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
   const std::size_t b1 =
       std::min(d.blocks.size(), (static_cast<std::size_t>(row1) >> kBlockShift) + 1);
   for (std::size_t b = static_cast<std::size_t>(row0) >> kBlockShift; b < b1; ++b) {
-    std::unique_ptr<Block>& block = d.blocks[b];
+    BlockPtr& block = d.blocks[b];
     if (!block) continue;
     const int base = static_cast<int>(b) << kBlockShift;
     const int r0 = std::max(row0 - base, 0);

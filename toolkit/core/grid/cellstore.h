@@ -46,15 +46,12 @@ class CellStore {
   // appended last goes on in place. Any other write works as ever.
   // ReserveForAppend(0, 0) lets go of what the appends have not used.
   void ReserveForAppend(int lastRow, std::uint64_t bytes);
-  // The same as SetRun(col, firstRow + i, row i) for each row i in order,
-  // where row i is bytes[ends[i - 1], ends[i]) (from 0 for i = 0): the
-  // rows of a file load, a block of them at a time (RowBatch), the rows
-  // that continue the tail of the appended rows at the cost of one copy.
-  // An empty row sets nothing. Ends that go back or beyond the bytes
-  // (std::invalid_argument) and rows outside the store, empty or not
-  // (std::out_of_range), are errors that set nothing.
-  void AppendRows(int col, int firstRow, std::string_view bytes,
-                  std::span<const std::uint32_t> ends);
+  // The same as SetRun(col, firstRow + i, rows[i]) for each row i in order:
+  // the rows of a file load, a block of them at a time (RowBatch), the rows
+  // that continue the tail of the appended rows each copied once from where
+  // it lies. An empty row sets nothing. Rows outside the store, empty or not,
+  // are an error (std::out_of_range) that sets nothing.
+  void AppendRows(int col, int firstRow, std::span<const std::string_view> rows);
 
   // Empties every cell of the inclusive rectangle, in time that grows with
   // the rows it spans and what is stored there, not with its area.

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kSmallPage = std::size_t{4} << 10;
 
 std::size_t RoundUp(std::size_t n, std::size_t to) {
   return (n + to - 1) / to * to;
@@ -18,7 +19,7 @@ std::size_t RoundUp(std::size_t n, std::size_t to) {
 std::shared_ptr<LoadArena> LoadArena::Create(std::size_t bytes) {
   if (bytes == 0) bytes = 1;
   if (bytes > SIZE_MAX / 2) throw std::bad_alloc();
-  const std::size_t size = RoundUp(bytes, kHugePage);
+  const std::size_t size = RoundUp(bytes, kSmallPage);
   // Map one huge page more than needed and cut the ends off, so that the
   // block starts on a 2 MiB boundary.
   void* raw =
@@ -30,9 +31,11 @@ std::shared_ptr<LoadArena> LoadArena::Create(std::size_t bytes) {
   const std::uintptr_t end = start + size + kHugePage;
   if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
   auto* base = reinterpret_cast<std::uint8_t*>(aligned);
+  // Huge pages for the whole huge pages of the block; the rest, less than
+  // one, in small pages, so that its first touch takes only what is used.
   // Refused where the kernel has no transparent huge pages: then the block
   // simply has small pages.
-  madvise(base, size, MADV_HUGEPAGE);
+  if (size >= kHugePage) madvise(base, size / kHugePage * kHugePage, MADV_HUGEPAGE);
   return std::shared_ptr<LoadArena>(new LoadArena(base, size));
 }
 

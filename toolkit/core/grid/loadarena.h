@@ -1,7 +1,9 @@
 // One large block of memory for the cells of a file load, taken at once
 // from the first pass's byte count: mapped in one piece, aligned to 2 MiB and
-// marked for transparent huge pages where the system offers them, so that
-// its first touch costs one page fault per 2 MiB instead of one per 4 KiB.
+// its whole 2 MiB pages marked for transparent huge pages where the system
+// offers them, so that their first touch costs one page fault per 2 MiB
+// instead of one per 4 KiB; the rest, less than 2 MiB, has small pages, so
+// that a block a little larger than what is used costs no more than that.
 //
 // Bytes are taken from its front in order and never given back one by one;
 // the whole block is unmapped when the last holder of it lets go. Only the
@@ -15,7 +17,7 @@
 
 class LoadArena {
  public:
-  // At least `bytes` (rounded up to whole huge pages). Throws std::bad_alloc
+  // At least `bytes` (rounded up to whole small pages). Throws std::bad_alloc
   // when the system refuses the memory.
   static std::shared_ptr<LoadArena> Create(std::size_t bytes);
   ~LoadArena();
