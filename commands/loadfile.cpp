@@ -60,8 +60,10 @@ class FileLoad {
     const FileShape shape = MeasurePass();
     // Before the grid grows: a file the memory cannot hold is refused.
     ThrowIfTooLarge(LoadMemoryNeed(shape));
-    PrepareGrid(shape);
+    // The file found again before the grid changes: a file replaced or
+    // changed in between, or that cannot be opened again, changes nothing.
     OpenSecondPass();
+    PrepareGrid(shape);
     // The cells' memory in one piece, let go of however the load ends.
     grid_.ReserveCellRuns(static_cast<int>(shape.lines), shape.bytes);
     struct Release {
