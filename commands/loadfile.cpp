@@ -82,6 +82,11 @@ class FileLoad {
     open_(reader_, path_);
     size_ = SizeOf(reader_.Identity());
     ThrowIfTooLarge(CellMemoryNeed(size_));
+    // Without a lease a writer goes unseen, and one that keeps the size and
+    // sets the time stamp back leaves the identity as it was: the bytes of
+    // the two passes are compared instead.
+    compareContent_ = !reader_.HasLease();
+    reader_.SetContentHashing(compareContent_);
   }
 
   // The lines, the longest line and the characters in all. Every
@@ -106,6 +111,8 @@ class FileLoad {
     });
     reader_.TallyLines(tally);
     identity_ = reader_.Identity();
+    firstBytes_ = reader_.BytesRead();
+    firstHash_ = reader_.ContentHash();
     return FileShape{tally.lines, tally.characters, tally.longest};
   }
 
@@ -140,9 +147,12 @@ class FileLoad {
   }
 
   // Where the system grants no lease, a writer goes unnoticed while the file
-  // is read: a file changed in the meantime shows in its identity.
+  // is read: a file changed in the meantime shows in its identity, or in
+  // bytes that differ from the first pass's.
   void CheckUnchanged() {
-    if (!(reader_.CurrentIdentity() == identity_))
+    if (!(reader_.CurrentIdentity() == identity_) ||
+        (compareContent_ &&
+         (reader_.BytesRead() != firstBytes_ || reader_.ContentHash() != firstHash_)))
       throw EInOutError("\"" + path_ + "\" changed while it was read");
   }
 
@@ -166,6 +176,10 @@ class FileLoad {
   TextFileReader reader_;
   std::uint64_t size_ = 0;  // the file's size when the load began
   FileIdentity identity_;   // the file the first pass counted
+  // Without a lease: the first pass's bytes, to compare the second's with.
+  bool compareContent_ = false;
+  std::uint64_t firstBytes_ = 0;
+  std::uint64_t firstHash_ = 0;
 };
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 
 #include "toolkit/core/shell/exception.h"
 
@@ -47,6 +49,22 @@ TextFileReader::TextFileReader(std::size_t bufferSize)
 
 TextFileReader::~TextFileReader() {
   Close();
+  SetContentHashing(false);
+}
+
+void TextFileReader::SetContentHashing(bool on) {
+  if (on && !hash_) {
+    hash_ = XXH3_createState();
+    if (!hash_) throw std::bad_alloc();
+    XXH3_64bits_reset(hash_);
+  } else if (!on && hash_) {
+    XXH3_freeState(hash_);
+    hash_ = nullptr;
+  }
+}
+
+std::uint64_t TextFileReader::ContentHash() const {
+  return hash_ ? XXH3_64bits_digest(hash_) : 0;
 }
 
 void TextFileReader::Open(const std::string& path, Lease lease) {
@@ -103,6 +121,7 @@ void TextFileReader::Close() {
   fileEnded_ = textEnded_ = lineStarted_ = false;
   line_.clear();
   bytesRead_ = 0;
+  if (hash_) XXH3_64bits_reset(hash_);
 }
 
 long TextFileReader::ReadSome(char* buffer, std::size_t capacity) {
@@ -128,6 +147,8 @@ void TextFileReader::Fill() {
   // after may no longer be the file that was opened.
   if (leased_ && fcntl(fd_, F_GETLEASE) != F_RDLCK)
     throw EInOutError("Opened for writing while being read \"" + path_ + "\"");
+
+  if (hash_) XXH3_64bits_update(hash_, buffer_.data(), end_);
 
   // Progress hook.
   bytesRead_ += end_;

@@ -37,6 +37,8 @@
 // within one tick of the system's file clock, a few milliseconds, does not).
 // The change time is left out: a rename, a link, an unlink or a chmod sets
 // it on a file whose bytes stay as they were.
+struct XXH3_state_s;
+
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
@@ -136,6 +138,13 @@ class TextFileReader {
   void SetFillObserver(FillObserver observer) { fillObserver_ = std::move(observer); }
   std::uint64_t BytesRead() const { return bytesRead_; }
 
+  // A 64-bit hash (XXH3) of the bytes read since the file was opened, taken
+  // as each buffer is filled, for a caller that compares two readings of a
+  // file it holds no lease on. Off unless asked for; it stays set across
+  // Close and Open, and every Open starts it afresh.
+  void SetContentHashing(bool on);
+  std::uint64_t ContentHash() const;
+
  private:
   // Bytes scanned at once: one bit each in the masks of ScanBlock.
   static constexpr std::size_t kScanBytes = 64;
@@ -190,6 +199,9 @@ class TextFileReader {
   // Progress hook.
   FillObserver fillObserver_;
   std::uint64_t bytesRead_ = 0;
+
+  // The content hash's state while it is on.
+  XXH3_state_s* hash_ = nullptr;
 };
 
 inline void TextFileReader::ScanBlock(const char* p, std::uint64_t& lf, std::uint64_t& special) {
