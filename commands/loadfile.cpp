@@ -207,7 +207,7 @@ class FileLoad {
   int pass_ = 1;
   std::uint64_t size_ = 0;  // the file's size when the load began
   std::optional<ProgressWaiter> waiter_;
-  FileIdentity identity_;   // the file the first pass counted
+  FileIdentity identity_;  // the file the first pass counted
   // Without a lease: the first pass's bytes, to compare the second's with.
   bool compareContent_ = false;
   std::uint64_t firstBytes_ = 0;

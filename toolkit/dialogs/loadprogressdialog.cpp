@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QProgressDialog>
 #include <QTimer>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -44,8 +44,7 @@ bool LoadProgressDialog::Continue(int pass, std::uint64_t bytesDone, std::uint64
   eventsHandledAt_ = now;
   Update(pass, bytesDone, bytesTotal);
   QCoreApplication::processEvents();
-  // Closed another way than by Cancel, the dialog cancels all the same.
-  cancelled_ = dialog_->wasCanceled() || !dialog_->isVisible();
+  cancelled_ = CancelledByUser();
   return !cancelled_;
 }
 
@@ -80,7 +79,7 @@ bool LoadProgressDialog::WaitForRead(int pass, std::uint64_t bytesDone, std::uin
     if (dialog_) {
       Update(pass, bytesDone, bytesTotal);
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      cancelled_ = dialog_->wasCanceled() || !dialog_->isVisible();
+      cancelled_ = CancelledByUser();
     } else {
       // Until the dialog shows, wake at the time it is due.
       QTimer due;
@@ -88,6 +87,7 @@ bool LoadProgressDialog::WaitForRead(int pass, std::uint64_t bytesDone, std::uin
       due.start(static_cast<int>(std::max<std::int64_t>(0, showAfterMs_ - Now())));
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
                                       QEventLoop::ExcludeUserInputEvents);
+      cancelled_ = window_ && !window_->isVisible();
     }
   }
   return !cancelled_;
@@ -95,4 +95,10 @@ bool LoadProgressDialog::WaitForRead(int pass, std::uint64_t bytesDone, std::uin
 
 void LoadProgressDialog::Wake() {
   QCoreApplication::postEvent(waker_.get(), new QEvent(QEvent::User));
+}
+
+// Closed another way than by Cancel, the dialog cancels all the same, and so
+// does the window it belongs to once it is closed (as the program ends).
+bool LoadProgressDialog::CancelledByUser() const {
+  return dialog_->wasCanceled() || !dialog_->isVisible() || (window_ && !window_->isVisible());
 }

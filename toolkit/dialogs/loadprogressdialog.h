@@ -54,6 +54,7 @@ class LoadProgressDialog : public LoadProgress {
   std::int64_t Now() const;
   void Show();
   void Update(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal);
+  bool CancelledByUser() const;
 
   QWidget* window_;
   std::string path_;

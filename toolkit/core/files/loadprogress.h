@@ -21,8 +21,8 @@ class LoadProgress {
   // Returns true once `ready()` holds, or false once the user cancels; the
   // display goes on meanwhile. Wake, called from the reading thread, has
   // `ready()` looked at again.
-  virtual bool WaitForRead(int /*pass*/, std::uint64_t /*bytesDone*/,
-                           std::uint64_t /*bytesTotal*/, const std::function<bool()>& /*ready*/) {
+  virtual bool WaitForRead(int /*pass*/, std::uint64_t /*bytesDone*/, std::uint64_t /*bytesTotal*/,
+                           const std::function<bool()>& /*ready*/) {
     return true;
   }
   virtual void Wake() {}

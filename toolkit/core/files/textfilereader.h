@@ -27,10 +27,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <memory>
 #include <vector>
 
 #include "toolkit/core/files/readahead.h"
