@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -15,6 +16,9 @@ namespace {
 // goes on once half of them are free again, so it is woken for several
 // buffers at a time.
 constexpr std::uint64_t Buffers = 4;
+
+// How long the taker waits for a read before it waits through its waiter.
+constexpr std::chrono::milliseconds PromptRead{10};
 
 }  // namespace
 
@@ -126,7 +130,11 @@ long ReadAhead::Next(const char*& data, int& error, ReadWaiter* waiter) {
         s.waiter = nullptr;
       }
     } done{s, lock};
-    if (waiter) {
+    // A read that returns promptly is waited for here, so that a load of
+    // such a file runs as if it read on its own; only a slow one goes to
+    // the waiter.
+    const auto ready = [&s] { return s.read > s.taken; };
+    if (waiter && !s.filled.wait_for(lock, PromptRead, ready)) {
       s.waiter = waiter;
       lock.unlock();
       waiter->Wait([&s] {
@@ -135,7 +143,7 @@ long ReadAhead::Next(const char*& data, int& error, ReadWaiter* waiter) {
       });
       lock.lock();
     } else {
-      s.filled.wait(lock, [&s] { return s.read > s.taken; });
+      s.filled.wait(lock, ready);
     }
   }
   const auto slot = static_cast<std::size_t>(s.taken % Buffers);
