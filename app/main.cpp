@@ -2,6 +2,7 @@
 // window, the loop. A file named on the command line is loaded once the
 // window is shown and the loop runs.
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -44,9 +45,8 @@ bool IsInfo(const CommandLine& line) {
   return line.action == CommandLine::Action::Help || line.action == CommandLine::Action::Version;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything but the end by SIGTERM; `terminated` tells of that.
+int RunProgram(int argc, char** argv, bool& terminated) {
   const std::string program = ProgramName(argv);
   // --help, --version and a usage error answer without a display: judged on
   // the arguments less the options the Qt application will take.
@@ -72,5 +72,21 @@ int main(int argc, char** argv) {
     const std::string path = AbsolutePath(line.file, CurrentFolder());
     QTimer::singleShot(0, Form1, [path] { Form1->OpenFile(path); });
   }
-  return application.Run();
+  const int code = application.Run();
+  terminated = application.Terminated();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool terminated = false;
+  const int code = RunProgram(argc, argv, terminated);
+  // Ended by SIGTERM: once the windows and the display connection are gone,
+  // the program ends as the signal's default would have ended it.
+  if (terminated) {
+    std::signal(SIGTERM, SIG_DFL);
+    std::raise(SIGTERM);
+  }
+  return code;
 }

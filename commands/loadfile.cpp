@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "commands/gridcounts.h"
 #include "commands/rowplacer.h"
 #include "toolkit/core/files/loadprogress.h"
+#include "toolkit/core/files/readahead.h"
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/shell/exception.h"
 #include "toolkit/grid/tstringgrid.h"
@@ -43,6 +46,26 @@ class ObservedPass {
   TextFileReader& reader_;
 };
 
+// Waits for the reader's next buffer through the progress, which lets the
+// display go on; the user's Cancel there cancels the load.
+class ProgressWaiter : public ReadWaiter {
+ public:
+  ProgressWaiter(LoadProgress& progress, const TextFileReader& reader, const int& pass,
+                 const std::uint64_t& size)
+      : progress_(progress), reader_(reader), pass_(pass), size_(size) {}
+  void Wait(const std::function<bool()>& ready) override {
+    if (!progress_.WaitForRead(pass_, reader_.BytesRead(), size_, ready))
+      throw ELoadCancelled("Load cancelled");
+  }
+  void Wake() override { progress_.Wake(); }
+
+ private:
+  LoadProgress& progress_;
+  const TextFileReader& reader_;
+  const int& pass_;
+  const std::uint64_t& size_;
+};
+
 // One load of one file into one grid, its steps run in order by Run. The
 // arguments outlive it (it lives in LoadFileIntoGrid's call).
 class FileLoad {
@@ -53,15 +76,22 @@ class FileLoad {
         path_(path),
         open_(open),
         progress_(progress),
-        availableMemory_(availableMemory) {}
+        availableMemory_(availableMemory) {
+    if (progress_ && progress_->WaitsForReads()) {
+      waiter_.emplace(*progress_, reader_, pass_, size_);
+      reader_.SetReadWaiter(&*waiter_);
+    }
+  }
 
   void Run() {
     OpenFirstPass();
     const FileShape shape = MeasurePass();
     // Before the grid grows: a file the memory cannot hold is refused.
     ThrowIfTooLarge(LoadMemoryNeed(shape));
-    PrepareGrid(shape);
+    // The file found again before the grid changes: a file replaced or
+    // changed in between, or that cannot be opened again, changes nothing.
     OpenSecondPass();
+    PrepareGrid(shape);
     // The cells' memory in one piece, let go of however the load ends.
     grid_.ReserveCellRuns(static_cast<int>(shape.lines), shape.bytes);
     struct Release {
@@ -80,12 +110,18 @@ class FileLoad {
     open_(reader_, path_);
     size_ = SizeOf(reader_.Identity());
     ThrowIfTooLarge(CellMemoryNeed(size_));
+    // Without a lease a writer goes unseen, and one that keeps the size and
+    // sets the time stamp back leaves the identity as it was: the bytes of
+    // the two passes are compared instead.
+    compareContent_ = !reader_.HasLease();
+    reader_.SetContentHashing(compareContent_);
   }
 
   // The lines, the longest line and the characters in all. Every
   // MemoryCheckBytes the shape so far, the line being read included, is
   // held against the memory, so a file that grows without end stops in time.
   FileShape MeasurePass() {
+    pass_ = 1;
     TextFileReader::LineTally tally;
     std::uint64_t readBefore = 0;  // bytes read before the buffer just filled
     std::uint64_t nextCheck = MemoryCheckBytes;
@@ -104,6 +140,8 @@ class FileLoad {
     });
     reader_.TallyLines(tally);
     identity_ = reader_.Identity();
+    firstBytes_ = reader_.BytesRead();
+    firstHash_ = reader_.ContentHash();
     return FileShape{tally.lines, tally.characters, tally.longest};
   }
 
@@ -125,6 +163,7 @@ class FileLoad {
   // Each line into its row from column 1, sized as it arrives; the cells
   // and sizes of the characters placed stay however the pass ends.
   void PlacePass(const FileShape& shape) {
+    pass_ = 2;
     ObservedPass observed(reader_, [&](std::uint64_t bytesRead) { BufferFilled(2, bytesRead); });
     RowPlacer placer(grid_, static_cast<int>(shape.lines), static_cast<int>(shape.longest));
     try {
@@ -138,9 +177,12 @@ class FileLoad {
   }
 
   // Where the system grants no lease, a writer goes unnoticed while the file
-  // is read: a file changed in the meantime shows in its identity.
+  // is read: a file changed in the meantime shows in its identity, or in
+  // bytes that differ from the first pass's.
   void CheckUnchanged() {
-    if (!(reader_.CurrentIdentity() == identity_))
+    if (!(reader_.CurrentIdentity() == identity_) ||
+        (compareContent_ &&
+         (reader_.BytesRead() != firstBytes_ || reader_.ContentHash() != firstHash_)))
       throw EInOutError("\"" + path_ + "\" changed while it was read");
   }
 
@@ -162,8 +204,14 @@ class FileLoad {
   LoadProgress* progress_;
   const MemoryProbe& availableMemory_;
   TextFileReader reader_;
+  int pass_ = 1;
   std::uint64_t size_ = 0;  // the file's size when the load began
-  FileIdentity identity_;   // the file the first pass counted
+  std::optional<ProgressWaiter> waiter_;
+  FileIdentity identity_;  // the file the first pass counted
+  // Without a lease: the first pass's bytes, to compare the second's with.
+  bool compareContent_ = false;
+  std::uint64_t firstBytes_ = 0;
+  std::uint64_t firstHash_ = 0;
 };
 
 }  // namespace

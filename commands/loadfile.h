@@ -44,9 +44,12 @@ class ELoadCancelled : public Exception {
 // by the running maxima of the character extents. Throws (an Exception, or
 // std::bad_alloc) when the file cannot be read, changes while it is read,
 // does not fit in memory or the grid refuses its counts (it then changes
-// neither). A failure before the counts change leaves the grid as it was;
-// one in the second pass, a file found changed after it included, leaves
-// the new counts, the clearing and the characters placed so far.
+// neither). The second pass opens the file, and finds it the one counted,
+// before the grid changes: a failure up to there (a file that changed
+// between the passes or cannot be opened again included) leaves the grid as
+// it was; one while the second pass reads, a file found changed after it
+// included, leaves the new counts, the clearing and the characters placed
+// so far.
 //
 // What memory cannot hold is refused early: a file whose size alone shows
 // that its characters cannot fit before anything is read, and a file that

@@ -1004,9 +1004,8 @@ class Sequence {
 
   // Loads that fail: a name that does not exist, a FIFO, a line longer than
   // the grid's column limit (a file of holes), a file that changes between
-  // the two passes; and a dialog cancelled. Each but the change leaves the
-  // grid exactly as it was; the change leaves the new counts and the
-  // clearing of the first pass, and nothing placed.
+  // the two passes; and a dialog cancelled. Each leaves the grid exactly as
+  // it was.
   std::string LoadFailure(std::string& what) {
     const int kind = rng_.Below(100);
     if (kind < 25) return RefusedLoad(dir_ + "/missing.txt", "load of a missing file", what);
@@ -1074,11 +1073,9 @@ class Sequence {
     const bool append = bytes.empty() || rng_.Percent(50);
     what = "Read File of " + Quoted(bytes) + (append ? ", a line appended" : ", cut to half") +
            " between the passes";
-    const std::vector<std::string> lines = ReferenceGrid::FileLines(bytes);
-    const int rows = int(lines.size()) + 2, cols = int(Longest(lines)) + 2;
     const std::string path = dir_ + "/load.txt";
     WriteFile(path, bytes);
-    const GridSizes before = SizesOf(grid_, rows, cols);
+    const GridSizes before = SizesOf(grid_, 3000, 3000);
     // The command as Read File runs it, with an opener that changes the file
     // before it opens it for the second pass.
     bool changed = false;
@@ -1105,8 +1102,8 @@ class Sequence {
     if (!answeredBox) return "no load error message";
     Note("load changed between the passes");
     if (box.text != LoadErrorText(path)) return "load error box: " + box.text;
-    model_.LoadCounts(lines.size(), Longest(lines));
-    return LoadSizesAre(before, {}, rows, cols);
+    const std::string diff = SizeDiff(SizesOf(grid_, 3000, 3000), before);
+    return diff.empty() ? std::string() : "sizes after a file changed between the passes: " + diff;
   }
 
   std::string Font(std::string& what) {

@@ -7,6 +7,9 @@
 // the load.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -383,3 +387,100 @@ TEST(ReadFileProgress, TheDialogShowsAfterASecondIsModalAndStopsTheLoad) {
 }
 
 }  // namespace
+
+// Drops CAP_LEASE from the calling thread's effective capabilities while it
+// lives, so that a file of another user gets no read lease (as for any user
+// but the file's owner); the open runs on this thread.
+class WithoutLeaseCapability {
+ public:
+  WithoutLeaseCapability() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+    dropped[CAP_TO_INDEX(CAP_LEASE)].effective &= ~CAP_TO_MASK(CAP_LEASE);
+    dropped_ = syscall(SYS_capset, &header_, dropped) == 0;
+  }
+  ~WithoutLeaseCapability() {
+    if (dropped_) syscall(SYS_capset, &header_, saved_);
+  }
+  bool Dropped() const { return dropped_; }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+  bool dropped_ = false;
+};
+
+// Where no lease is granted, a rewrite of the same size during the second
+// pass that sets the time stamp back (touch -r, rsync --inplace -t) leaves
+// the file's identity as it was: the bytes of the two passes differ, and the
+// load ends in the load error. A rewrite of the same bytes changes nothing
+// and loads. Without a lease by the reader's own switch (a file system
+// without leases), and for a file of another user.
+TEST(ReadFileProgress, ARewriteThatKeepsTheTimeStampIsCaughtWithoutALease) {
+  struct Case {
+    const char* name;
+    bool otherUser;  // else Lease::None
+    bool sameBytes;  // the rewrite writes what the file holds
+  };
+  const Case cases[] = {
+      {"no lease, other bytes", false, false},
+      {"no lease, the same bytes", false, true},
+      {"another user's file, other bytes", true, false},
+      {"another user's file, the same bytes", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    // 4 MiB: far more than the reader has read ahead when the second pass
+    // hears of its first buffer.
+    const int lines = 40000;
+    const std::string path = LinesFile(dir, "rewritten.txt", std::string(99, 'a'), lines);
+    const std::string other =
+        LinesFile(dir, "other.txt", std::string(99, c.sameBytes ? 'a' : 'b'), lines);
+    struct stat original {};
+    ASSERT_EQ(stat(path.c_str(), &original), 0);
+    std::optional<WithoutLeaseCapability> asOtherUser;
+    FileOpener opener = [](TextFileReader& reader, const std::string& p) {
+      reader.Open(p, TextFileReader::Lease::None);
+    };
+    if (c.otherUser) {
+      if (geteuid() != 0) GTEST_SKIP() << "a file of another user needs root to make";
+      ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+      asOtherUser.emplace();
+      ASSERT_TRUE(asOtherUser->Dropped());
+      opener = [](TextFileReader& reader, const std::string& p) {
+        OpenTextFile(reader, p);
+        EXPECT_FALSE(reader.HasLease());
+      };
+    }
+    auto form = ShowNewForm();
+    TStringGrid& grid = *form->Grid;
+    bool rewritten = false;
+    std::vector<Call> calls;
+    auto rewrite = [&] {
+      if (rewritten || calls.back().pass != 2) return;
+      std::ifstream in(other, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+      const timespec times[2] = {original.st_atim, original.st_mtim};
+      ASSERT_EQ(futimens(fd, times), 0);
+      ::close(fd);
+      rewritten = true;
+    };
+    BoxRecorder boxes;
+    const bool loaded = ReadFileFromPath(*form, grid, path, opener, Scripted(calls, 0, 0, rewrite));
+    ASSERT_TRUE(rewritten);
+    if (c.sameBytes) {
+      EXPECT_TRUE(loaded);
+      boxes.ExpectNone();
+      EXPECT_EQ(grid.Cells(1, lines), "a");
+    } else {
+      EXPECT_FALSE(loaded);
+      ASSERT_EQ(boxes.boxes.size(), 1u);
+      EXPECT_EQ(boxes.boxes[0].text, LoadErrorText(path));
+    }
+  }
+}

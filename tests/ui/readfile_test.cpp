@@ -615,7 +615,7 @@ TEST(ReadFile, AFileThatChangesBetweenThePassesIsAReadError) {
   struct Change {
     const char* name;
     std::function<void(const TempDir&, const std::string&)> apply;
-    int linesAfter;  // of the file as it is afterwards
+    int linesAfter;  // of the file as it is afterwards; -1: it is gone
   };
   const std::vector<Change> changes = {
       {"a longer line appended",
@@ -637,6 +637,11 @@ TEST(ReadFile, AFileThatChangesBetweenThePassesIsAReadError) {
          std::rename(d.File("long.txt", "a much longer line\nand\nmore\n").c_str(), p.c_str());
        },
        3},
+      {"renamed away (the second open fails)",
+       [](const TempDir& d, const std::string& p) {
+         std::rename(p.c_str(), d.Path("gone.txt").c_str());
+       },
+       -1},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
@@ -645,6 +650,10 @@ TEST(ReadFile, AFileThatChangesBetweenThePassesIsAReadError) {
     auto form = ShowNewForm();
     TStringGrid& grid = *form->Grid;
     MarkMargins(grid);
+    // What the grid held (pasted text, say) is its only copy.
+    grid.SetCells(1, 1, "p");
+    grid.SetCells(7, 9, "q");
+    const GridState before = StateOf(grid);
 
     bool changed = false;
     LoadRun run = ReadFile(*form, path, nullptr, [&] {
@@ -655,16 +664,11 @@ TEST(ReadFile, AFileThatChangesBetweenThePassesIsAReadError) {
     ExpectLoadError(run, path);
     EXPECT_EQ(run.cursorBetweenPasses, crHourGlass);
     EXPECT_EQ(form->Cursor(), crArrow);
-    // The first pass counted two lines of two: the new counts and the
-    // clearing stay, and nothing of the changed file is placed.
-    EXPECT_EQ(grid.RowCount(), 4);
-    EXPECT_EQ(grid.ColCount(), 4);
-    EXPECT_EQ(CellsOf(grid, 4, 4), std::vector<std::string>({"left", "top", "top", "top",  //
-                                                             "left", "", "", "",           //
-                                                             "left", "", "", "",           //
-                                                             "left", "", "", ""}));
+    // Found before the grid changes: counts, cells and sizes as they were.
+    EXPECT_EQ(StateOf(grid), before);
 
     // The file as it now is loads.
+    if (change.linesAfter < 0) continue;
     ExpectNoBox(ReadFile(*form, path));
     EXPECT_EQ(grid.RowCount(), change.linesAfter + 2);
   }
@@ -774,7 +778,8 @@ TEST(ReadFile, ALineLongerThanTheGridTakesIsRefused) {
   EXPECT_EQ(grid.RowCount(), 8);
   EXPECT_EQ(grid.ColCount(), 3);
   EXPECT_EQ(StateOf(grid), before) << "counts, cells and sizes as they were";
-  EXPECT_FALSE(run.reachedSecondPass);
+  // The file is opened again, and found unchanged, before the counts are set.
+  EXPECT_TRUE(run.reachedSecondPass);
   EXPECT_EQ(form->Cursor(), crArrow);
 }
 

@@ -1,8 +1,13 @@
 #include "toolkit/dialogs/loadprogressdialog.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QObject>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -13,7 +18,11 @@ constexpr int BarSteps = 1000;
 
 LoadProgressDialog::LoadProgressDialog(QWidget* window, std::string path, Clock clock,
                                        int showAfterMs)
-    : window_(window), path_(std::move(path)), clock_(std::move(clock)), showAfterMs_(showAfterMs) {
+    : window_(window),
+      path_(std::move(path)),
+      clock_(std::move(clock)),
+      showAfterMs_(showAfterMs),
+      waker_(std::make_unique<QObject>()) {
   elapsed_.start();
 }
 
@@ -35,8 +44,7 @@ bool LoadProgressDialog::Continue(int pass, std::uint64_t bytesDone, std::uint64
   eventsHandledAt_ = now;
   Update(pass, bytesDone, bytesTotal);
   QCoreApplication::processEvents();
-  // Closed another way than by Cancel, the dialog cancels all the same.
-  cancelled_ = dialog_->wasCanceled() || !dialog_->isVisible();
+  cancelled_ = CancelledByUser();
   return !cancelled_;
 }
 
@@ -62,4 +70,35 @@ void LoadProgressDialog::Update(int pass, std::uint64_t bytesDone, std::uint64_t
   }
   dialog_->setRange(0, BarSteps);
   dialog_->setValue(static_cast<int>(bytesDone * BarSteps / bytesTotal));
+}
+
+bool LoadProgressDialog::WaitForRead(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal,
+                                     const std::function<bool()>& ready) {
+  while (!cancelled_ && !ready()) {
+    if (!dialog_ && Now() >= showAfterMs_) Show();
+    if (dialog_) {
+      Update(pass, bytesDone, bytesTotal);
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      cancelled_ = CancelledByUser();
+    } else {
+      // Until the dialog shows, wake at the time it is due.
+      QTimer due;
+      due.setSingleShot(true);
+      due.start(static_cast<int>(std::max<std::int64_t>(0, showAfterMs_ - Now())));
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
+                                      QEventLoop::ExcludeUserInputEvents);
+      cancelled_ = window_ && !window_->isVisible();
+    }
+  }
+  return !cancelled_;
+}
+
+void LoadProgressDialog::Wake() {
+  QCoreApplication::postEvent(waker_.get(), new QEvent(QEvent::User));
+}
+
+// Closed another way than by Cancel, the dialog cancels all the same, and so
+// does the window it belongs to once it is closed (as the program ends).
+bool LoadProgressDialog::CancelledByUser() const {
+  return dialog_->wasCanceled() || !dialog_->isVisible() || (window_ && !window_->isVisible());
 }

@@ -14,6 +14,7 @@
 
 #include "toolkit/core/files/loadprogress.h"
 
+class QObject;
 class QProgressDialog;
 class QWidget;
 
@@ -37,6 +38,15 @@ class LoadProgressDialog : public LoadProgress {
   // pressed Cancel (or Esc, or closed the dialog).
   bool Continue(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal) override;
 
+  // While a read has not returned, the event loop runs: the windows repaint
+  // and answer (a screen reader's queries too), the dialog shows once
+  // `showAfterMs` have passed, and its Cancel ends the wait at once. Input to
+  // the other windows waits until the dialog shows, which then blocks it.
+  bool WaitsForReads() const override { return true; }
+  bool WaitForRead(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal,
+                   const std::function<bool()>& ready) override;
+  void Wake() override;
+
   // The dialog, once shown; nullptr before.
   QProgressDialog* Dialog() const { return dialog_.get(); }
 
@@ -44,6 +54,7 @@ class LoadProgressDialog : public LoadProgress {
   std::int64_t Now() const;
   void Show();
   void Update(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal);
+  bool CancelledByUser() const;
 
   QWidget* window_;
   std::string path_;
@@ -51,6 +62,8 @@ class LoadProgressDialog : public LoadProgress {
   QElapsedTimer elapsed_;
   int showAfterMs_;
   std::unique_ptr<QProgressDialog> dialog_;
+  // Receives the reading thread's wake-ups, which end the event loop's wait.
+  std::unique_ptr<QObject> waker_;
   std::int64_t eventsHandledAt_ = 0;
   bool cancelled_ = false;
 };

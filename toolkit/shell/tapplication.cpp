@@ -1,12 +1,17 @@
 #include "toolkit/shell/tapplication.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <new>
 
 #include "toolkit/access/tstringgridaccessible.h"
@@ -34,7 +39,43 @@ int LocaleCharset() {
   return CharsetOfCodeset(nl_langinfo(CODESET));
 }
 
+// The signal handler's end of a pipe to the event loop.
+int terminationPipe[2] = {-1, -1};
+
+void NoteTermination(int) {
+  const int saved = errno;
+  const char note = 't';
+  (void)!write(terminationPipe[1], &note, 1);
+  errno = saved;
+}
+
 }  // namespace
+
+// The handler only writes to a pipe; the event loop, which runs during a
+// load too, closes the windows, so that the program ends in order even
+// while a read of the file has not returned (its thread is abandoned).
+void TApplication::WatchTermination() {
+  if (pipe2(terminationPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, [this] {
+    char drained[16];
+    while (read(terminationPipe[0], drained, sizeof drained) > 0) {
+    }
+    Terminate();
+  });
+  struct sigaction action {};
+  action.sa_handler = NoteTermination;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  for (QPointer<TForm>& form : forms_)
+    if (form) form->close();
+  qt_->exit(128 + SIGTERM);
+}
 
 TApplication::TApplication(int& argc, char** argv)
     : systemCharset_(LocaleCharset()), qt_(std::make_unique<QApplication>(argc, argv)) {
@@ -53,6 +94,7 @@ TApplication::TApplication(int& argc, char** argv)
       if (auto* grid = qobject_cast<TStringGrid*>(widget)) grid->CancelMode();
   });
   Application = this;
+  WatchTermination();
 }
 
 TApplication::~TApplication() {

@@ -57,6 +57,8 @@ class TApplication : public QObject {
   // Shows the main window and runs the message loop until it closes; returns
   // the exit code (0 when the main window was closed).
   int Run();
+  // Whether SIGTERM ended the program; Run has then returned 128 + SIGTERM.
+  bool Terminated() const { return terminated_; }
 
   // Runs a command handler; an error escaping it goes to the error display.
   // Nothing escapes Execute.
@@ -77,8 +79,15 @@ class TApplication : public QObject {
   void AddForm(TForm* form);
   QWidget* BoxOwner() const;
 
+  // SIGTERM ends the program as closing its windows does, from the event
+  // loop (a load waiting for a read that never returns included); see
+  // tapplication.cpp.
+  void WatchTermination();
+  void Terminate();
+
   int systemCharset_;  // before qt_: read before Qt touches the locale
   std::unique_ptr<QApplication> qt_;
+  bool terminated_ = false;
   std::string title_;
   QPointer<TForm> mainForm_;
   std::vector<QPointer<TForm>> forms_;

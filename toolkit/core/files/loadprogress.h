@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class LoadProgress {
@@ -13,6 +14,18 @@ class LoadProgress {
   // `pass` is 1 or 2; `bytesTotal` is the file's size when the load began,
   // which a growing file, or one whose size says nothing, passes.
   virtual bool Continue(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal) = 0;
+
+  // Whether the load waits for a read that has not returned through
+  // WaitForRead; otherwise it blocks until the read returns.
+  virtual bool WaitsForReads() const { return false; }
+  // Returns true once `ready()` holds, or false once the user cancels; the
+  // display goes on meanwhile. Wake, called from the reading thread, has
+  // `ready()` looked at again.
+  virtual bool WaitForRead(int /*pass*/, std::uint64_t /*bytesDone*/, std::uint64_t /*bytesTotal*/,
+                           const std::function<bool()>& /*ready*/) {
+    return true;
+  }
+  virtual void Wake() {}
 };
 
 // The line a progress display shows, such as

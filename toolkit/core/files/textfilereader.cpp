@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <new>
 
 #include "toolkit/core/shell/exception.h"
 
@@ -43,10 +45,27 @@ void KeepLeaseBreakSignalHarmless() {
 
 TextFileReader::TextFileReader(std::size_t bufferSize)
     : buffer_((bufferSize > 0 ? bufferSize : 1) + kScanBytes),
+      data_(buffer_.data()),
       bufferSize_(bufferSize > 0 ? bufferSize : 1) {}
 
 TextFileReader::~TextFileReader() {
   Close();
+  SetContentHashing(false);
+}
+
+void TextFileReader::SetContentHashing(bool on) {
+  if (on && !hash_) {
+    hash_ = XXH3_createState();
+    if (!hash_) throw std::bad_alloc();
+    XXH3_64bits_reset(hash_);
+  } else if (!on && hash_) {
+    XXH3_freeState(hash_);
+    hash_ = nullptr;
+  }
+}
+
+std::uint64_t TextFileReader::ContentHash() const {
+  return hash_ ? XXH3_64bits_digest(hash_) : 0;
 }
 
 void TextFileReader::Open(const std::string& path, Lease lease) {
@@ -94,6 +113,10 @@ void TextFileReader::OpenSource(ReadFunction source) {
 }
 
 void TextFileReader::Close() {
+  // A read still in progress is abandoned; its thread closes its own
+  // descriptor, and with it the lease, when the read returns.
+  readAhead_.reset();
+  data_ = buffer_.data();
   if (fd_ >= 0) ::close(fd_);  // releases the lease too
   fd_ = -1;
   leased_ = false;
@@ -103,14 +126,25 @@ void TextFileReader::Close() {
   fileEnded_ = textEnded_ = lineStarted_ = false;
   line_.clear();
   bytesRead_ = 0;
+  if (hash_) XXH3_64bits_reset(hash_);
 }
 
 long TextFileReader::ReadSome(char* buffer, std::size_t capacity) {
-  if (source_) return source_(buffer, capacity);
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, capacity);
-    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+  if (source_) {
+    data_ = buffer;
+    return source_(buffer, capacity);
   }
+  if (!readAhead_) {
+    // The thread reads through a descriptor of its own, which outlives
+    // this one when it is abandoned.
+    const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    readAhead_ = std::make_unique<ReadAhead>(fd, bufferSize_, kScanBytes);
+  }
+  int error = 0;
+  const long n = readAhead_->Next(data_, error, waiter_);
+  if (n < 0) errno = error;
+  return n;
 }
 
 void TextFileReader::Fill() {
@@ -129,6 +163,8 @@ void TextFileReader::Fill() {
   if (leased_ && fcntl(fd_, F_GETLEASE) != F_RDLCK)
     throw EInOutError("Opened for writing while being read \"" + path_ + "\"");
 
+  if (hash_) XXH3_64bits_update(hash_, data_, end_);
+
   // Progress hook.
   bytesRead_ += end_;
   if (fillObserver_ && end_ > 0) fillObserver_(bytesRead_);
@@ -141,7 +177,7 @@ void TextFileReader::ThrowTooLong() const {
 bool TextFileReader::Eof() {
   if (textEnded_) return true;
   if (pos_ == end_) Fill();
-  if (pos_ == end_ || buffer_[pos_] == CtrlZ) textEnded_ = true;
+  if (pos_ == end_ || data_[pos_] == CtrlZ) textEnded_ = true;
   return textEnded_;
 }
 

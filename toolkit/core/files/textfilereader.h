@@ -27,16 +27,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "toolkit/core/files/readahead.h"
 
 // What identifies one version of a file: a file replaced, grown, shrunk or
 // rewritten in between gives another identity (a rewrite of the same size
 // within one tick of the system's file clock, a few milliseconds, does not).
 // The change time is left out: a rename, a link, an unlink or a chmod sets
 // it on a file whose bytes stay as they were.
+struct XXH3_state_s;
+
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
@@ -140,6 +145,20 @@ class TextFileReader {
   void SetFillObserver(FillObserver observer) { fillObserver_ = std::move(observer); }
   std::uint64_t BytesRead() const { return bytesRead_; }
 
+  // A file is read on a thread of its own, a few buffers ahead (ReadAhead),
+  // so that a read that never returns blocks that thread alone. While no
+  // buffer is ready the reader waits through `waiter` (it stays set across
+  // Close and Open), or else blocks. Closing the file abandons a read still
+  // in progress.
+  void SetReadWaiter(ReadWaiter* waiter) { waiter_ = waiter; }
+
+  // A 64-bit hash (XXH3) of the bytes read since the file was opened, taken
+  // as each buffer is filled, for a caller that compares two readings of a
+  // file it holds no lease on. Off unless asked for; it stays set across
+  // Close and Open, and every Open starts it afresh.
+  void SetContentHashing(bool on);
+  std::uint64_t ContentHash() const;
+
  private:
   // Bytes scanned at once: one bit each in the masks of ScanBlock.
   static constexpr std::size_t kScanBytes = 64;
@@ -174,8 +193,10 @@ class TextFileReader {
     std::size_t LineEnds(std::size_t start, std::size_t at, std::uint64_t lf);
   };
 
-  // The bytes read, with kScanBytes to spare after them for ScanBlock.
+  // The bytes read, with kScanBytes to spare after them for ScanBlock: in
+  // buffer_ for a source, else in a buffer of the read-ahead.
   std::vector<char> buffer_;
+  const char* data_ = nullptr;
   std::size_t bufferSize_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -188,12 +209,17 @@ class TextFileReader {
   int fd_ = -1;
   bool leased_ = false;
   ReadFunction source_;
+  std::unique_ptr<ReadAhead> readAhead_;
+  ReadWaiter* waiter_ = nullptr;
   FileIdentity identity_;
   std::string path_;
 
   // Progress hook.
   FillObserver fillObserver_;
   std::uint64_t bytesRead_ = 0;
+
+  // The content hash's state while it is on.
+  XXH3_state_s* hash_ = nullptr;
 };
 
 inline void TextFileReader::ScanBlock(const char* p, std::uint64_t& lf, std::uint64_t& special) {
@@ -240,7 +266,7 @@ bool TextFileReader::Scan(Sink& sink, bool oneLine) {
         return false;
       }
     }
-    const char* base = buffer_.data();
+    const char* base = data_;
     std::size_t start = pos_;  // the current piece begins here
     for (std::size_t at = pos_; at < end_; at += kScanBytes) {
       std::uint64_t lf, special;
