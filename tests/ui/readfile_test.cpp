@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -310,8 +312,11 @@ TEST(ReadFile, ATypedWildcardListsTheMatchingFiles) {
       SCOPED_TRACE(typed);
       edit->clear();
       QTest::keyClicks(edit, typed);
+      // Enter goes to the name box, not to a completer's list of names.
+      EXPECT_TRUE(WaitUntil(
+          [&] { return !edit->completer() || !edit->completer()->popup()->isVisible(); }));
       QTest::keyClick(edit, Qt::Key_Return);
-      WaitUntil([&] { return ListedNames(d) == wanted[step]; }, 3000);
+      WaitUntil([&] { return ListedNames(d) == wanted[step]; });
       seen.push_back({ListedNames(d), edit->text(), QDir(d->directory()).dirName(),
                       types->currentIndex(), d->isVisible() && d->result() == 0});
       ++step;
