@@ -310,13 +310,20 @@ TEST(ReadFile, ATypedWildcardListsTheMatchingFiles) {
     int step = 0;
     for (const char* typed : {"*.log", "sub/*.log", "*"}) {
       SCOPED_TRACE(typed);
-      edit->clear();
+      // Into an empty name box that has the focus, as after a click there
+      // (Qt's offscreen platform may leave the focus elsewhere once the
+      // completer's list of names has closed).
+      ASSERT_EQ(TypeFileName(d, ""), edit);
       QTest::keyClicks(edit, typed);
-      // Enter goes to the name box, not to a completer's list of names.
-      EXPECT_TRUE(WaitUntil(
-          [&] { return !edit->completer() || !edit->completer()->popup()->isVisible(); }));
-      QTest::keyClick(edit, Qt::Key_Return);
-      WaitUntil([&] { return ListedNames(d) == wanted[step]; });
+      // While the completer's list of names is open (Qt opens it as the
+      // folder's listing comes in) the name box ignores Enter: Escape closes
+      // that list first, as a user would, and Enter is pressed again.
+      for (int tries = 0; tries < 3 && ListedNames(d) != wanted[step]; ++tries) {
+        QAbstractItemView* names = edit->completer() ? edit->completer()->popup() : nullptr;
+        if (names && names->isVisible()) QTest::keyClick(names, Qt::Key_Escape);
+        QTest::keyClick(edit, Qt::Key_Return);
+        WaitUntil([&] { return ListedNames(d) == wanted[step]; }, 2000);
+      }
       seen.push_back({ListedNames(d), edit->text(), QDir(d->directory()).dirName(),
                       types->currentIndex(), d->isVisible() && d->result() == 0});
       ++step;
