@@ -4,7 +4,9 @@
 # (tests/e2e/atspi_probe.py). After a small file loads, the window holds a
 # table of the grid's counts, cell (1, 1) is named by its character and is
 # focused once current, and after Shift+Right both cells of the block are
-# selected. The hidden clipboard buffer is nowhere in the tree.
+# selected. With the whole grid selected, a row or column outside it answers
+# for no cell: index -1, not selected, no cell object. The hidden clipboard
+# buffer is nowhere in the tree.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -75,6 +77,21 @@ expect_probe "b|focused,selected,showing|1,2" cell 1 2
 expect_probe "a|selected,showing|1,1" cell 1 1
 expect_probe "|showing|1,3" cell 1 3 # "cde" has no third byte in row 1
 expect_probe "c|showing|2,1" cell 2 1
+
+# --- Only real cells answer, with the whole grid selected -----------------
+send_keys "$win" ctrl+Home ctrl+shift+End
+expect_probe "35|true|5,5" at 5 5
+expect_probe "5|true|0,5" at 0 5
+expect_probe "30|true|5,0" at 5 0
+# INDEX|SELECTED|CELL: no index, not selected, no cell, for each side.
+for rowcol in "0 6" "6 0" "-1 -1" "0 -1" "-1 0" "6 6" "-2147483648 2147483647"; do
+  expect_probe "-1|false|none" at $rowcol
+done
+expect_probe "5 5 1 1 true" extents-at 35
+# Past the children, and before them: row and column -1, spanning nothing.
+expect_probe "-1 -1 0 0 false" extents-at 36
+expect_probe "-1 -1 0 0 false" extents-at -1
+strandel_alive || fail "the program ended after the out-of-range requests"
 
 # --- Nothing of the hidden clipboard buffer -------------------------------
 roles=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" roles) || fail "no accessible tree"

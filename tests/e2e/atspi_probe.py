@@ -8,8 +8,17 @@
   atspi_probe.py PID place ROW COL    ROW-DESCRIPTION|COLUMN-DESCRIPTION of the table
   atspi_probe.py PID extents ROW COL  "inside" when the cell's rectangle on screen is not
                                       empty and lies inside the table's, else both
+  atspi_probe.py PID at ROW COL       INDEX|SELECTED|CELL for a row and column that may lie
+                                      outside the table, as the table answers them:
+                                      getIndexAt, isSelected ("true"/"false"), and the
+                                      ROW,COL of the cell getAccessibleAt gives or "none"
+  atspi_probe.py PID extents-at INDEX ROW COL SPANS of the cell at a child index
+                                      (getRowColumnExtentsAtIndex), "none" when the table
+                                      says there is none
   atspi_probe.py PID roles            the role of every object of the program outside the
                                       table, one a line
+
+An answer the program refuses (a D-Bus error) prints as "error".
 
 Exits 3 when the program or its table is not (yet) on the bus. It never walks the
 cells of a table: a grid may hold millions.
@@ -17,6 +26,7 @@ cells of a table: a grid may hold millions.
 import sys
 
 import pyatspi
+from gi.repository import GLib
 
 NOT_FOUND = 3
 
@@ -45,6 +55,29 @@ def find_table(app):
     return None
 
 
+def answer(ask):
+    """What ask() gives, or "error" when the program answered with a D-Bus error."""
+    try:
+        return ask()
+    except GLib.Error:
+        return "error"
+
+
+def position(table, cell):
+    """ROW,COL of a cell as the table gives it for the cell's index, or "none"."""
+    if cell is None:
+        return "none"
+    index = cell.getIndexInParent()
+    return "%d,%d" % (table.getRowAtIndex(index), table.getColumnAtIndex(index))
+
+
+def extents_at(table, index):
+    found, row, col, rows, cols, selected = table.getRowColumnExtentsAtIndex(index)
+    if not found:
+        return "none"
+    return "%d %d %d %d %s" % (row, col, rows, cols, str(selected).lower())
+
+
 def main(argv):
     pid, command, args = int(argv[1]), argv[2], argv[3:]
     app = application(pid)
@@ -60,6 +93,15 @@ def main(argv):
     t = table.queryTable()
     if command == "table":
         print(t.nRows, t.nColumns)
+        return 0
+    if command == "at":
+        row, col = int(args[0]), int(args[1])
+        print("%s|%s|%s" % (answer(lambda: t.getIndexAt(row, col)),
+                            answer(lambda: str(t.isSelected(row, col)).lower()),
+                            answer(lambda: position(t, t.getAccessibleAt(row, col)))))
+        return 0
+    if command == "extents-at":
+        print(answer(lambda: extents_at(t, int(args[0]))))
         return 0
     row, col = int(args[0]), int(args[1])
     cell = t.getAccessibleAt(row, col)

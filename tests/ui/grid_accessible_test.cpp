@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QTest>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -314,11 +315,50 @@ TEST_F(GridAccessible, ShrinkingTheGridDropsTheCellsLeftOutside) {
   EXPECT_TRUE(inside->isValid());
 }
 
-TEST_F(GridAccessible, OutOfRangeRequestsGetTheNearestCell) {
-  QAccessibleInterface* cell = CellAt(25, -3);
-  ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 19);
-  EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 0);
+// Asked for a row or column outside the counts, the table answers for no
+// cell, even with every cell selected: never the nearest cell inside.
+TEST_F(GridAccessible, OutOfRangeRequestsAnswerForNoCell) {
+  grid.SetColCount(11);
+  grid.SetRowCount(4);
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(grid.Selection(), (TGridRect{0, 0, 10, 3}));
+  QAccessibleTableInterface* t = table->tableInterface();
+  const struct {
+    int row, col;
+  } cases[] = {
+      {0, 11}, {0, -1}, {4, 0}, {-1, 0}, {-1, -1}, {4, 11}, {INT_MIN, INT_MAX}, {INT_MAX, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.col);
+    QAccessibleInterface* none = CellAt(c.row, c.col);
+    ASSERT_NE(none, nullptr) << "Qt's AT-SPI bridge reads what cellAt gives without a check";
+    EXPECT_FALSE(none->isValid());
+    EXPECT_TRUE(none->state().invalid);
+    EXPECT_FALSE(none->state().selected);
+    EXPECT_TRUE(none->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(none->rect().isEmpty());
+    EXPECT_EQ(table->indexOfChild(none), -1);
+    // As the bridge's IsSelected, GetRowColumnExtentsAtIndex, GetRowExtentAt,
+    // GetColumnExtentAt and GetRowHeader read it.
+    QAccessibleTableCellInterface* cell = none->tableCellInterface();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_EQ(cell->rowIndex(), -1);
+    EXPECT_EQ(cell->columnIndex(), -1);
+    EXPECT_EQ(cell->rowExtent(), 0);
+    EXPECT_EQ(cell->columnExtent(), 0);
+    EXPECT_TRUE(cell->rowHeaderCells().isEmpty());
+    EXPECT_TRUE(cell->columnHeaderCells().isEmpty());
+  }
+  for (int index : {-1, 44, INT_MIN, INT_MAX}) EXPECT_EQ(table->child(index), nullptr) << index;
+  for (int row : {-1, 4, INT_MIN}) EXPECT_FALSE(t->isRowSelected(row)) << row;
+  for (int col : {-1, 11, INT_MAX}) EXPECT_FALSE(t->isColumnSelected(col)) << col;
+  // The edges themselves are cells.
+  EXPECT_EQ(table->indexOfChild(CellAt(0, 10)), 10);
+  EXPECT_EQ(table->indexOfChild(CellAt(3, 0)), 33);
+  EXPECT_TRUE(CellAt(3, 10)->tableCellInterface()->isSelected());
+  EXPECT_EQ(table->child(43), CellAt(3, 10));
 }
 
 TEST_F(GridAccessible, AMillionRowsAnswerWithoutACellPerRow) {
@@ -357,6 +397,41 @@ TEST_F(GridAccessible, LargestGridCountsWithoutOverflow) {
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->tableCellInterface()->rowIndex(), (INT_MAX - 1) / TStringGrid::MaxCount);
   EXPECT_EQ(table->indexOfChild(child), INT_MAX - 1);
+}
+
+// Past INT_MAX cells the children end, and the four ways to a cell agree:
+// the last child is the cell cellAt gives at its row and column, and the
+// cells after it in row order are cells without an index.
+TEST_F(GridAccessible, CellsPastTheLastIndexAreCellsWithoutAnIndex) {
+  grid.SetColCount(TStringGrid::MaxCount);
+  grid.SetRowCount(TStringGrid::MaxCount);
+  const int cols = TStringGrid::MaxCount;
+  const int lastRow = (INT_MAX - 1) / cols, lastCol = (INT_MAX - 1) % cols;
+  QAccessibleInterface* last = table->child(INT_MAX - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last, CellAt(lastRow, lastCol));
+  EXPECT_EQ(table->child(INT_MAX), nullptr);
+  // The next cell in row order, and the first of the next row.
+  const int nextRow = lastCol + 1 < cols ? lastRow : lastRow + 1;
+  const int nextCol = lastCol + 1 < cols ? lastCol + 1 : 0;
+  for (auto [row, col] : {std::pair{nextRow, nextCol}, std::pair{lastRow + 1, 0}}) {
+    SCOPED_TRACE(testing::Message() << "row " << row << ", column " << col);
+    QAccessibleInterface* past = CellAt(row, col);
+    ASSERT_NE(past, nullptr);
+    EXPECT_TRUE(past->isValid());
+    EXPECT_EQ(past->tableCellInterface()->rowIndex(), row);
+    EXPECT_EQ(past->tableCellInterface()->columnIndex(), col);
+    EXPECT_EQ(table->indexOfChild(past), -1);
+  }
+  // The current cell there is focused and named as any other.
+  grid.SetCells(cols - 1, cols - 1, "z");
+  Key(Qt::Key_End, Qt::ControlModifier);
+  QAccessibleInterface* focused = table->focusChild();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused, CellAt(cols - 1, cols - 1));
+  EXPECT_TRUE(focused->state().focused);
+  EXPECT_EQ(focused->text(QAccessible::Name), "z");
+  EXPECT_EQ(table->indexOfChild(focused), -1);
 }
 
 TEST_F(GridAccessible, CacheKeepsABoundedNumberOfCells) {

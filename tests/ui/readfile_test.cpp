@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -270,6 +272,123 @@ TEST(ReadFile, AllFilesListsNamesWithoutADot) {
   });
   EXPECT_EQ(text, QStringList{"notes.txt"});
   EXPECT_EQ(all, (QStringList{"README", "notes.txt"}));
+}
+
+// A name typed with a wildcard is no file: Enter leaves the dialog open and
+// lists the files it matches, in the typed folder; a file picked from that
+// list then loads.
+TEST(ReadFile, ATypedWildcardListsTheMatchingFiles) {
+  TempDir dir;
+  dir.File("a.log", "a\n");
+  dir.File("b.LOG", "b\n");
+  dir.File("notes.txt", "n\n");
+  std::filesystem::create_directory(dir.Path("sub"));
+  const std::string picked = dir.File("sub/c.log", "cc\n");
+  dir.File("sub/d.txt", "d\n");
+  auto form = ShowNewForm();
+  struct Seen {
+    QStringList listed;
+    QString typed, folder;
+    int type = -1;
+    bool open = false;
+  };
+  std::vector<Seen> seen;
+  QString pickedName;
+  LoadRun run;
+  QPointer<QFileDialog> d;
+  const auto answer = [&] {
+    ASSERT_TRUE(WaitUntil([&] {
+      d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      return d && d->isVisible();
+    }));
+    ++run.dialogs;
+    d->setDirectory(QString::fromStdString(dir.Path("")));
+    ASSERT_TRUE(WaitUntil([&] { return ListedNames(d) == QStringList{"notes.txt", "sub"}; }));
+    QLineEdit* edit = TypeFileName(d, "");
+    ASSERT_NE(edit, nullptr);
+    auto* types = d->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    const QStringList wanted[] = {{"a.log", "b.LOG", "sub"}, {"c.log"}, {"c.log", "d.txt"}};
+    int step = 0;
+    for (const char* typed : {"*.log", "sub/*.log", "*"}) {
+      SCOPED_TRACE(typed);
+      // Into an empty name box that has the focus, as after a click there
+      // (Qt's offscreen platform may leave the focus elsewhere once the
+      // completer's list of names has closed).
+      ASSERT_EQ(TypeFileName(d, ""), edit);
+      QTest::keyClicks(edit, typed);
+      // While the completer's list of names is open (Qt opens it as the
+      // folder's listing comes in) the name box ignores Enter: Escape closes
+      // that list first, as a user would, and Enter is pressed again.
+      for (int tries = 0; tries < 3 && ListedNames(d) != wanted[step]; ++tries) {
+        QAbstractItemView* names = edit->completer() ? edit->completer()->popup() : nullptr;
+        if (names && names->isVisible()) QTest::keyClick(names, Qt::Key_Escape);
+        QTest::keyClick(edit, Qt::Key_Return);
+        WaitUntil([&] { return ListedNames(d) == wanted[step]; }, 2000);
+      }
+      seen.push_back({ListedNames(d), edit->text(), QDir(d->directory()).dirName(),
+                      types->currentIndex(), d->isVisible() && d->result() == 0});
+      ++step;
+    }
+    // Picked from the list with the mouse, then Enter.
+    auto* view = d->findChild<QTreeView*>("treeView");
+    auto* model = d->findChild<QFileSystemModel*>();
+    ASSERT_TRUE(view && model);
+    const QModelIndex index = model->index(QString::fromStdString(picked));
+    ASSERT_TRUE(index.isValid());
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    pickedName = edit->text();
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
+  QTimer::singleShot(0, [&] {
+    answer();
+    if (d && d->isVisible()) d->reject();  // a failed step ends the dialog
+  });
+  // A message box (the load error of a pattern taken for a file) is noted
+  // and closed.
+  QTimer boxes;
+  boxes.setInterval(10);
+  QObject::connect(&boxes, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      if (box->isVisible()) RecordBoxAndAccept(run.boxes.emplace_back())(box);
+  });
+  boxes.start();
+  ReadFileWithDialog(
+      *form, *form->Grid, form->OpenFileDialog, [&] { return new TOpenDialog(form.get()); },
+      OpenTextFile);
+  boxes.stop();
+  ExpectNoBox(run);
+  ASSERT_EQ(seen.size(), 3u);
+  const QString folder = QDir(QString::fromStdString(dir.Path(""))).dirName();
+  EXPECT_EQ(seen[0].listed, (QStringList{"a.log", "b.LOG", "sub"})) << "matched without case";
+  EXPECT_EQ(seen[0].typed, "*.log");
+  EXPECT_EQ(seen[0].folder, folder);
+  EXPECT_EQ(seen[1].listed, QStringList{"c.log"}) << "in the typed folder";
+  EXPECT_EQ(seen[1].typed, "*.log");
+  EXPECT_EQ(seen[1].folder, "sub");
+  EXPECT_EQ(seen[2].listed, (QStringList{"c.log", "d.txt"}));
+  for (const Seen& s : seen) {
+    EXPECT_TRUE(s.open) << "the dialog stays open";
+    EXPECT_EQ(s.type, 0) << "the file types box is left as it was";
+  }
+  EXPECT_EQ(pickedName, "c.log");
+  EXPECT_EQ(run.dialogs, 1);
+  EXPECT_EQ(form->Grid->Cells(1, 1), "c");
+  EXPECT_EQ(form->Grid->Cells(2, 1), "c");
+  EXPECT_EQ(form->Grid->RowCount(), 3);
+}
+
+// A file whose name holds a wildcard character opens as typed.
+TEST(ReadFile, AFileNamedWithAWildcardCharacterOpens) {
+  TempDir dir;
+  auto form = ShowNewForm();
+  for (const char* name : {"draft[2].txt", "what?", "*"}) {
+    SCOPED_TRACE(name);
+    LoadRun run = ReadFile(*form, dir.File(name, std::string(name) + "\n"));
+    ExpectNoBox(run);
+    EXPECT_EQ(form->Grid->Cells(1, 1), std::string(1, name[0]));
+  }
 }
 
 TEST(ReadFile, LoadsAFixtureWithItsLineRules) {

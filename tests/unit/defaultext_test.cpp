@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,30 @@ TEST(DefaultExt, AddedOnlyToANameWithoutExtensionThatIsNoExistingFile) {
   };
   for (const auto& c : cases) EXPECT_EQ(NameWithDefaultExt(c.typed, "txt", exists), c.opened);
   EXPECT_EQ(NameWithDefaultExt("/d/notes", "", exists), "/d/notes");
+}
+
+TEST(DefaultExt, ANameWithAWildcardIsAPatternOfOneOrMoreMasks) {
+  using Patterns = std::vector<std::string>;
+  const struct {
+    const char* typed;
+    bool pattern;
+    Patterns patterns;
+  } cases[] = {
+      {"*", true, {"*"}},
+      {"*.log", true, {"*.log"}},
+      {"notes?.txt", true, {"notes?.txt"}},
+      {"draft[12].txt", true, {"draft[12].txt"}},
+      {"*.txt;*.log", true, {"*.txt", "*.log"}},
+      {" *.txt ; ;*.log ", true, {"*.txt", "*.log"}},
+      {"my notes*.txt", true, {"my notes*.txt"}},
+      {"notes.txt", false, {"notes.txt"}},
+      {"a;b", false, {"a", "b"}},
+      {"", false, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsNamePattern(c.typed), c.pattern) << c.typed;
+    EXPECT_EQ(NamePatterns(c.typed), c.patterns) << c.typed;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/access/tstringgridcellaccessible.h"
+#include "toolkit/access/tstringgridnocellaccessible.h"
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
 #include "toolkit/grid/tstringgrid.h"
@@ -45,6 +46,7 @@ TStringGridAccessible::TStringGridAccessible(TStringGrid* grid)
 
 TStringGridAccessible::~TStringGridAccessible() {
   Delete(cells_.Clear());
+  if (noCell_) QAccessible::deleteAccessibleInterface(noCell_);
 }
 
 TStringGrid* TStringGridAccessible::Grid() const {
@@ -57,8 +59,7 @@ void TStringGridAccessible::Delete(const std::vector<CellIdCache::Id>& ids) cons
 
 TStringGridCellAccessible* TStringGridAccessible::Cell(int col, int row) const {
   TStringGrid* grid = Grid();
-  col = std::clamp(col, 0, grid->ColCount() - 1);
-  row = std::clamp(row, 0, grid->RowCount() - 1);
+  if (col < 0 || col >= grid->ColCount() || row < 0 || row >= grid->RowCount()) return nullptr;
   if (const CellIdCache::Id id = cells_.Find(col, row))
     return static_cast<TStringGridCellAccessible*>(QAccessible::accessibleInterface(id));
   auto* cell = new TStringGridCellAccessible(grid, col, row);
@@ -113,7 +114,16 @@ void* TStringGridAccessible::interface_cast(QAccessible::InterfaceType type) {
 }
 
 QAccessibleInterface* TStringGridAccessible::cellAt(int row, int column) const {
-  return Cell(column, row);
+  if (QAccessibleInterface* cell = Cell(column, row)) return cell;
+  return NoCell();
+}
+
+QAccessibleInterface* TStringGridAccessible::NoCell() const {
+  if (!noCell_) {
+    auto* self = const_cast<TStringGridAccessible*>(this);
+    noCell_ = QAccessible::registerAccessibleInterface(new TStringGridNoCellAccessible(self));
+  }
+  return QAccessible::accessibleInterface(noCell_);
 }
 
 int TStringGridAccessible::selectedCellCount() const {

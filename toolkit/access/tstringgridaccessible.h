@@ -6,7 +6,10 @@
 // A grid may hold millions of cells, so cell interfaces are made only when
 // asked for and kept in a small cache (CachedCells, least recently used
 // dropped and deleted), and no answer walks more than the visible cells or
-// a bounded list. childCount is the cell count cut to what an int holds.
+// a bounded list. childCount is the cell count cut to what an int holds
+// (INT_MAX): the cells past that in row order are no children (child cannot
+// reach them, indexOfChild gives -1) but cells all the same, which cellAt,
+// childAt and focusChild give and which read as any other.
 //
 // InstallFactory has Qt ask this class for every TStringGrid; the
 // application calls it at start-up. The grid knows nothing of this class:
@@ -35,9 +38,7 @@ class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableI
   ~TStringGridAccessible() override;
 
   // The interface of a cell inside the counts, the same one while it stays
-  // in the cache. A cell outside the counts gives the nearest one inside:
-  // Qt's AT-SPI bridge uses the answer of cellAt unchecked for some requests
-  // of a client.
+  // in the cache; nullptr outside them.
   TStringGridCellAccessible* Cell(int col, int row) const;
   // How many cell interfaces are kept now.
   std::size_t CachedCellCount() const { return cells_.Size(); }
@@ -54,6 +55,9 @@ class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableI
 
   QAccessibleInterface* caption() const override { return nullptr; }
   QAccessibleInterface* summary() const override { return nullptr; }
+  // Outside the counts, the table's one invalid no-cell interface
+  // (TStringGridNoCellAccessible), never nullptr: Qt's AT-SPI bridge reads
+  // the answer without a check for some requests of a client.
   QAccessibleInterface* cellAt(int row, int column) const override;
   int selectedCellCount() const override;
   QList<QAccessibleInterface*> selectedCells() const override;
@@ -83,6 +87,8 @@ class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableI
  private:
   TStringGrid* Grid() const;
   void Delete(const std::vector<CellIdCache::Id>& ids) const;
+  QAccessibleInterface* NoCell() const;
 
   mutable CellIdCache cells_{CachedCells};
+  mutable QAccessible::Id noCell_ = 0;
 };

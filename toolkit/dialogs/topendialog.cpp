@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QScreen>
@@ -22,8 +24,9 @@
 
 namespace {
 
-// Qt's file dialog with the folder check of ofPathMustExist: Qt accepts a
-// typed name in a folder that does not exist.
+// Qt's file dialog with the folder check of ofPathMustExist (Qt accepts a
+// typed name in a folder that does not exist), and typed wildcards: a name
+// such as "*.log" is no file to open but the patterns the list shows.
 class FileDialog : public QFileDialog {
  public:
   FileDialog(QWidget* parent, bool pathMustExist)
@@ -40,10 +43,34 @@ class FileDialog : public QFileDialog {
         return;
       }
     }
+    if (!files.isEmpty() && ShowMatches(QFileInfo(files.first()))) return;
     QFileDialog::accept();
   }
 
  private:
+  // A typed name with a wildcard that no file has: the dialog stays open and
+  // lists the files of the typed folder that match it, the name left in the
+  // name box; the file types box is left as it was, and choosing a type in
+  // it lists that type again. A file whose name holds a wildcard ("draft[2]"
+  // picked from the list) opens as any other.
+  bool ShowMatches(const QFileInfo& typed) {
+    const QString name = typed.fileName();
+    if (!IsNamePattern(QFile::encodeName(name).toStdString()) || typed.exists()) return false;
+    const QString folder = typed.absolutePath();
+    if (folder != directory().absolutePath() && QFileInfo(folder).isDir()) setDirectory(folder);
+    // Qt's own model of the listed folder: a name filter set on the dialog
+    // would go through the parser of filter descriptions, which takes only
+    // ASCII patterns.
+    if (auto* model = findChild<QFileSystemModel*>()) {
+      QStringList patterns;
+      for (const std::string& p : NamePatterns(QFile::encodeName(name).toStdString()))
+        patterns << QFile::decodeName(QByteArray::fromStdString(p));
+      model->setNameFilters(patterns);
+    }
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) edit->setText(name);
+    return true;
+  }
+
   bool pathMustExist_;
 };
 

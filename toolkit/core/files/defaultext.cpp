@@ -14,3 +14,23 @@ std::string NameWithDefaultExt(const std::string& path, const std::string& defau
     return path;
   return path + "." + defaultExt;
 }
+
+bool IsNamePattern(const std::string& name) {
+  return name.find_first_of("*?[") != std::string::npos;
+}
+
+std::vector<std::string> NamePatterns(const std::string& name) {
+  std::vector<std::string> patterns;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find(';', start);
+    if (end == std::string::npos) end = name.size();
+    const std::size_t first = name.find_first_not_of(' ', start);
+    if (first < end) {
+      const std::size_t last = name.find_last_not_of(' ', end - 1);
+      patterns.push_back(name.substr(first, last - first + 1));
+    }
+    start = end + 1;
+  }
+  return patterns;
+}

@@ -1,8 +1,10 @@
-// The default extension of an open dialog: which file a typed name stands for.
+// The default extension of an open dialog: which file a typed name stands
+// for, and when a typed name is a pattern for the dialog's list instead.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Whether the last component of a path has an extension: a "." after its
 // first character ("notes.txt", "notes." and "a.b/c.d" have one; "LICENSE",
@@ -16,3 +18,12 @@ bool HasExtension(const std::string& path);
 // "notes" opens notes.txt.
 std::string NameWithDefaultExt(const std::string& path, const std::string& defaultExt,
                                const std::function<bool(const std::string&)>& exists);
+
+// Whether a typed file name (its last component) holds a wildcard: "*", "?"
+// or "[". The open dialog takes such a name, unless a file has it, as the
+// patterns that its list shows the files of.
+bool IsNamePattern(const std::string& name);
+
+// The patterns of a typed name, separated by ";" as in a filter's mask
+// ("*.txt;*.log"), each trimmed of spaces; empty ones are left out.
+std::vector<std::string> NamePatterns(const std::string& name);
