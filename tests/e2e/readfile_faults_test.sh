@@ -11,6 +11,11 @@ source "$E2E_LIB"
 source "$(dirname "$0")/cliplib.sh"
 
 fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
+# One malloc arena for every thread: otherwise each thread that first
+# allocates (the file dialog's, a load's reading thread) reserves 64 MiB of
+# address space of its own, as many as happen to run, and the room left under
+# the limit below would depend on the timing of the run.
+export MALLOC_ARENA_MAX=1
 
 # grid_of FILE: what grid_text gives after FILE, of LF-ended lines, was
 # loaded into a grid whose row 0 and column 0 are empty.
