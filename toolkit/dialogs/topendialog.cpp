@@ -1,10 +1,10 @@
 #include "toolkit/dialogs/topendialog.h"
 
 #include <QAbstractFileIconProvider>
-#include <QApplication>
-#include <QDir>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
