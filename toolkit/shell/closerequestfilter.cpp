@@ -14,8 +14,8 @@ namespace {
 // The atom of `name` on the display, 0 when it has none.
 std::uint32_t AtomOf(xcb_connection_t* connection, const char* name) {
   const auto length = static_cast<std::uint16_t>(std::strlen(name));
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 1, length, name), nullptr);
+  xcb_intern_atom_reply_t* reply =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, length, name), nullptr);
   if (!reply) return 0;
   const std::uint32_t atom = reply->atom;
   std::free(reply);
