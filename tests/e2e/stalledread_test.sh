@@ -10,32 +10,7 @@ set -uo pipefail
 source "$E2E_LIB"
 source "$(dirname "$0")/cliplib.sh"
 
-[ -e /dev/fuse ] || fail "no /dev/fuse"
-/usr/bin/python3 -c "import fusepy" 2>/dev/null || fail "fusepy is missing (scripts/install-deps --test)"
-command -v fusermount3 >/dev/null || fail "fusermount3 is missing (scripts/install-deps --test)"
-
-mnt=$E2E_TMP/stallfs
-mkdir -p "$mnt"
-fs_pid=
-fs_start() {
-  /usr/bin/python3 "$(dirname "$0")/stallfs.py" "$mnt" >"$E2E_TMP/stallfs.log" 2>&1 &
-  fs_pid=$!
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until [ -e "$mnt/blocked.txt" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the FUSE file system did not come up: $(cat "$E2E_TMP/stallfs.log")"
-    sleep 0.1
-  done
-}
-# Ends the file system: its stalled reads fail at once.
-fs_stop() {
-  if [ -n "$fs_pid" ]; then
-    kill -9 "$fs_pid" 2>/dev/null
-    wait "$fs_pid" 2>/dev/null
-    fs_pid=
-  fi
-  fusermount3 -u "$mnt" 2>/dev/null
-}
-trap 'fs_stop' EXIT
+source "$(dirname "$0")/stallfslib.sh"
 fs_start
 
 # cancel_stalled_load WIN: the progress dialog of a load that stalls shows;

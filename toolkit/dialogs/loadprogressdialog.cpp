@@ -4,10 +4,13 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+
+#include "toolkit/shell/closerequestfilter.h"
 
 namespace {
 
@@ -59,6 +62,12 @@ void LoadProgressDialog::Show() {
   dialog_->setCancelButtonText(QCoreApplication::translate("LoadProgressDialog", "Cancel"));
   dialog_->setMinimumWidth(400);
   dialog_->show();
+  // The window's close box, which the dialog blocks, closes the window from
+  // the event loop all the same; the load then sees it closed and cancels.
+  if (window_)
+    closeRequests_ = std::make_unique<CloseRequestFilter>(window_, [window = QPointer(window_)] {
+      QTimer::singleShot(0, window, [window] { window->close(); });
+    });
 }
 
 void LoadProgressDialog::Update(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal) {

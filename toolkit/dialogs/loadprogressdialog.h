@@ -2,8 +2,9 @@
 // Cancel button once the load has taken longer than about a second. While it
 // is shown, the load lets the event loop run every 50 ms or so, so the
 // windows repaint; the dialog is application-modal, so no other command can
-// start meanwhile. A load that ends sooner shows nothing and lets no event
-// through, and costs a clock reading per buffer.
+// start meanwhile. Closing the window the dialog belongs to (its close box)
+// cancels the load and closes it, although the dialog blocks it. A load that ends sooner shows
+// nothing and lets no event through, and costs a clock reading per buffer.
 #pragma once
 
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 
 #include "toolkit/core/files/loadprogress.h"
 
+class CloseRequestFilter;
 class QObject;
 class QProgressDialog;
 class QWidget;
@@ -62,6 +64,8 @@ class LoadProgressDialog : public LoadProgress {
   QElapsedTimer elapsed_;
   int showAfterMs_;
   std::unique_ptr<QProgressDialog> dialog_;
+  // While the dialog shows: a request to close the window it blocks.
+  std::unique_ptr<CloseRequestFilter> closeRequests_;
   // Receives the reading thread's wake-ups, which end the event loop's wait.
   std::unique_ptr<QObject> waker_;
   std::int64_t eventsHandledAt_ = 0;

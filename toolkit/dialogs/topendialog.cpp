@@ -1,7 +1,9 @@
 #include "toolkit/dialogs/topendialog.h"
 
 #include <QAbstractFileIconProvider>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -158,6 +160,16 @@ void SizeToShowColumns(QFileDialog& dialog) {
   }
 }
 
+// The name box's list of completions can still be open when Enter has closed
+// the dialog. Left open, it keeps the application in popup mode, and the
+// activation of the window below is then dropped (no active window: its
+// shortcuts and keys go nowhere) whenever that activation is handled before
+// the list closes, as during a load that lets the event loop run.
+void CloseCompletionList(QFileDialog& dialog) {
+  for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+    if (QAbstractItemView* list = completer->popup(); list && list->isVisible()) list->hide();
+}
+
 QString FromLocal(const std::string& s) {
   return QFile::decodeName(QByteArray::fromStdString(s));
 }
@@ -217,7 +229,9 @@ bool TOpenDialog::Execute() {
   }
   if (!fileName_.empty()) dialog->selectFile(FromLocal(fileName_));
 
-  if (dialog->exec() != QDialog::Accepted) return false;
+  const bool accepted = dialog->exec() == QDialog::Accepted;
+  CloseCompletionList(*dialog);
+  if (!accepted) return false;
   const QStringList files = dialog->selectedFiles();
   if (files.isEmpty()) return false;
   // The default extension is added here, not by Qt, which adds it also to
