@@ -59,6 +59,20 @@ class RowPlacer {
     }
   }
 
+  // n LineEnd() calls of empty lines, after a line end: rows that take no
+  // cell and no height, so past a batch without rows they cost one step.
+  void EmptyLines(int n) {
+    if (n > lines_ - row_) throw EInOutError("More lines than the first pass counted");
+    if (!batch_.Empty()) {
+      for (int i = 0; i < n; ++i) LineEnd();
+      return;
+    }
+    const int before = row_;
+    row_ += n;
+    batch_.EndEmptyRows(n);
+    if ((row_ + 1) / RowsPerHeightFlush != (before + 1) / RowsPerHeightFlush) ApplyRowHeights();
+  }
+
   // Before the reader reuses its buffer: the rows gathered, which point
   // into it, go to the sizer and the grid.
   void BufferEnd() {

@@ -56,6 +56,10 @@ class RowBatch {
     }
   }
 
+  // EndRow for n rows without a piece, when Empty(): the batch then starts
+  // after them.
+  void EndEmptyRows(int n) { first_ += n; }
+
   // The rows from FirstRow() on, the one being gathered too when it has its
   // piece: row FirstRow() + i holds Rows()[i].
   std::span<const std::string_view> Rows() const { return {rows_.get(), count_ + (open_ ? 1 : 0)}; }

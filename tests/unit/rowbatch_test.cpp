@@ -41,6 +41,12 @@ TEST(RowBatch, RowsWhereTheyLieAndEmptyRows) {
   batch.EndRow();  // the end of that row, whose rest went elsewhere
   EXPECT_EQ(batch.FirstRow(), 10);
   EXPECT_TRUE(RowsOf(batch).empty());
+  batch.EndEmptyRows(3);  // empty rows in bulk, left out as well
+  EXPECT_TRUE(batch.Empty());
+  EXPECT_EQ(batch.FirstRow(), 13);
+  ASSERT_TRUE(batch.Add(text.substr(3, 2)));
+  batch.EndRow();
+  EXPECT_EQ(RowsOf(batch), (std::vector<std::string_view>{"cd"}));
 }
 
 TEST(RowBatch, FullByRows) {

@@ -51,6 +51,23 @@ const std::vector<LineCase>& Cases() {
       {"TAB NUL and high bytes", "a\tb\0c\x80\xff\x7f\n"s, {"a\tb\0c\x80\xff\x7f"s}},
       {"UTF-8 with BOM", "\xef\xbb\xbfh\xc3\xa9\n", {"\xef\xbb\xbfh\xc3\xa9"}},
       {"300 bytes", std::string(300, 'x') + "\n", {std::string(300, 'x')}},
+      {"runs of empty lines across 64-byte blocks",
+       "x" + std::string(70, '\n') + "y\n" + std::string(200, '\n') + "z",
+       [] {
+         Lines lines{"x"};
+         lines.insert(lines.end(), 69, "");
+         lines.push_back("y");
+         lines.insert(lines.end(), 200, "");
+         lines.push_back("z");
+         return lines;
+       }()},
+      {"empty lines after a CR and before a Ctrl-Z",
+       "a\r\n\n\n\r\n\n" + std::string(60, '\n') + "\x1a\n\n",
+       [] {
+         Lines lines{"a", "", "", ""};
+         lines.insert(lines.end(), 61, "");
+         return lines;
+       }()},
       {"long line with CRs",
        std::string(50, 'a') + "\r" + std::string(50, 'b') + "\r\n",
        {std::string(50, 'a') + std::string(50, 'b')}},
@@ -80,6 +97,17 @@ struct Pieces {
   void LineEnd() {
     lines.push_back(current);
     current.clear();
+  }
+};
+
+// Pieces, with the bulk call for runs of empty lines.
+struct PiecesAndEmptyRuns : Pieces {
+  int runs = 0;
+  void EmptyLines(int n) {
+    EXPECT_GT(n, 1) << "a run of one empty line";
+    EXPECT_TRUE(current.empty()) << "a run of empty lines inside a line";
+    ++runs;
+    lines.insert(lines.end(), static_cast<std::size_t>(n), Lines{});
   }
 };
 
@@ -131,6 +159,11 @@ TEST(TextFileReader, LineRulesForEveryBufferAndChunkSize) {
         reader.ReadLines(pieces);
         EXPECT_EQ(Joined(pieces), c.lines);
         EXPECT_TRUE(reader.Eof());
+
+        reader.OpenSource(SourceOf(c.bytes, chunk));
+        PiecesAndEmptyRuns bulk;
+        reader.ReadLines(bulk);
+        EXPECT_EQ(Joined(bulk), c.lines) << "with runs of empty lines in bulk";
       }
     }
   }
@@ -486,6 +519,32 @@ TEST(TextFileReader, RandomBytesMatchAPlainSplitter) {
     Pieces pieces;
     reader.ReadLines(pieces);
     EXPECT_EQ(Joined(pieces), expected) << "round " << round;
+    reader.OpenSource(SourceOf(bytes, chunk));
+    PiecesAndEmptyRuns bulk;
+    reader.ReadLines(bulk);
+    EXPECT_EQ(Joined(bulk), expected) << "round " << round << ", runs of empty lines in bulk";
+  }
+}
+
+TEST(TextFileReader, RunsOfEmptyLinesGoToASinkThatTakesThemInBulk) {
+  // 64-byte blocks of line ends only: one call per block, or two where a
+  // block begins with the end of a line of text.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int runs;
+  } cases[] = {
+      {"one block", std::string(64, '\n'), 1},
+      {"three blocks", std::string(192, '\n'), 3},
+      {"after a line", "abc" + std::string(125, '\n'), 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFileReader reader;
+    reader.OpenSource(SourceOf(c.bytes, 1u << 20));
+    PiecesAndEmptyRuns bulk;
+    reader.ReadLines(bulk);
+    EXPECT_EQ(bulk.runs, c.runs);
   }
 }
 
