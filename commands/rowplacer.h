@@ -15,6 +15,8 @@
 // the characters placed so far.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "commands/core/rowbatch.h"
@@ -59,18 +61,29 @@ class RowPlacer {
     }
   }
 
-  // n LineEnd() calls of empty lines, after a line end: rows that take no
-  // cell and no height, so past a batch without rows they cost one step.
-  void EmptyLines(int n) {
-    if (n > lines_ - row_) throw EInOutError("More lines than the first pass counted");
-    if (!batch_.Empty()) {
-      for (int i = 0; i < n; ++i) LineEnd();
-      return;
+  // The lines of one 64-byte block at once (TextFileReader::ReadLines):
+  // they lie in the buffer whole, so go to the batch together, unless one
+  // of them is one line too many or too long, or they reach the end of a
+  // block of row heights or of the batch's room; then one at a time.
+  __attribute__((always_inline)) void Lines(const char* base, std::size_t start, std::size_t at,
+                                            std::uint64_t lf) {
+    const int n = __builtin_popcountll(lf);
+    if (n <= lines_ - row_ && (row_ + 1) % RowsPerHeightFlush + n < RowsPerHeightFlush) {
+      if (batch_.Empty() && start >= at &&
+          lf >> (start - at) == (std::uint64_t{2} << (n - 1)) - 1) {
+        // Only empty lines, with no row gathered: they take nothing.
+        batch_.EndEmptyRows(n);
+        row_ += n;
+        return;
+      }
+      if (static_cast<std::size_t>(n) <= batch_.Room() &&
+          batch_.AddRows(base, start, at, lf, static_cast<std::size_t>(longest_))) {
+        row_ += n;
+        if (batch_.Full()) Flush();
+        return;
+      }
     }
-    const int before = row_;
-    row_ += n;
-    batch_.EndEmptyRows(n);
-    if ((row_ + 1) / RowsPerHeightFlush != (before + 1) / RowsPerHeightFlush) ApplyRowHeights();
+    LinesOneByOne(base, start, at, lf);
   }
 
   // Before the reader reuses its buffer: the rows gathered, which point
@@ -93,6 +106,8 @@ class RowPlacer {
 
  private:
   __attribute__((noinline)) void PieceStraight(std::string_view piece);
+  __attribute__((noinline)) void LinesOneByOne(const char* base, std::size_t start, std::size_t at,
+                                               std::uint64_t lf);
   __attribute__((noinline)) void Flush();
   void ApplyRowHeights();
 

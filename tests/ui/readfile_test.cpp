@@ -398,7 +398,9 @@ TEST(ReadFile, ShapesOfFiles) {
           EXPECT_EQ(cell, "") << "cell " << col << ", " << r << " is cleared";
         }
       }
-      if (r < 20) EXPECT_EQ(grid.Cells(0, r), "left") << "the margins marked before the load";
+      if (r < 20) {
+        EXPECT_EQ(grid.Cells(0, r), "left") << "the margins marked before the load";
+      }
     }
     EXPECT_EQ(grid.Cells(1, 0), "top");
   }

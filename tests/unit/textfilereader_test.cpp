@@ -100,14 +100,19 @@ struct Pieces {
   }
 };
 
-// Pieces, with the bulk call for runs of empty lines.
-struct PiecesAndEmptyRuns : Pieces {
-  int runs = 0;
-  void EmptyLines(int n) {
-    EXPECT_GT(n, 1) << "a run of one empty line";
-    EXPECT_TRUE(current.empty()) << "a run of empty lines inside a line";
-    ++runs;
-    lines.insert(lines.end(), static_cast<std::size_t>(n), Lines{});
+// Pieces, with the lines of a block in one call.
+struct PiecesAndBlocks : Pieces {
+  int calls = 0;
+  void Lines(const char* base, std::size_t start, std::size_t at, std::uint64_t lf) {
+    EXPECT_NE(lf, 0u);
+    EXPECT_TRUE(current.empty()) << "whole lines inside a line";
+    EXPECT_LE(start, at + static_cast<std::size_t>(__builtin_ctzll(lf)));
+    ++calls;
+    for (; lf; lf &= lf - 1) {
+      const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(lf));
+      lines.push_back(end > start ? ::Lines{std::string(base + start, end - start)} : ::Lines{});
+      start = end + 1;
+    }
   }
 };
 
@@ -161,9 +166,9 @@ TEST(TextFileReader, LineRulesForEveryBufferAndChunkSize) {
         EXPECT_TRUE(reader.Eof());
 
         reader.OpenSource(SourceOf(c.bytes, chunk));
-        PiecesAndEmptyRuns bulk;
-        reader.ReadLines(bulk);
-        EXPECT_EQ(Joined(bulk), c.lines) << "with runs of empty lines in bulk";
+        PiecesAndBlocks blocks;
+        reader.ReadLines(blocks);
+        EXPECT_EQ(Joined(blocks), c.lines) << "with the lines of a block in one call";
       }
     }
   }
@@ -520,31 +525,41 @@ TEST(TextFileReader, RandomBytesMatchAPlainSplitter) {
     reader.ReadLines(pieces);
     EXPECT_EQ(Joined(pieces), expected) << "round " << round;
     reader.OpenSource(SourceOf(bytes, chunk));
-    PiecesAndEmptyRuns bulk;
-    reader.ReadLines(bulk);
-    EXPECT_EQ(Joined(bulk), expected) << "round " << round << ", runs of empty lines in bulk";
+    PiecesAndBlocks blocks;
+    reader.ReadLines(blocks);
+    EXPECT_EQ(Joined(blocks), expected) << "round " << round << ", the lines of a block at once";
   }
 }
 
-TEST(TextFileReader, RunsOfEmptyLinesGoToASinkThatTakesThemInBulk) {
-  // 64-byte blocks of line ends only: one call per block, or two where a
-  // block begins with the end of a line of text.
+TEST(TextFileReader, ASinkThatTakesBlocksGetsTheLinesOfEachBlockAtOnce) {
+  // A call per 64-byte block that holds line ends, and none for a line end
+  // whose line began before the block, with its pieces.
   struct Case {
     const char* name;
     std::string bytes;
-    int runs;
+    int calls;
+    std::size_t lines;
   } cases[] = {
-      {"one block", std::string(64, '\n'), 1},
-      {"three blocks", std::string(192, '\n'), 3},
-      {"after a line", "abc" + std::string(125, '\n'), 2},
+      {"one block of line ends", std::string(64, '\n'), 1, 64},
+      {"three blocks of line ends", std::string(192, '\n'), 3, 192},
+      {"short lines",
+       [] {
+         std::string s;
+         for (int i = 0; i < 64; ++i) s += "ab\n";
+         return s;
+       }(),
+       3, 64},
+      {"a long line then short ones", std::string(100, 'x') + "\nab\nc\n", 1, 3},
+      {"a CR in the second block", std::string(63, '\n') + "a\r\nb\n", 1, 65},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TextFileReader reader;
     reader.OpenSource(SourceOf(c.bytes, 1u << 20));
-    PiecesAndEmptyRuns bulk;
-    reader.ReadLines(bulk);
-    EXPECT_EQ(bulk.runs, c.runs);
+    PiecesAndBlocks blocks;
+    reader.ReadLines(blocks);
+    EXPECT_EQ(blocks.calls, c.calls);
+    EXPECT_EQ(blocks.lines.size(), c.lines);
   }
 }
 

@@ -24,7 +24,6 @@
 #endif
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -103,10 +102,14 @@ class TextFileReader {
   // BufferEnd(), until its next BufferEnd: the reader calls sink.BufferEnd()
   // before it reuses the buffer the views point into (before each refill),
   // and the views of the last buffer last until the reader is next read,
-  // opened or closed. A sink that has EmptyLines(int n) gets a run of n
-  // empty lines (n > 1) that begins after a line end in one call, where it
-  // would have had n calls of LineEnd(). After an exception from the sink,
-  // the reader can only be closed.
+  // opened or closed. A sink that has Lines(const char* base, std::size_t
+  // start, std::size_t at, std::uint64_t lf) gets the lines that begin and
+  // end within one 64-byte block without a CR or a Ctrl-Z in one call, where
+  // it would have had a Piece (for a line that is not empty) and a LineEnd
+  // for each: the lines end at base + at + each set bit of lf (not 0), the
+  // first beginning at base + start (in that block or before it, but in the
+  // buffer), each other after the line end before it. After an exception from the sink, the reader
+  // can only be closed.
   template <class Sink>
   void ReadLines(Sink& sink) {
     while (Scan(sink, false)) {
@@ -263,22 +266,25 @@ bool TextFileReader::Scan(Sink& sink, bool oneLine) {
             continue;
           }
         }
+        if constexpr (requires { sink.Lines(base, start, at, lf); }) {
+          if (!oneLine && lf != 0) {
+            if (lineStarted_) {  // the first line began before this block
+              const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
+              if (q > start) sink.Piece(std::string_view(base + start, q - start));
+              start = q + 1;
+              lineStarted_ = false;
+              sink.LineEnd();
+              lf &= lf - 1;
+            }
+            if (lf != 0) {
+              sink.Lines(base, start, at, lf);
+              start = at + static_cast<std::size_t>(64 - __builtin_clzll(lf));
+            }
+            continue;
+          }
+        }
         while (lf) {
           const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
-          if constexpr (requires { sink.EmptyLines(2); }) {
-            // Line ends that follow each other end empty lines: a sink that
-            // takes them in bulk gets each run of two or more at once.
-            if (!oneLine && q == start && !lineStarted_) {
-              const int bit = static_cast<int>(q - at);
-              const int run = std::countr_one(lf >> bit);
-              if (run > 1) {
-                sink.EmptyLines(run);
-                start = q + static_cast<std::size_t>(run);
-                lf = bit + run == 64 ? 0 : lf & (~std::uint64_t{0} << (bit + run));
-                continue;
-              }
-            }
-          }
           lf &= lf - 1;
           if (q > start) sink.Piece(std::string_view(base + start, q - start));
           start = q + 1;
