@@ -63,23 +63,27 @@ class RowPlacer {
 
   // The lines of one 64-byte block at once (TextFileReader::ReadLines):
   // they lie in the buffer whole, so go to the batch together, unless one
-  // of them is one line too many or too long, or they reach the end of a
-  // block of row heights or of the batch's room; then one at a time.
+  // of them is too long, or they might be more than the lines left or reach
+  // the end of a block of row heights; then one at a time. A block holds at
+  // most 64 lines.
   __attribute__((always_inline)) void Lines(const char* base, std::size_t start, std::size_t at,
                                             std::uint64_t lf) {
-    const int n = __builtin_popcountll(lf);
-    if (n <= lines_ - row_ && (row_ + 1) % RowsPerHeightFlush + n < RowsPerHeightFlush) {
-      if (batch_.Empty() && start >= at &&
-          lf >> (start - at) == (std::uint64_t{2} << (n - 1)) - 1) {
-        // Only empty lines, with no row gathered: they take nothing.
-        batch_.EndEmptyRows(n);
-        row_ += n;
-        return;
+    constexpr int kMost = 64;
+    if (kMost <= lines_ - row_ && (row_ + 1) % RowsPerHeightFlush + kMost < RowsPerHeightFlush) {
+      if (batch_.Empty() && start >= at) {
+        // Only empty lines, with no row gathered, take nothing: their line
+        // ends follow each other from `start` on.
+        const std::uint64_t ends = lf >> (start - at);
+        if ((ends & (ends + 1)) == 0) {
+          const int n = 64 - __builtin_clzll(ends);
+          batch_.EndEmptyRows(n);
+          row_ += n;
+          return;
+        }
       }
-      if (static_cast<std::size_t>(n) <= batch_.Room() &&
-          batch_.AddRows(base, start, at, lf, static_cast<std::size_t>(longest_))) {
+      if (batch_.Room() < static_cast<std::size_t>(kMost)) Flush();
+      if (const int n = batch_.AddRows(base, start, at, lf, static_cast<std::size_t>(longest_))) {
         row_ += n;
-        if (batch_.Full()) Flush();
         return;
       }
     }

@@ -67,13 +67,14 @@ class RowBatch {
   // one byte: they end at base + at + each set bit of `ends` (not 0, at
   // most Room() of them), the first beginning at base + start, each other
   // after the end of the one before. When the row being gathered has no
-  // piece, and no row is longer than `longest`: adds them and returns true;
-  // else adds nothing and returns false.
-  bool AddRows(const char* base, std::size_t start, std::size_t at, std::uint64_t ends,
-               std::size_t longest) {
-    if (open_) return false;
+  // piece, and no row is longer than `longest`: adds them and returns how
+  // many rows it ended; else adds nothing and returns 0.
+  int AddRows(const char* base, std::size_t start, std::size_t at, std::uint64_t ends,
+              std::size_t longest) {
+    if (open_) return 0;
     std::string_view* rows = rows_.get();
-    std::size_t count = count_;
+    const std::size_t before = count_;
+    std::size_t count = before;
     int first = first_;
     std::size_t widest = 0;
     for (; ends; ends &= ends - 1) {
@@ -87,10 +88,11 @@ class RowBatch {
       }
       start = end + 1;
     }
-    if (widest > longest) return false;
+    if (widest > longest) return 0;
+    const int ended = static_cast<int>(count - before) + (first - first_);
     count_ = count;
     first_ = first;
-    return true;
+    return ended;
   }
 
   // The rows from FirstRow() on, the one being gathered too when it has its
