@@ -69,18 +69,23 @@ class RowPlacer {
   __attribute__((always_inline)) void Lines(const char* base, std::size_t start, std::size_t at,
                                             std::uint64_t lf) {
     constexpr int kMost = 64;
-    if (kMost <= lines_ - row_ && (row_ + 1) % RowsPerHeightFlush + kMost < RowsPerHeightFlush) {
-      if (batch_.Empty() && start >= at) {
-        // Only empty lines, with no row gathered, take nothing: their line
-        // ends follow each other from `start` on.
-        const std::uint64_t ends = lf >> (start - at);
-        if ((ends & (ends + 1)) == 0) {
-          const int n = 64 - __builtin_clzll(ends);
-          batch_.EndEmptyRows(n);
-          row_ += n;
-          return;
-        }
+    if (batch_.Empty() && start >= at) {
+      // Only empty lines, with no row gathered, take nothing: their line
+      // ends follow each other from `start` on. They give no row a height,
+      // so the heights gathered go to the grid as they would have at the
+      // end of a block of rows among them.
+      const std::uint64_t ends = lf >> (start - at);
+      const int n = 64 - __builtin_clzll(ends);
+      if ((ends & (ends + 1)) == 0 && n <= lines_ - row_) {
+        const int before = row_;
+        row_ += n;
+        batch_.EndEmptyRows(n);
+        if ((row_ + 1) / RowsPerHeightFlush != (before + 1) / RowsPerHeightFlush)
+          ApplyRowHeights();
+        return;
       }
+    }
+    if (kMost <= lines_ - row_ && (row_ + 1) % RowsPerHeightFlush + kMost < RowsPerHeightFlush) {
       if (batch_.Room() < static_cast<std::size_t>(kMost)) Flush();
       if (const int n = batch_.AddRows(base, start, at, lf, static_cast<std::size_t>(longest_))) {
         row_ += n;
