@@ -40,8 +40,7 @@ std::shared_ptr<LoadArena> LoadArena::Create(std::size_t bytes) {
   if (size >= kHugePage) madvise(base, size / kHugePage * kHugePage, MADV_HUGEPAGE);
   std::shared_ptr<LoadArena> arena(new LoadArena(base, size));
   try {
-    for (std::size_t k = 0; k < Faulters; ++k)
-      arena->faulters_[k] = std::thread([a = arena.get(), k] { a->FaultInAhead(k); });
+    arena->faulter_ = std::thread([a = arena.get()] { a->FaultInAhead(); });
   } catch (const std::system_error&) {
     // No thread to spare: the pages come in as they are written.
   }
@@ -50,8 +49,7 @@ std::shared_ptr<LoadArena> LoadArena::Create(std::size_t bytes) {
 
 LoadArena::~LoadArena() {
   stop_.store(true, std::memory_order_relaxed);
-  for (std::thread& faulter : faulters_)
-    if (faulter.joinable()) faulter.join();
+  if (faulter_.joinable()) faulter_.join();
   munmap(base_, capacity_);
 }
 
@@ -59,9 +57,9 @@ LoadArena::~LoadArena() {
 // this may run over pages the load has begun to fill. It stops at the first
 // refusal: a kernel without MADV_POPULATE_WRITE, or memory that runs out
 // (the load's own write then fails as it would have).
-void LoadArena::FaultInAhead(std::size_t first) {
-  for (std::size_t at = first * kHugePage; at < capacity_ && !stop_.load(std::memory_order_relaxed);
-       at += Faulters * kHugePage) {
+void LoadArena::FaultInAhead() {
+  for (std::size_t at = 0; at < capacity_ && !stop_.load(std::memory_order_relaxed);
+       at += kHugePage) {
     const std::size_t n = std::min(kHugePage, capacity_ - at);
     if (madvise(base_ + at, n, MADV_POPULATE_WRITE) != 0) return;
   }

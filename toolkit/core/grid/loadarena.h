@@ -8,15 +8,14 @@
 // Bytes are taken from its front in order and never given back one by one;
 // the whole block is unmapped when the last holder of it lets go.
 //
-// The block is sized to what a load will take, so two threads of its own
-// fault its pages in from the front, 2 MiB at a time, taking turns, while
-// the load fills it: the first touch of fresh memory (the kernel zeroing it,
-// and on a virtual machine the host backing it) then runs beside the load's
-// work instead of inside it. Where the system cannot fault pages in ahead, they
+// The block is sized to what a load will take, so a thread of its own
+// faults its pages in from the front, 2 MiB at a time, while the load fills
+// it: the first touch of fresh memory (the kernel zeroing it, and on a
+// virtual machine the host backing it) then runs beside the load's work
+// instead of inside it. Where the system cannot fault pages in ahead, they
 // are faulted in where first written, as before.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -45,13 +44,11 @@ class LoadArena {
 
  private:
   LoadArena(std::uint8_t* base, std::size_t capacity) : base_(base), capacity_(capacity) {}
-  // Faults in the 2 MiB pieces first, first + Faulters, ...
-  void FaultInAhead(std::size_t first);
-  static constexpr std::size_t Faulters = 2;
+  void FaultInAhead();
 
   std::uint8_t* base_;
   std::size_t capacity_;
   std::size_t used_ = 0;
   std::atomic<bool> stop_{false};
-  std::array<std::thread, Faulters> faulters_;
+  std::thread faulter_;
 };
