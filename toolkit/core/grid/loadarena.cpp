@@ -2,10 +2,8 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -38,29 +36,9 @@ std::shared_ptr<LoadArena> LoadArena::Create(std::size_t bytes) {
   // Refused where the kernel has no transparent huge pages: then the block
   // simply has small pages.
   if (size >= kHugePage) madvise(base, size / kHugePage * kHugePage, MADV_HUGEPAGE);
-  std::shared_ptr<LoadArena> arena(new LoadArena(base, size));
-  try {
-    arena->faulter_ = std::thread([a = arena.get()] { a->FaultInAhead(); });
-  } catch (const std::system_error&) {
-    // No thread to spare: the pages come in as they are written.
-  }
-  return arena;
+  return std::shared_ptr<LoadArena>(new LoadArena(base, size));
 }
 
 LoadArena::~LoadArena() {
-  stop_.store(true, std::memory_order_relaxed);
-  if (faulter_.joinable()) faulter_.join();
   munmap(base_, capacity_);
-}
-
-// Faulting a page in as if written keeps what a write has put there, so
-// this may run over pages the load has begun to fill. It stops at the first
-// refusal: a kernel without MADV_POPULATE_WRITE, or memory that runs out
-// (the load's own write then fails as it would have).
-void LoadArena::FaultInAhead() {
-  for (std::size_t at = 0; at < capacity_ && !stop_.load(std::memory_order_relaxed);
-       at += kHugePage) {
-    const std::size_t n = std::min(kHugePage, capacity_ - at);
-    if (madvise(base_ + at, n, MADV_POPULATE_WRITE) != 0) return;
-  }
 }

@@ -6,21 +6,14 @@
 // that a block a little larger than what is used costs no more than that.
 //
 // Bytes are taken from its front in order and never given back one by one;
-// the whole block is unmapped when the last holder of it lets go.
-//
-// The block is sized to what a load will take, so a thread of its own
-// faults its pages in from the front, 2 MiB at a time, while the load fills
-// it: the first touch of fresh memory (the kernel zeroing it, and on a
-// virtual machine the host backing it) then runs beside the load's work
-// instead of inside it. Where the system cannot fault pages in ahead, they
-// are faulted in where first written, as before.
+// the whole block is unmapped when the last holder of it lets go. Only the
+// bytes taken are ever touched, so what is not used costs address space,
+// not memory.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 class LoadArena {
  public:
@@ -44,11 +37,7 @@ class LoadArena {
 
  private:
   LoadArena(std::uint8_t* base, std::size_t capacity) : base_(base), capacity_(capacity) {}
-  void FaultInAhead();
-
   std::uint8_t* base_;
   std::size_t capacity_;
   std::size_t used_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread faulter_;
 };
