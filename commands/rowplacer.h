@@ -80,8 +80,7 @@ class RowPlacer {
         const int before = row_;
         row_ += n;
         batch_.EndEmptyRows(n);
-        if ((row_ + 1) / RowsPerHeightFlush != (before + 1) / RowsPerHeightFlush)
-          ApplyRowHeights();
+        if ((row_ + 1) / RowsPerHeightFlush != (before + 1) / RowsPerHeightFlush) ApplyRowHeights();
         return;
       }
     }
