@@ -58,6 +58,16 @@ void RowPlacer::PieceStraight(std::string_view piece) {
   grid_.AppendCellRun(col_, row_ + 1, piece);
 }
 
+void RowPlacer::LinesOneByOne(const char* base, std::size_t start, std::size_t at,
+                              std::uint64_t lf) {
+  for (; lf; lf &= lf - 1) {
+    const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
+    if (q > start) Piece(std::string_view(base + start, q - start));
+    start = q + 1;
+    LineEnd();
+  }
+}
+
 // The rows gathered, and the first piece of the row being gathered, to the
 // sizer and the grid.
 void RowPlacer::Flush() {

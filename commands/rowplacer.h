@@ -15,6 +15,8 @@
 // the characters placed so far.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "commands/core/rowbatch.h"
@@ -59,6 +61,39 @@ class RowPlacer {
     }
   }
 
+  // The lines of one 64-byte block at once (TextFileReader::ReadLines):
+  // they lie in the buffer whole, so go to the batch together, unless one
+  // of them is too long, or they might be more than the lines left or reach
+  // the end of a block of row heights; then one at a time. A block holds at
+  // most 64 lines.
+  __attribute__((always_inline)) void Lines(const char* base, std::size_t start, std::size_t at,
+                                            std::uint64_t lf) {
+    constexpr int kMost = 64;
+    if (batch_.Empty() && start >= at) {
+      // Only empty lines, with no row gathered, take nothing: their line
+      // ends follow each other from `start` on. They give no row a height,
+      // so the heights gathered go to the grid as they would have at the
+      // end of a block of rows among them.
+      const std::uint64_t ends = lf >> (start - at);
+      const int n = 64 - __builtin_clzll(ends);
+      if ((ends & (ends + 1)) == 0 && n <= lines_ - row_) {
+        const int before = row_;
+        row_ += n;
+        batch_.EndEmptyRows(n);
+        if ((row_ + 1) / RowsPerHeightFlush != (before + 1) / RowsPerHeightFlush) ApplyRowHeights();
+        return;
+      }
+    }
+    if (kMost <= lines_ - row_ && (row_ + 1) % RowsPerHeightFlush + kMost < RowsPerHeightFlush) {
+      if (batch_.Room() < static_cast<std::size_t>(kMost)) Flush();
+      if (const int n = batch_.AddRows(base, start, at, lf, static_cast<std::size_t>(longest_))) {
+        row_ += n;
+        return;
+      }
+    }
+    LinesOneByOne(base, start, at, lf);
+  }
+
   // Before the reader reuses its buffer: the rows gathered, which point
   // into it, go to the sizer and the grid.
   void BufferEnd() {
@@ -79,6 +114,8 @@ class RowPlacer {
 
  private:
   __attribute__((noinline)) void PieceStraight(std::string_view piece);
+  __attribute__((noinline)) void LinesOneByOne(const char* base, std::size_t start, std::size_t at,
+                                               std::uint64_t lf);
   __attribute__((noinline)) void Flush();
   void ApplyRowHeights();
 

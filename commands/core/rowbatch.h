@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -54,6 +55,44 @@ class RowBatch {
     } else {
       rows_[count_++] = std::string_view();
     }
+  }
+
+  // EndRow for n rows without a piece, when Empty(): the batch then starts
+  // after them.
+  void EndEmptyRows(int n) { first_ += n; }
+
+  // Room for this many rows more.
+  std::size_t Room() const { return RowCapacity - count_; }
+  // Add and EndRow for whole rows that lie one after another, each ended by
+  // one byte: they end at base + at + each set bit of `ends` (not 0, at
+  // most Room() of them), the first beginning at base + start, each other
+  // after the end of the one before. When the row being gathered has no
+  // piece, and no row is longer than `longest`: adds them and returns how
+  // many rows it ended; else adds nothing and returns 0.
+  int AddRows(const char* base, std::size_t start, std::size_t at, std::uint64_t ends,
+              std::size_t longest) {
+    if (open_) return 0;
+    std::string_view* rows = rows_.get();
+    const std::size_t before = count_;
+    std::size_t count = before;
+    int first = first_;
+    std::size_t widest = 0;
+    for (; ends; ends &= ends - 1) {
+      const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(ends));
+      const std::size_t length = end - start;
+      widest = length > widest ? length : widest;
+      if (count == 0 && length == 0) {
+        ++first;  // an empty row first is left out
+      } else {
+        rows[count++] = std::string_view(base + start, length);
+      }
+      start = end + 1;
+    }
+    if (widest > longest) return 0;
+    const int ended = static_cast<int>(count - before) + (first - first_);
+    count_ = count;
+    first_ = first;
+    return ended;
   }
 
   // The rows from FirstRow() on, the one being gathered too when it has its

@@ -45,32 +45,32 @@ class ByteRanges {
     }
   }
   // One run of a row's bytes from column col; the row's range accumulates.
+  // A run of 16 bytes or more is taken 16 at a time, its last 16 overlapping
+  // the 16 before: a byte taken twice changes neither a minimum nor a
+  // maximum.
   void Add(std::size_t col, const unsigned char* bytes, std::size_t n) {
     std::uint8_t* lo = lo_.data() + col;
     std::uint8_t* hi = hi_.data() + col;
-    std::size_t i = 0;
 #if defined(__SSE2__)
-    __m128i rowLo = _mm_set1_epi8(static_cast<char>(0xFF)), rowHi = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-      auto* l = reinterpret_cast<__m128i*>(lo + i);
-      auto* h = reinterpret_cast<__m128i*>(hi + i);
-      _mm_storeu_si128(l, _mm_min_epu8(_mm_loadu_si128(l), v));
-      _mm_storeu_si128(h, _mm_max_epu8(_mm_loadu_si128(h), v));
-      rowLo = _mm_min_epu8(rowLo, v);
-      rowHi = _mm_max_epu8(rowHi, v);
-    }
-    if (i > 0) {
-      alignas(16) std::uint8_t l[16], h[16];
-      _mm_store_si128(reinterpret_cast<__m128i*>(l), rowLo);
-      _mm_store_si128(reinterpret_cast<__m128i*>(h), rowHi);
-      for (int k = 0; k < 16; ++k) {
-        rowLo_ = std::min(rowLo_, l[k]);
-        rowHi_ = std::max(rowHi_, h[k]);
-      }
+    if (n >= 16) {
+      __m128i rowLo = rowLoV_, rowHi = rowHiV_;
+      auto step = [&](std::size_t i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        auto* l = reinterpret_cast<__m128i*>(lo + i);
+        auto* h = reinterpret_cast<__m128i*>(hi + i);
+        _mm_storeu_si128(l, _mm_min_epu8(_mm_loadu_si128(l), v));
+        _mm_storeu_si128(h, _mm_max_epu8(_mm_loadu_si128(h), v));
+        rowLo = _mm_min_epu8(rowLo, v);
+        rowHi = _mm_max_epu8(rowHi, v);
+      };
+      for (std::size_t i = 0; i + 16 <= n; i += 16) step(i);
+      if (n % 16 != 0) step(n - 16);
+      rowLoV_ = rowLo;
+      rowHiV_ = rowHi;
+      return;
     }
 #endif
-    for (; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       lo[i] = std::min(lo[i], bytes[i]);
       hi[i] = std::max(hi[i], bytes[i]);
       rowLo_ = std::min(rowLo_, bytes[i]);
@@ -79,6 +79,22 @@ class ByteRanges {
   }
   // The range of the row added since the last call, lo > hi if none.
   void TakeRow(int& lo, int& hi) {
+#if defined(__SSE2__)
+    // The smallest and largest of the 16 lanes, halving the lanes each step.
+    __m128i l = rowLoV_, h = rowHiV_;
+    l = _mm_min_epu8(l, _mm_srli_si128(l, 8));
+    h = _mm_max_epu8(h, _mm_srli_si128(h, 8));
+    l = _mm_min_epu8(l, _mm_srli_si128(l, 4));
+    h = _mm_max_epu8(h, _mm_srli_si128(h, 4));
+    l = _mm_min_epu8(l, _mm_srli_si128(l, 2));
+    h = _mm_max_epu8(h, _mm_srli_si128(h, 2));
+    l = _mm_min_epu8(l, _mm_srli_si128(l, 1));
+    h = _mm_max_epu8(h, _mm_srli_si128(h, 1));
+    rowLo_ = std::min(rowLo_, static_cast<std::uint8_t>(_mm_cvtsi128_si32(l) & 0xFF));
+    rowHi_ = std::max(rowHi_, static_cast<std::uint8_t>(_mm_cvtsi128_si32(h) & 0xFF));
+    rowLoV_ = _mm_set1_epi8(static_cast<char>(0xFF));
+    rowHiV_ = _mm_setzero_si128();
+#endif
     lo = rowLo_;
     hi = rowHi_;
     rowLo_ = 0xFF;
@@ -97,6 +113,11 @@ class ByteRanges {
  private:
   std::vector<std::uint8_t> lo_, hi_;
   std::uint8_t rowLo_ = 0xFF, rowHi_ = 0;
+#if defined(__SSE2__)
+  // The row's range so far from runs of 16 bytes or more, lane by lane.
+  __m128i rowLoV_ = _mm_set1_epi8(static_cast<char>(0xFF));
+  __m128i rowHiV_ = _mm_setzero_si128();
+#endif
 };
 
 // Hands sizes index by index to a SetSizeRange, joining equal neighbours.

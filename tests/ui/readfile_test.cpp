@@ -482,6 +482,16 @@ TEST(ReadFile, ShapesOfFiles) {
                    3,
                    int(2 * (b + 100)) + 2,
                    {x + y}});
+  // Runs of empty lines, across 64-byte blocks and past a block of row
+  // sizes.
+  std::vector<std::string> runs{"a"};
+  runs.insert(runs.end(), 70, "");
+  runs.push_back("bc");
+  runs.insert(runs.end(), 5000, "");
+  runs.push_back("d");
+  cases.push_back({"runs of empty lines",
+                   "a" + std::string(71, '\n') + "bc" + std::string(5001, '\n') + "d",
+                   int(runs.size()) + 2, 4, runs});
   TempDir dir;
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
@@ -507,7 +517,9 @@ TEST(ReadFile, ShapesOfFiles) {
           EXPECT_EQ(cell, "") << "cell " << col << ", " << r << " is cleared";
         }
       }
-      EXPECT_EQ(grid.Cells(0, r), "left");
+      if (r < 20) {
+        EXPECT_EQ(grid.Cells(0, r), "left") << "the margins marked before the load";
+      }
     }
     EXPECT_EQ(grid.Cells(1, 0), "top");
   }
@@ -532,6 +544,22 @@ TEST(ReadFile, SizesByTheRunningMaximumInAFixedFont) {
   EXPECT_EQ(grid.RowHeights(3), x.cy + 2);
   EXPECT_EQ(grid.RowHeights(4), x.cy + 2);
   EXPECT_EQ(grid.RowHeights(5), TStringGrid::DefaultRowHeight) << "the spare row";
+
+  // In a new window, runs of empty lines keep the default height, past a
+  // block of row sizes too; the lines after them get theirs.
+  auto fresh = ShowNewForm();
+  TStringGrid& freshGrid = *fresh->Grid;
+  run = ReadFile(*fresh, dir.File("runs.txt", "x" + std::string(4200, '\n') + "xx\n\n\nx\n"));
+  ExpectNoBox(run);
+  ASSERT_EQ(freshGrid.RowCount(), 4206);
+  EXPECT_EQ(freshGrid.RowHeights(1), x.cy + 2);
+  for (int r = 2; r <= 4200; ++r)
+    ASSERT_EQ(freshGrid.RowHeights(r), TStringGrid::DefaultRowHeight) << "empty line " << r;
+  EXPECT_EQ(freshGrid.RowHeights(4201), x.cy + 2);
+  EXPECT_EQ(freshGrid.RowHeights(4202), TStringGrid::DefaultRowHeight);
+  EXPECT_EQ(freshGrid.RowHeights(4203), TStringGrid::DefaultRowHeight);
+  EXPECT_EQ(freshGrid.RowHeights(4204), x.cy + 2);
+  EXPECT_EQ(freshGrid.RowHeights(4205), TStringGrid::DefaultRowHeight) << "the spare row";
 }
 
 // Gives the grid a proportional font of `height` pixels.

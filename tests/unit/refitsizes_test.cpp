@@ -280,11 +280,16 @@ TEST(Refit, FontsOfEveryShapeMatchTheDoubleLoop) {
       const int cols = 1 + int(rng() % 40), rows = 1 + int(rng() % 12);
       CellStore cells;
       // Lines of letters (runs longer than 16 bytes included), now and then
-      // a byte of any value.
+      // a byte of any value; some rows with a second run after a gap.
       for (int r = 0; r < rows + 2; ++r) {
         std::string line(rng() % 45, 'a');
         for (char& c : line) c = rng() % 9 == 0 ? char(rng() % 256) : char('A' + rng() % 58);
         if (!line.empty()) cells.SetRun(int(rng() % 3), r, line);
+        if (rng() % 3 == 0) {
+          std::string more(1 + rng() % 40, 'a');
+          for (char& c : more) c = rng() % 7 == 0 ? char(rng() % 256) : char('A' + rng() % 58);
+          cells.SetRun(int(line.size()) + 3 + int(rng() % 3), r, more);
+        }
       }
       ASSERT_EQ(Fast(cells, cols, rows, font), Naive(cells, cols, rows, font))
           << shape.name << ", round " << round;

@@ -41,6 +41,12 @@ TEST(RowBatch, RowsWhereTheyLieAndEmptyRows) {
   batch.EndRow();  // the end of that row, whose rest went elsewhere
   EXPECT_EQ(batch.FirstRow(), 10);
   EXPECT_TRUE(RowsOf(batch).empty());
+  batch.EndEmptyRows(3);  // empty rows in bulk, left out as well
+  EXPECT_TRUE(batch.Empty());
+  EXPECT_EQ(batch.FirstRow(), 13);
+  ASSERT_TRUE(batch.Add(text.substr(3, 2)));
+  batch.EndRow();
+  EXPECT_EQ(RowsOf(batch), (std::vector<std::string_view>{"cd"}));
 }
 
 TEST(RowBatch, FullByRows) {
@@ -52,6 +58,54 @@ TEST(RowBatch, FullByRows) {
   }
   EXPECT_TRUE(rows.Full());
   EXPECT_EQ(rows.Rows().size(), RowBatch::RowCapacity);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowBatch, RowsOfOneBlockAtOnce) {
+  // "ab\n\ncde\n" from byte 2 of a 64-byte block at 64, then an empty
+  // row, a row of a byte: line ends at 66, 67, 71, 72, 74.
+  std::string buffer(128, '.');
+  const std::string text = "ab\n\ncde\n\nf\n";
+  buffer.replace(64, text.size(), text);
+  const std::uint64_t ends = (1u << 2) | (1u << 3) | (1u << 7) | (1u << 8) | (1u << 10);
+  struct Case {
+    const char* name;
+    std::size_t start;  // where the first row begins
+    bool gathered;      // the batch has a row already
+    std::size_t longest;
+    int ended;
+    int firstRow;
+    std::vector<std::string_view> rows;
+  } cases[] = {
+      {"all taken", 64, true, 3, 5, 1, {"x", "ab", "", "cde", "", "f"}},
+      {"a first row begun in the block before",
+       62,
+       true,
+       4,
+       5,
+       1,
+       {"x", "..ab", "", "cde", "", "f"}},
+      {"a row longer than the longest: none taken", 64, true, 2, 0, 1, {"x"}},
+      {"empty rows first are left out", 66, false, 3, 5, 3, {"cde", "", "f"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RowBatch batch(1);
+    if (c.gathered) {
+      ASSERT_TRUE(batch.Add("x"));
+      batch.EndRow();
+    }
+    EXPECT_EQ(batch.AddRows(buffer.data(), c.start, 64, ends, c.longest), c.ended);
+    EXPECT_EQ(batch.FirstRow(), c.firstRow);
+    EXPECT_EQ(RowsOf(batch), c.rows);
+  }
+  RowBatch open(1);
+  ASSERT_TRUE(open.Add("x"));
+  EXPECT_EQ(open.AddRows(buffer.data(), 64, 64, ends, 3), 0) << "a row being gathered has a piece";
+  EXPECT_EQ(RowsOf(open), (std::vector<std::string_view>{"x"}));
 }
 
 }  // namespace

@@ -51,6 +51,23 @@ const std::vector<LineCase>& Cases() {
       {"TAB NUL and high bytes", "a\tb\0c\x80\xff\x7f\n"s, {"a\tb\0c\x80\xff\x7f"s}},
       {"UTF-8 with BOM", "\xef\xbb\xbfh\xc3\xa9\n", {"\xef\xbb\xbfh\xc3\xa9"}},
       {"300 bytes", std::string(300, 'x') + "\n", {std::string(300, 'x')}},
+      {"runs of empty lines across 64-byte blocks",
+       "x" + std::string(70, '\n') + "y\n" + std::string(200, '\n') + "z",
+       [] {
+         Lines lines{"x"};
+         lines.insert(lines.end(), 69, "");
+         lines.push_back("y");
+         lines.insert(lines.end(), 200, "");
+         lines.push_back("z");
+         return lines;
+       }()},
+      {"empty lines after a CR and before a Ctrl-Z",
+       "a\r\n\n\n\r\n\n" + std::string(60, '\n') + "\x1a\n\n",
+       [] {
+         Lines lines{"a", "", "", ""};
+         lines.insert(lines.end(), 61, "");
+         return lines;
+       }()},
       {"long line with CRs",
        std::string(50, 'a') + "\r" + std::string(50, 'b') + "\r\n",
        {std::string(50, 'a') + std::string(50, 'b')}},
@@ -80,6 +97,22 @@ struct Pieces {
   void LineEnd() {
     lines.push_back(current);
     current.clear();
+  }
+};
+
+// Pieces, with the lines of a block in one call.
+struct PiecesAndBlocks : Pieces {
+  int calls = 0;
+  void Lines(const char* base, std::size_t start, std::size_t at, std::uint64_t lf) {
+    EXPECT_NE(lf, 0u);
+    EXPECT_TRUE(current.empty()) << "whole lines inside a line";
+    EXPECT_LE(start, at + static_cast<std::size_t>(__builtin_ctzll(lf)));
+    ++calls;
+    for (; lf; lf &= lf - 1) {
+      const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(lf));
+      lines.push_back(end > start ? ::Lines{std::string(base + start, end - start)} : ::Lines{});
+      start = end + 1;
+    }
   }
 };
 
@@ -131,6 +164,11 @@ TEST(TextFileReader, LineRulesForEveryBufferAndChunkSize) {
         reader.ReadLines(pieces);
         EXPECT_EQ(Joined(pieces), c.lines);
         EXPECT_TRUE(reader.Eof());
+
+        reader.OpenSource(SourceOf(c.bytes, chunk));
+        PiecesAndBlocks blocks;
+        reader.ReadLines(blocks);
+        EXPECT_EQ(Joined(blocks), c.lines) << "with the lines of a block in one call";
       }
     }
   }
@@ -486,6 +524,42 @@ TEST(TextFileReader, RandomBytesMatchAPlainSplitter) {
     Pieces pieces;
     reader.ReadLines(pieces);
     EXPECT_EQ(Joined(pieces), expected) << "round " << round;
+    reader.OpenSource(SourceOf(bytes, chunk));
+    PiecesAndBlocks blocks;
+    reader.ReadLines(blocks);
+    EXPECT_EQ(Joined(blocks), expected) << "round " << round << ", the lines of a block at once";
+  }
+}
+
+TEST(TextFileReader, ASinkThatTakesBlocksGetsTheLinesOfEachBlockAtOnce) {
+  // A call per 64-byte block that holds line ends, and none for a line end
+  // whose line began before the block, with its pieces.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int calls;
+    std::size_t lines;
+  } cases[] = {
+      {"one block of line ends", std::string(64, '\n'), 1, 64},
+      {"three blocks of line ends", std::string(192, '\n'), 3, 192},
+      {"short lines",
+       [] {
+         std::string s;
+         for (int i = 0; i < 64; ++i) s += "ab\n";
+         return s;
+       }(),
+       3, 64},
+      {"a long line then short ones", std::string(100, 'x') + "\nab\nc\n", 1, 3},
+      {"a CR in the second block", std::string(63, '\n') + "a\r\nb\n", 1, 65},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFileReader reader;
+    reader.OpenSource(SourceOf(c.bytes, 1u << 20));
+    PiecesAndBlocks blocks;
+    reader.ReadLines(blocks);
+    EXPECT_EQ(blocks.calls, c.calls);
+    EXPECT_EQ(blocks.lines.size(), c.lines);
   }
 }
 

@@ -107,8 +107,14 @@ class TextFileReader {
   // BufferEnd(), until its next BufferEnd: the reader calls sink.BufferEnd()
   // before it reuses the buffer the views point into (before each refill),
   // and the views of the last buffer last until the reader is next read,
-  // opened or closed. After an exception from the sink, the reader can only
-  // be closed.
+  // opened or closed. A sink that has Lines(const char* base, std::size_t
+  // start, std::size_t at, std::uint64_t lf) gets the lines that begin and
+  // end within one 64-byte block without a CR or a Ctrl-Z in one call, where
+  // it would have had a Piece (for a line that is not empty) and a LineEnd
+  // for each: the lines end at base + at + each set bit of lf (not 0), the
+  // first beginning at base + start (in that block or before it, but in the
+  // buffer), each other after the line end before it. After an exception from the sink, the reader
+  // can only be closed.
   template <class Sink>
   void ReadLines(Sink& sink) {
     while (Scan(sink, false)) {
@@ -286,8 +292,26 @@ bool TextFileReader::Scan(Sink& sink, bool oneLine) {
             continue;
           }
         }
-        for (; lf; lf &= lf - 1) {
+        if constexpr (requires { sink.Lines(base, start, at, lf); }) {
+          if (!oneLine && lf != 0) {
+            if (lineStarted_) {  // the first line began before this block
+              const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
+              if (q > start) sink.Piece(std::string_view(base + start, q - start));
+              start = q + 1;
+              lineStarted_ = false;
+              sink.LineEnd();
+              lf &= lf - 1;
+            }
+            if (lf != 0) {
+              sink.Lines(base, start, at, lf);
+              start = at + static_cast<std::size_t>(64 - __builtin_clzll(lf));
+            }
+            continue;
+          }
+        }
+        while (lf) {
           const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
+          lf &= lf - 1;
           if (q > start) sink.Piece(std::string_view(base + start, q - start));
           start = q + 1;
           lineStarted_ = false;
