@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "toolkit/access/tstringgridaccessible.h"
+#include "toolkit/access/tstringgridheaderaccessible.h"
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
 #include "toolkit/core/text/codepage.h"
@@ -25,6 +27,22 @@ QAccessibleInterface* TStringGridCellAccessible::parent() const {
 
 QAccessibleInterface* TStringGridCellAccessible::table() const {
   return parent();
+}
+
+TStringGridAccessible* TStringGridCellAccessible::Table() const {
+  return dynamic_cast<TStringGridAccessible*>(parent());
+}
+
+QList<QAccessibleInterface*> TStringGridCellAccessible::columnHeaderCells() const {
+  TStringGridAccessible* table = isValid() ? Table() : nullptr;
+  if (!table) return {};
+  return {table->ColumnHeader(col_)};
+}
+
+QList<QAccessibleInterface*> TStringGridCellAccessible::rowHeaderCells() const {
+  TStringGridAccessible* table = isValid() ? Table() : nullptr;
+  if (!table) return {};
+  return {table->RowHeader(row_)};
 }
 
 QString TStringGridCellAccessible::text(QAccessible::Text t) const {

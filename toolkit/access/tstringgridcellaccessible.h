@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class TStringGrid;
+class TStringGridAccessible;
 
 class TStringGridCellAccessible : public QAccessibleInterface,
                                   public QAccessibleTableCellInterface {
@@ -38,8 +39,10 @@ class TStringGridCellAccessible : public QAccessibleInterface,
   void* interface_cast(QAccessible::InterfaceType type) override;
 
   bool isSelected() const override;
-  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  // The header of the cell's column ("byte 2") and of its row ("line 3"):
+  // what a screen reader names the cell's place by.
+  QList<QAccessibleInterface*> columnHeaderCells() const override;
+  QList<QAccessibleInterface*> rowHeaderCells() const override;
   int columnIndex() const override { return col_; }
   int rowIndex() const override { return row_; }
   int columnExtent() const override { return 1; }
@@ -47,6 +50,8 @@ class TStringGridCellAccessible : public QAccessibleInterface,
   QAccessibleInterface* table() const override;
 
  private:
+  TStringGridAccessible* Table() const;
+
   QPointer<TStringGrid> grid_;
   const int col_;
   const int row_;
