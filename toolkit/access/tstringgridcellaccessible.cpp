@@ -46,7 +46,11 @@ QList<QAccessibleInterface*> TStringGridCellAccessible::rowHeaderCells() const {
 }
 
 QString TStringGridCellAccessible::text(QAccessible::Text t) const {
-  if (t != QAccessible::Name || !isValid()) return QString();
+  if (!isValid()) return QString();
+  if (t == QAccessible::Description)
+    return isSelected() && CellCount(grid_->Selection()) > 1 ? QStringLiteral("selected")
+                                                             : QString();
+  if (t != QAccessible::Name) return QString();
   const TCanvas& canvas = grid_->Canvas();
   auto charOf = [&canvas](unsigned char byte) { return char16_t(canvas.ByteChar(byte).unicode()); };
   const CellStore& cells = grid_->Store();

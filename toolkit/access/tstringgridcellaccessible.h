@@ -2,9 +2,13 @@
 // by the character the grid shows for it (toolkit/core/cellname.h), with its
 // row and column, its rectangle on screen, and the states selected (inside
 // the selection), focused (the current cell while the grid has the focus)
-// and offscreen (scrolled out of the view). It reads the grid each time it is
-// asked, so it never goes stale; TStringGridAccessible makes and keeps a few
-// of these, never one for every cell.
+// and offscreen (scrolled out of the view). Its description is "selected"
+// while it lies in a selection of more than one cell: a screen reader speaks
+// a cell's description when the cell gains the focus, where it says nothing
+// of the selected state a Shift+arrow gave it (Orca 43 over Qt 6.4's
+// bridge). It reads the grid each time it is asked, so it never goes stale;
+// TStringGridAccessible makes and keeps a few of these, never one for every
+// cell.
 #pragma once
 
 #include <QAccessibleInterface>
