@@ -18,21 +18,12 @@ if [ -z "${STRANDEL_A11Y_SESSION:-}" ]; then
   STRANDEL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
 fi
 
-launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || fail "$launcher is missing (scripts/install-deps --test installs at-spi2-core)"
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "pyatspi is missing (scripts/install-deps --test)"
 probe=$(dirname "$0")/atspi_probe.py
 fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
 
-"$launcher" --launch-immediately >"$E2E_TMP/launcher.log" 2>&1 &
-launcher_pid=$!
-trap 'kill "$launcher_pid" 2>/dev/null' EXIT
-deadline=$((SECONDS + E2E_TIMEOUT))
-until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-  >/dev/null 2>&1; do
-  [ $SECONDS -lt $deadline ] || fail "the accessibility bus did not come up: $(cat "$E2E_TMP/launcher.log")"
-  sleep 0.1
-done
+start_atspi_bus
+trap 'kill "$ATSPI_LAUNCHER_PID" 2>/dev/null' EXIT
 
 # expect_probe WANTED ARGS...: waits until the probe prints WANTED.
 expect_probe() {
