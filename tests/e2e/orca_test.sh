@@ -57,6 +57,7 @@ expect_speech() {
     sleep 0.2
   done
 }
+# said_count: how many utterances Orca has made so far.
 said_count() {
   spoken | wc -l
 }
