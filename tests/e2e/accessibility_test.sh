@@ -3,10 +3,12 @@
 # program started with Qt's accessibility on, and pyatspi reading the window
 # (tests/e2e/atspi_probe.py). After a small file loads, the window holds a
 # table of the grid's counts, cell (1, 1) is named by its character and is
-# focused once current, and after Shift+Right both cells of the block are
-# selected. With the whole grid selected, a row or column outside it answers
-# for no cell: index -1, not selected, no cell object. The hidden clipboard
-# buffer is nowhere in the tree.
+# focused once current, rows and columns have headers naming the line and the
+# byte (what Orca's Where Am I reads), and after Shift+Right both cells of the
+# block are selected, described as such, and the new one raised its selected
+# state (Shift+Left takes it back). With the whole grid selected, a row or
+# column outside it answers for no cell: index -1, not selected, no cell
+# object. The hidden clipboard buffer is nowhere in the tree.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -17,21 +19,12 @@ if [ -z "${STRANDEL_A11Y_SESSION:-}" ]; then
   STRANDEL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
 fi
 
-launcher=/usr/libexec/at-spi-bus-launcher
-[ -x "$launcher" ] || fail "$launcher is missing (scripts/install-deps --test installs at-spi2-core)"
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "pyatspi is missing (scripts/install-deps --test)"
 probe=$(dirname "$0")/atspi_probe.py
 fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
 
-"$launcher" --launch-immediately >"$E2E_TMP/launcher.log" 2>&1 &
-launcher_pid=$!
-trap 'kill "$launcher_pid" 2>/dev/null' EXIT
-deadline=$((SECONDS + E2E_TIMEOUT))
-until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-  >/dev/null 2>&1; do
-  [ $SECONDS -lt $deadline ] || fail "the accessibility bus did not come up: $(cat "$E2E_TMP/launcher.log")"
-  sleep 0.1
-done
+start_atspi_bus
+trap 'kill "$ATSPI_LAUNCHER_PID" 2>/dev/null' EXIT
 
 # expect_probe WANTED ARGS...: waits until the probe prints WANTED.
 expect_probe() {
@@ -66,15 +59,33 @@ expect_probe "|showing|3,1" cell 3 1 # an empty cell has no name
 # --- Where a cell lies in the file: its row's line, its column's byte ------
 expect_probe "line 4|byte 2" place 4 2
 expect_probe "margin row|margin column" place 0 0
+expect_probe "table row header line 4|table column header byte 2" headers 4 2
+expect_probe "table row header margin row|table column header margin column" headers 0 0
 
 # --- The current cell, then a block of two -------------------------------
 send_keys "$win" ctrl+Home Right Down
 expect_probe "a|focused,selected,showing|1,1" cell 1 1
 expect_probe "b|showing|1,2" cell 1 2
 expect_probe "inside" extents 1 1
-send_keys "$win" shift+Right
+expect_probe "" described 1 1 # a lone current cell
+# events N KEY: presses KEY in the active window and prints the first N
+# selected-state events that follow.
+events() {
+  local got
+  got=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" events "$@" 2>"$E2E_TMP/probe.log") ||
+    fail "atspi_probe events $* failed: $(cat "$E2E_TMP/probe.log")"
+  echo "$got"
+}
+got=$(events 1 shift+Right)
+[ "$got" = "selected 1 1,2" ] || fail "Shift+Right raised \"$got\", not cell 1,2 selected"
 expect_probe "b|focused,selected,showing|1,2" cell 1 2
 expect_probe "a|selected,showing|1,1" cell 1 1
+expect_probe "selected" described 1 2
+expect_probe "selected" described 1 1
+got=$(events 1 shift+Left)
+[ "$got" = "selected 0 1,2" ] || fail "Shift+Left raised \"$got\", not cell 1,2 unselected"
+expect_probe "" described 1 1
+send_keys "$win" shift+Right
 expect_probe "|showing|1,3" cell 1 3 # "cde" has no third byte in row 1
 expect_probe "c|showing|2,1" cell 2 1
 

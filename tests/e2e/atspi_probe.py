@@ -6,6 +6,15 @@
                                       focused, selected, showing it has, and the row and
                                       column the table gives for its index in the table
   atspi_probe.py PID place ROW COL    ROW-DESCRIPTION|COLUMN-DESCRIPTION of the table
+  atspi_probe.py PID headers ROW COL  ROLE NAME|ROLE NAME of the table's row header of
+                                      ROW and column header of COL, as Orca's Where Am I
+                                      reads them ("none" for a missing one)
+  atspi_probe.py PID described ROW COL  the description of that cell
+  atspi_probe.py PID events N KEY     presses KEY (xdotool) and prints the first N
+                                      object:state-changed:selected events that follow, one
+                                      a line: "selected DETAIL ROW,COL" (DETAIL 1 for a cell
+                                      joining the selection, 0 for one leaving it); gives
+                                      up after 10 seconds, with what came
   atspi_probe.py PID extents ROW COL  "inside" when the cell's rectangle on screen is not
                                       empty and lies inside the table's, else both
   atspi_probe.py PID at ROW COL       INDEX|SELECTED|CELL for a row and column that may lie
@@ -23,12 +32,14 @@ An answer the program refuses (a D-Bus error) prints as "error".
 Exits 3 when the program or its table is not (yet) on the bus. It never walks the
 cells of a table: a grid may hold millions.
 """
+import subprocess
 import sys
 
 import pyatspi
 from gi.repository import GLib
 
 NOT_FOUND = 3
+EVENT_TIMEOUT_MS = 10000
 
 
 def application(pid):
@@ -78,6 +89,43 @@ def extents_at(table, index):
     return "%d %d %d %d %s" % (row, col, rows, cols, str(selected).lower())
 
 
+def header_text(header):
+    if header is None:
+        return "none"
+    return "%s %s" % (header.getRoleName(), header.name)
+
+
+def selection_events(table, count, key):
+    """The first count selected-state events after pressing key, as lines."""
+    t = table.queryTable()
+    seen = []
+
+    def on_event(event):
+        cell = event.source
+        index = cell.getIndexInParent()
+        seen.append("selected %d %d,%d" % (event.detail1, t.getRowAtIndex(index),
+                                          t.getColumnAtIndex(index)))
+        if len(seen) >= count:
+            pyatspi.Registry.stop()
+
+    def press():
+        subprocess.run(["xdotool", "key", key], check=True)
+        return False
+
+    def give_up():
+        pyatspi.Registry.stop()
+        return False
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:selected")
+    # A call to the program after the listener is in place: the bus has its
+    # match rule before the key is pressed.
+    t.nRows
+    GLib.idle_add(press)
+    GLib.timeout_add(EVENT_TIMEOUT_MS, give_up)
+    pyatspi.Registry.start()
+    return seen
+
+
 def main(argv):
     pid, command, args = int(argv[1]), argv[2], argv[3:]
     app = application(pid)
@@ -103,6 +151,10 @@ def main(argv):
     if command == "extents-at":
         print(answer(lambda: extents_at(t, int(args[0]))))
         return 0
+    if command == "events":
+        for line in selection_events(table, int(args[0]), args[1]):
+            print(line)
+        return 0
     row, col = int(args[0]), int(args[1])
     cell = t.getAccessibleAt(row, col)
     if command == "cell":
@@ -112,6 +164,12 @@ def main(argv):
         names = ",".join(name for name, state in wanted if states.contains(state))
         index = cell.getIndexInParent()
         print("%s|%s|%d,%d" % (cell.name, names, t.getRowAtIndex(index), t.getColumnAtIndex(index)))
+        return 0
+    if command == "headers":
+        print("%s|%s" % (header_text(t.getRowHeader(row)), header_text(t.getColumnHeader(col))))
+        return 0
+    if command == "described":
+        print(cell.description)
         return 0
     if command == "place":
         print("%s|%s" % (t.getRowDescription(row), t.getColumnDescription(col)))

@@ -241,3 +241,19 @@ strandel_start_limited() {
 vm_peak_kb() {
   awk '/^VmPeak:/ {print $2}' "/proc/${1:-$STRANDEL_PID}/status"
 }
+
+# start_atspi_bus: starts the accessibility bus of at-spi2-core and waits
+# until the session bus hands out its address; sets ATSPI_LAUNCHER_PID (the
+# caller ends it). Run the script on a session bus of its own first
+# (dbus-run-session).
+start_atspi_bus() {
+  local launcher=/usr/libexec/at-spi-bus-launcher deadline=$((SECONDS + E2E_TIMEOUT))
+  [ -x "$launcher" ] || fail "$launcher is missing (scripts/install-deps --test installs at-spi2-core)"
+  "$launcher" --launch-immediately >"$E2E_TMP/launcher.log" 2>&1 &
+  ATSPI_LAUNCHER_PID=$!
+  until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || fail "the accessibility bus did not come up: $(cat "$E2E_TMP/launcher.log")"
+    sleep 0.1
+  done
+}

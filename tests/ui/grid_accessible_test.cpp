@@ -1,6 +1,8 @@
 // TStringGrid as assistive technology reads it, through the interfaces Qt
 // hands out (QAccessible::queryAccessibleInterface): the table and its
-// counts, each cell's name, indexes, states and rectangle, the selection,
+// counts, each cell's name, indexes, states and rectangle, the headers that
+// name a cell's line and byte, the description of a cell in a block, the
+// selection,
 // the events raised after real keys and clicks, and grids of a million rows
 // and of the largest size answering without a cell interface per cell.
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 
 #include "tests/ui/support/uitest.h"
 #include "toolkit/access/tstringgridaccessible.h"
+#include "toolkit/access/tstringgridheaderaccessible.h"
 #include "toolkit/grid/tstringgrid.h"
 
 namespace {
@@ -178,6 +181,79 @@ TEST_F(GridAccessible, FocusedAndSelectedStates) {
   EXPECT_FALSE(CellAt(3, 3)->state().focused);
   EXPECT_TRUE(CellAt(3, 3)->state().selected);
   EXPECT_EQ(table->focusChild(), nullptr);
+}
+
+// What Orca's Where Am I says of a cell's place: the headers of its row and
+// column, asked for through the cell (Table.GetRowHeader and GetColumnHeader
+// of Qt's bridge).
+TEST_F(GridAccessible, HeadersNameTheLineAndByte) {
+  struct Case {
+    int row, col;
+    QString rowHeader, colHeader;
+  } cases[] = {
+      {3, 2, "line 3", "byte 2"},
+      {1, 19, "line 1", "byte 19"},
+      {0, 5, "margin row", "byte 5"},
+      {7, 0, "line 7", "margin column"},
+      {0, 0, "margin row", "margin column"},
+  };
+  for (const Case& c : cases) {
+    QAccessibleTableCellInterface* cell = CellAt(c.row, c.col)->tableCellInterface();
+    const QList<QAccessibleInterface*> rows = cell->rowHeaderCells();
+    const QList<QAccessibleInterface*> cols = cell->columnHeaderCells();
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(cols.size(), 1);
+    EXPECT_EQ(rows[0]->role(), QAccessible::RowHeader);
+    EXPECT_EQ(cols[0]->role(), QAccessible::ColumnHeader);
+    EXPECT_EQ(rows[0]->text(QAccessible::Name), c.rowHeader) << c.row << "," << c.col;
+    EXPECT_EQ(cols[0]->text(QAccessible::Name), c.colHeader) << c.row << "," << c.col;
+    // The same headers for every cell of the row or column, asked again.
+    EXPECT_EQ(CellAt(c.row, 10)->tableCellInterface()->rowHeaderCells(), rows);
+    EXPECT_EQ(CellAt(12, c.col)->tableCellInterface()->columnHeaderCells(), cols);
+    EXPECT_EQ(rows[0]->parent(), table);
+    EXPECT_EQ(table->indexOfChild(rows[0]), -1);  // a header is no cell
+  }
+  // The row header lies over the row's margin cell.
+  QAccessibleInterface* header = CellAt(2, 4)->tableCellInterface()->rowHeaderCells()[0];
+  EXPECT_EQ(header->rect(), CellAt(2, 0)->rect());
+  EXPECT_FALSE(header->rect().isEmpty());
+}
+
+TEST_F(GridAccessible, HeadersOutsideTheGridAreDropped) {
+  auto* access = static_cast<TStringGridAccessible*>(table);
+  EXPECT_EQ(access->RowHeader(20), nullptr);
+  EXPECT_EQ(access->ColumnHeader(-1), nullptr);
+  Listen();
+  const QAccessible::Id inside = QAccessible::uniqueId(access->RowHeader(4));
+  const QAccessible::Id outside = QAccessible::uniqueId(access->RowHeader(15));
+  const QAccessible::Id column = QAccessible::uniqueId(access->ColumnHeader(15));
+  grid.SetRowCount(10);
+  EXPECT_EQ(QAccessible::accessibleInterface(outside), nullptr);
+  EXPECT_EQ(QAccessible::accessibleInterface(inside), access->RowHeader(4));
+  EXPECT_EQ(QAccessible::accessibleInterface(column), access->ColumnHeader(15));
+  grid.SetColCount(10);
+  EXPECT_EQ(QAccessible::accessibleInterface(column), nullptr);
+}
+
+// The cells of a block of two or more are described as "selected", which
+// Orca speaks as the cell gains the focus; a lone current cell is not.
+TEST_F(GridAccessible, CellsOfABlockAreDescribedAsSelected) {
+  auto description = [this](int row, int col) {
+    return CellAt(row, col)->text(QAccessible::Description);
+  };
+  Click(2, 3);
+  EXPECT_EQ(description(3, 2), "");
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(description(3, 3), "selected");
+  EXPECT_EQ(description(3, 2), "selected");
+  EXPECT_EQ(description(3, 4), "");
+  EXPECT_EQ(description(4, 3), "");
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(description(4, 2), "selected");
+  // Back to one cell: nothing is described.
+  Key(Qt::Key_Left);
+  EXPECT_EQ(description(4, 2), "");
+  EXPECT_EQ(description(3, 2), "");
 }
 
 TEST_F(GridAccessible, RectanglesOnScreenAndCellsOutOfView) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "toolkit/access/tstringgridcellaccessible.h"
+#include "toolkit/access/tstringgridheaderaccessible.h"
 #include "toolkit/access/tstringgridnocellaccessible.h"
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
@@ -47,6 +48,7 @@ TStringGridAccessible::TStringGridAccessible(TStringGrid* grid)
 TStringGridAccessible::~TStringGridAccessible() {
   Delete(cells_.Clear());
   if (noCell_) QAccessible::deleteAccessibleInterface(noCell_);
+  Delete(headers_.Clear());
 }
 
 TStringGrid* TStringGridAccessible::Grid() const {
@@ -67,6 +69,29 @@ TStringGridCellAccessible* TStringGridAccessible::Cell(int col, int row) const {
   if (const CellIdCache::Id dropped = cells_.Insert(col, row, id))
     QAccessible::deleteAccessibleInterface(dropped);
   return cell;
+}
+
+TStringGridHeaderAccessible* TStringGridAccessible::RowHeader(int row) const {
+  if (row < 0 || row >= Grid()->RowCount()) return nullptr;
+  return Header(-1, row);
+}
+
+TStringGridHeaderAccessible* TStringGridAccessible::ColumnHeader(int col) const {
+  if (col < 0 || col >= Grid()->ColCount()) return nullptr;
+  return Header(col, -1);
+}
+
+TStringGridHeaderAccessible* TStringGridAccessible::Header(int col, int row) const {
+  if (const CellIdCache::Id id = headers_.Find(col, row))
+    return static_cast<TStringGridHeaderAccessible*>(QAccessible::accessibleInterface(id));
+  auto* header =
+      col < 0
+          ? new TStringGridHeaderAccessible(Grid(), TStringGridHeaderAccessible::Kind::Row, row)
+          : new TStringGridHeaderAccessible(Grid(), TStringGridHeaderAccessible::Kind::Column, col);
+  const CellIdCache::Id id = QAccessible::registerAccessibleInterface(header);
+  if (const CellIdCache::Id dropped = headers_.Insert(col, row, id))
+    QAccessible::deleteAccessibleInterface(dropped);
+  return header;
 }
 
 QString TStringGridAccessible::text(QAccessible::Text t) const {
@@ -181,6 +206,7 @@ bool TStringGridAccessible::isRowSelected(int row) const {
 
 void TStringGridAccessible::modelChange(QAccessibleTableModelChangeEvent*) {
   Delete(cells_.RemoveOutside(Grid()->ColCount(), Grid()->RowCount()));
+  Delete(headers_.RemoveOutside(Grid()->ColCount(), Grid()->RowCount()));
 }
 
 QString TStringGridAccessible::columnDescription(int column) const {

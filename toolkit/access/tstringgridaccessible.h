@@ -5,7 +5,8 @@
 //
 // A grid may hold millions of cells, so cell interfaces are made only when
 // asked for and kept in a small cache (CachedCells, least recently used
-// dropped and deleted), and no answer walks more than the visible cells or
+// dropped and deleted), and so are the row and column headers the cells
+// hand out (CachedHeaders), and no answer walks more than the visible cells or
 // a bounded list. childCount is the cell count cut to what an int holds
 // (INT_MAX): the cells past that in row order are no children (child cannot
 // reach them, indexOfChild gives -1) but cells all the same, which cellAt,
@@ -23,10 +24,12 @@
 
 class TStringGrid;
 class TStringGridCellAccessible;
+class TStringGridHeaderAccessible;
 
 class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
   static constexpr std::size_t CachedCells = 4096;
+  static constexpr std::size_t CachedHeaders = 256;
   // selectedCells lists at most this many cells, selectedRows and
   // selectedColumns at most MaxListedLines indexes; the counts are whole.
   static constexpr int MaxListedCells = 1024;
@@ -42,6 +45,10 @@ class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableI
   TStringGridCellAccessible* Cell(int col, int row) const;
   // How many cell interfaces are kept now.
   std::size_t CachedCellCount() const { return cells_.Size(); }
+  // The header of a row or column inside the counts, the same one while it
+  // stays in the cache; nullptr outside the counts.
+  TStringGridHeaderAccessible* RowHeader(int row) const;
+  TStringGridHeaderAccessible* ColumnHeader(int col) const;
 
   // Its own name, or the grid's object name ("Grid") when it has none.
   QString text(QAccessible::Text t) const override;
@@ -81,7 +88,8 @@ class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableI
   bool selectColumn(int) override { return false; }
   bool unselectRow(int) override { return false; }
   bool unselectColumn(int) override { return false; }
-  // Drops the kept cells that a change of the counts left outside the grid.
+  // Drops the kept cells and headers that a change of the counts left
+  // outside the grid.
   void modelChange(QAccessibleTableModelChangeEvent* event) override;
 
  private:
@@ -89,6 +97,10 @@ class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableI
   void Delete(const std::vector<CellIdCache::Id>& ids) const;
   QAccessibleInterface* NoCell() const;
 
+  // Row headers are kept as column -1, column headers as row -1.
+  TStringGridHeaderAccessible* Header(int col, int row) const;
+
   mutable CellIdCache cells_{CachedCells};
   mutable QAccessible::Id noCell_ = 0;
+  mutable CellIdCache headers_{CachedHeaders};
 };

@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "toolkit/access/tstringgridaccessible.h"
+#include "toolkit/access/tstringgridheaderaccessible.h"
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
 #include "toolkit/core/text/codepage.h"
@@ -27,8 +29,28 @@ QAccessibleInterface* TStringGridCellAccessible::table() const {
   return parent();
 }
 
+TStringGridAccessible* TStringGridCellAccessible::Table() const {
+  return dynamic_cast<TStringGridAccessible*>(parent());
+}
+
+QList<QAccessibleInterface*> TStringGridCellAccessible::columnHeaderCells() const {
+  TStringGridAccessible* table = isValid() ? Table() : nullptr;
+  if (!table) return {};
+  return {table->ColumnHeader(col_)};
+}
+
+QList<QAccessibleInterface*> TStringGridCellAccessible::rowHeaderCells() const {
+  TStringGridAccessible* table = isValid() ? Table() : nullptr;
+  if (!table) return {};
+  return {table->RowHeader(row_)};
+}
+
 QString TStringGridCellAccessible::text(QAccessible::Text t) const {
-  if (t != QAccessible::Name || !isValid()) return QString();
+  if (!isValid()) return QString();
+  if (t == QAccessible::Description)
+    return isSelected() && CellCount(grid_->Selection()) > 1 ? QStringLiteral("selected")
+                                                             : QString();
+  if (t != QAccessible::Name) return QString();
   const TCanvas& canvas = grid_->Canvas();
   auto charOf = [&canvas](unsigned char byte) { return char16_t(canvas.ByteChar(byte).unicode()); };
   const CellStore& cells = grid_->Store();

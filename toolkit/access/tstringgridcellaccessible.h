@@ -2,15 +2,20 @@
 // by the character the grid shows for it (toolkit/core/cellname.h), with its
 // row and column, its rectangle on screen, and the states selected (inside
 // the selection), focused (the current cell while the grid has the focus)
-// and offscreen (scrolled out of the view). It reads the grid each time it is
-// asked, so it never goes stale; TStringGridAccessible makes and keeps a few
-// of these, never one for every cell.
+// and offscreen (scrolled out of the view). Its description is "selected"
+// while it lies in a selection of more than one cell: a screen reader speaks
+// a cell's description when the cell gains the focus, where it says nothing
+// of the selected state a Shift+arrow gave it (Orca 43 over Qt 6.4's
+// bridge). It reads the grid each time it is asked, so it never goes stale;
+// TStringGridAccessible makes and keeps a few of these, never one for every
+// cell.
 #pragma once
 
 #include <QAccessibleInterface>
 #include <QPointer>
 
 class TStringGrid;
+class TStringGridAccessible;
 
 class TStringGridCellAccessible : public QAccessibleInterface,
                                   public QAccessibleTableCellInterface {
@@ -38,8 +43,10 @@ class TStringGridCellAccessible : public QAccessibleInterface,
   void* interface_cast(QAccessible::InterfaceType type) override;
 
   bool isSelected() const override;
-  QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  // The header of the cell's column ("byte 2") and of its row ("line 3"):
+  // what a screen reader names the cell's place by.
+  QList<QAccessibleInterface*> columnHeaderCells() const override;
+  QList<QAccessibleInterface*> rowHeaderCells() const override;
   int columnIndex() const override { return col_; }
   int rowIndex() const override { return row_; }
   int columnExtent() const override { return 1; }
@@ -47,6 +54,8 @@ class TStringGridCellAccessible : public QAccessibleInterface,
   QAccessibleInterface* table() const override;
 
  private:
+  TStringGridAccessible* Table() const;
+
   QPointer<TStringGrid> grid_;
   const int col_;
   const int row_;

@@ -1,0 +1,44 @@
+#!/usr/bin/python3
+"""Runs Orca with its debug output written to LOG line by line.
+
+  orca_log.py LOG [ORCA-OPTIONS...]
+
+Orca writes its debug file (--debug-file) through a buffer, so a reader of the
+file sees its lines only in large pieces, long after they were written. Given a
+terminal instead, it writes each line at once: this gives it one (a
+pseudo-terminal in raw mode) and copies what comes out to LOG as it comes. It
+ends when Orca ends, with Orca's exit status, and ends Orca when it is ended.
+"""
+import os
+import pty
+import select
+import signal
+import subprocess
+import sys
+import tty
+
+
+def main(argv):
+    log, options = argv[1], argv[2:]
+    # The terminal stays open on this side too, until Orca has ended: with no
+    # one holding it, reading it fails before Orca has opened it.
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(slave)] + options)
+    signal.signal(signal.SIGTERM, lambda *_: orca.terminate())
+    with open(log, "wb", buffering=0) as out:
+        while True:
+            ended = orca.poll() is not None
+            try:
+                ready, _, _ = select.select([master], [], [], 0.1)
+            except InterruptedError:
+                continue
+            if ready:
+                out.write(os.read(master, 65536))
+            elif ended:
+                break
+    return orca.returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
