@@ -64,7 +64,7 @@ TStringGridCellAccessible* TStringGridAccessible::Cell(int col, int row) const {
   if (col < 0 || col >= grid->ColCount() || row < 0 || row >= grid->RowCount()) return nullptr;
   if (const CellIdCache::Id id = cells_.Find(col, row))
     return static_cast<TStringGridCellAccessible*>(QAccessible::accessibleInterface(id));
-  auto* cell = new TStringGridCellAccessible(grid, col, row);
+  auto* cell = new TStringGridCellAccessible(this, grid, col, row);
   const CellIdCache::Id id = QAccessible::registerAccessibleInterface(cell);
   if (const CellIdCache::Id dropped = cells_.Insert(col, row, id))
     QAccessible::deleteAccessibleInterface(dropped);

@@ -10,8 +10,9 @@
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/grid/tstringgrid.h"
 
-TStringGridCellAccessible::TStringGridCellAccessible(TStringGrid* grid, int col, int row)
-    : grid_(grid), col_(col), row_(row) {}
+TStringGridCellAccessible::TStringGridCellAccessible(const TStringGridAccessible* table,
+                                                     TStringGrid* grid, int col, int row)
+    : table_(table), grid_(grid), col_(col), row_(row) {}
 
 bool TStringGridCellAccessible::isValid() const {
   return grid_ && col_ < grid_->ColCount() && row_ < grid_->RowCount();
@@ -29,20 +30,14 @@ QAccessibleInterface* TStringGridCellAccessible::table() const {
   return parent();
 }
 
-TStringGridAccessible* TStringGridCellAccessible::Table() const {
-  return dynamic_cast<TStringGridAccessible*>(parent());
-}
-
 QList<QAccessibleInterface*> TStringGridCellAccessible::columnHeaderCells() const {
-  TStringGridAccessible* table = isValid() ? Table() : nullptr;
-  if (!table) return {};
-  return {table->ColumnHeader(col_)};
+  if (!isValid()) return {};
+  return {table_->ColumnHeader(col_)};
 }
 
 QList<QAccessibleInterface*> TStringGridCellAccessible::rowHeaderCells() const {
-  TStringGridAccessible* table = isValid() ? Table() : nullptr;
-  if (!table) return {};
-  return {table->RowHeader(row_)};
+  if (!isValid()) return {};
+  return {table_->RowHeader(row_)};
 }
 
 QString TStringGridCellAccessible::text(QAccessible::Text t) const {

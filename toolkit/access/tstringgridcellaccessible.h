@@ -20,7 +20,10 @@ class TStringGridAccessible;
 class TStringGridCellAccessible : public QAccessibleInterface,
                                   public QAccessibleTableCellInterface {
  public:
-  TStringGridCellAccessible(TStringGrid* grid, int col, int row);
+  // `table` is the grid's table, which makes the cell and deletes it before
+  // it goes itself.
+  TStringGridCellAccessible(const TStringGridAccessible* table, TStringGrid* grid, int col,
+                            int row);
 
   TStringGrid* Grid() const { return grid_; }
 
@@ -54,8 +57,7 @@ class TStringGridCellAccessible : public QAccessibleInterface,
   QAccessibleInterface* table() const override;
 
  private:
-  TStringGridAccessible* Table() const;
-
+  const TStringGridAccessible* table_;
   QPointer<TStringGrid> grid_;
   const int col_;
   const int row_;
