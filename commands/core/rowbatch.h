@@ -85,17 +85,20 @@ class RowBatch {
     const std::size_t before = count_;
     std::size_t count = before;
     int first = first_;
+    if (count == 0) {  // empty rows first are left out
+      for (; ends && at + static_cast<std::size_t>(__builtin_ctzll(ends)) == start;
+           ends &= ends - 1) {
+        ++first;
+        ++start;
+      }
+    }
     std::size_t widest = 0, narrowest = shortest_;
     for (; ends; ends &= ends - 1) {
       const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(ends));
       const std::size_t length = end - start;
       widest = length > widest ? length : widest;
-      if (count == 0 && length == 0) {
-        ++first;  // an empty row first is left out
-      } else {
-        narrowest = length < narrowest ? length : narrowest;
-        rows[count++] = std::string_view(base + start, length);
-      }
+      narrowest = length < narrowest ? length : narrowest;
+      rows[count++] = std::string_view(base + start, length);
       start = end + 1;
     }
     if (widest > longest) return 0;
