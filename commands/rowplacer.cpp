@@ -1,8 +1,11 @@
 #include "commands/rowplacer.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
+#include "toolkit/core/files/textfilereader.h"
+#include "toolkit/core/grid/cellstore.h"
 #include "toolkit/core/text/textextent.h"
 #include "toolkit/grid/tstringgrid.h"
 
@@ -77,11 +80,18 @@ void RowPlacer::Flush() {
     ~Clear() { batch.Clear(); }
   } clear{batch_};
   const std::span<const std::string_view> rows = batch_.Rows();
+  std::size_t longest = batch_.Longest();
   if (batch_.EndsWithOpenRow()) {
-    sizer_.AddLines(batch_.FirstRow(), rows.first(rows.size() - 1));
+    sizer_.AddBufferLines(batch_.FirstRow(), rows.first(rows.size() - 1), longest,
+                          batch_.Shortest());
     sizer_.AddPiece(1, rows.back());
+    longest = std::max(longest, rows.back().size());
   } else {
-    sizer_.AddLines(batch_.FirstRow(), rows);
+    sizer_.AddBufferLines(batch_.FirstRow(), rows, longest, batch_.Shortest());
   }
-  grid_.AppendCellRuns(1, batch_.FirstRow(), rows);
+  // The rows, without LFs or CRs, lie in order in the reader's buffer, which
+  // has bytes to spare after them.
+  static_assert(TextFileReader::ReadPastBytes >= CellStore::ReadPastBytes);
+  static_assert(TextFileReader::ReadPastBytes >= RunningMaxSizer::ReadPastBytes);
+  grid_.AppendCellRuns(1, batch_.FirstRow(), rows, {.readPast = true, .longest = longest});
 }

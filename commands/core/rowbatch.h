@@ -43,17 +43,26 @@ class RowBatch {
     return true;
   }
 
+  // The lengths of the longest and the shortest row ended, 0 and SIZE_MAX
+  // when none is.
+  std::size_t Longest() const { return longest_; }
+  std::size_t Shortest() const { return shortest_; }
+
   // Ends the row being gathered, whether its bytes are in the batch or went
   // to the store some other way. Empty rows at the start of a batch are not
   // kept: the batch then starts after them.
   void EndRow() {
     if (open_) {
+      const std::size_t n = rows_[count_].size();
+      longest_ = n > longest_ ? n : longest_;
+      shortest_ = n < shortest_ ? n : shortest_;
       ++count_;
       open_ = false;
     } else if (count_ == 0) {
       ++first_;
     } else {
       rows_[count_++] = std::string_view();
+      shortest_ = 0;
     }
   }
 
@@ -76,22 +85,28 @@ class RowBatch {
     const std::size_t before = count_;
     std::size_t count = before;
     int first = first_;
-    std::size_t widest = 0;
+    if (count == 0) {  // empty rows first are left out
+      for (; ends && at + static_cast<std::size_t>(__builtin_ctzll(ends)) == start;
+           ends &= ends - 1) {
+        ++first;
+        ++start;
+      }
+    }
+    std::size_t widest = 0, narrowest = shortest_;
     for (; ends; ends &= ends - 1) {
       const std::size_t end = at + static_cast<std::size_t>(__builtin_ctzll(ends));
       const std::size_t length = end - start;
       widest = length > widest ? length : widest;
-      if (count == 0 && length == 0) {
-        ++first;  // an empty row first is left out
-      } else {
-        rows[count++] = std::string_view(base + start, length);
-      }
+      narrowest = length < narrowest ? length : narrowest;
+      rows[count++] = std::string_view(base + start, length);
       start = end + 1;
     }
     if (widest > longest) return 0;
     const int ended = static_cast<int>(count - before) + (first - first_);
     count_ = count;
     first_ = first;
+    longest_ = widest > longest_ ? widest : longest_;
+    shortest_ = narrowest;
     return ended;
   }
 
@@ -106,11 +121,15 @@ class RowBatch {
     first_ += static_cast<int>(count_);
     count_ = 0;
     open_ = false;
+    longest_ = 0;
+    shortest_ = SIZE_MAX;
   }
 
  private:
   std::unique_ptr<std::string_view[]> rows_;  // one more than RowCapacity
   int first_;
-  std::size_t count_ = 0;  // rows ended
-  bool open_ = false;      // the row being gathered has its piece in rows_[count_]
+  std::size_t count_ = 0;    // rows ended
+  bool open_ = false;        // the row being gathered has its piece in rows_[count_]
+  std::size_t longest_ = 0;  // of the rows ended
+  std::size_t shortest_ = SIZE_MAX;
 };

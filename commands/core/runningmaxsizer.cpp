@@ -1,6 +1,7 @@
 #include "commands/core/runningmaxsizer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -62,6 +63,73 @@ std::size_t RunningMaxSizer::FirstExceeding(std::string_view bytes) const {
   return n;
 }
 
+bool RunningMaxSizer::NoneExceedsBut(std::string_view bytes) const {
+  if (!anyExceeds_) return true;
+#if defined(__SSE2__)
+  static_assert(ReadPastBytes == 16);
+  if (rangeLength_ == 0) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  const __m128i from = _mm_set1_epi8(static_cast<char>(rangeFrom_));
+  const __m128i last = _mm_set1_epi8(static_cast<char>(rangeLength_ - 1));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  for (std::size_t i = 0; i < n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i in =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(x, from), last), zero),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, lineFeed), _mm_cmpeq_epi8(x, carriageReturn)));
+    auto outside = ~static_cast<unsigned>(_mm_movemask_epi8(in)) & 0xFFFFu;
+    if (n - i < 16) outside &= (1u << (n - i)) - 1;  // the bytes past the end do not count
+    if (outside != 0) return false;
+  }
+  return true;
+#else
+  (void)bytes;
+  return false;
+#endif
+}
+
+void RunningMaxSizer::AddPlainLines(int firstRow, std::span<const std::string_view> lines,
+                                    std::size_t longest, std::size_t shortest) {
+  if (longest == 0) return;
+  lineSteps_.clear();
+  lineStart_ = maxWidth_;
+  CoverColumns(static_cast<int>(longest));
+  if (shortest > 0) {  // no empty line among them
+    AddRowHeights(firstRow, firstRow + static_cast<int>(lines.size()));
+    return;
+  }
+  for (std::size_t k = 0; k < lines.size();) {
+    if (lines[k].empty()) {  // empty lines get no height
+      ++k;
+      continue;
+    }
+    std::size_t run = k + 1;  // lines [k, run) are not empty
+    while (run < lines.size() && !lines[run].empty()) ++run;
+    AddRowHeights(firstRow + static_cast<int>(k), firstRow + static_cast<int>(run));
+    k = run;
+  }
+}
+
+void RunningMaxSizer::AddBufferLines(int firstRow, std::span<const std::string_view> lines,
+                                     std::size_t longest, std::size_t shortest) {
+  if (longest == 0) return;  // empty lines only: no sizes
+  // The bytes from the first line that is not empty to the last.
+  std::size_t first = 0, last = lines.size();
+  if (shortest == 0) {
+    while (lines[first].empty()) ++first;
+    while (lines[last - 1].empty()) --last;
+  }
+  const char* begin = lines[first].data();
+  const char* end = lines[last - 1].data() + lines[last - 1].size();
+  if (NoneExceedsBut(std::string_view(begin, static_cast<std::size_t>(end - begin))))
+    AddPlainLines(firstRow, lines, longest, shortest);
+  else
+    AddLines(firstRow, lines);
+}
+
 void RunningMaxSizer::AddLines(int firstRow, std::span<const std::string_view> lines) {
   std::size_t i = 0;  // the next line
   while (i < lines.size()) {
@@ -69,27 +137,15 @@ void RunningMaxSizer::AddLines(int firstRow, std::span<const std::string_view> l
     // have the prefix maxima of one width: together they set columns 1 to
     // the longest of them, and each that is not empty gets the same height.
     std::size_t plainEnd = i;
-    std::size_t longest = 0;
+    std::size_t longest = 0, shortest = SIZE_MAX;
     for (; plainEnd < lines.size(); ++plainEnd) {
       const std::string_view line = lines[plainEnd];
       if (FirstExceeding(line) < line.size()) break;
       longest = std::max(longest, line.size());
+      shortest = std::min(shortest, line.size());
     }
-    if (longest > 0) {
-      lineSteps_.clear();
-      lineStart_ = maxWidth_;
-      CoverColumns(static_cast<int>(longest));
-      for (std::size_t k = i; k < plainEnd;) {
-        if (lines[k].empty()) {  // empty lines get no height
-          ++k;
-          continue;
-        }
-        std::size_t run = k + 1;  // lines [k, run) are not empty
-        while (run < plainEnd && !lines[run].empty()) ++run;
-        AddRowHeights(firstRow + static_cast<int>(k), firstRow + static_cast<int>(run));
-        k = run;
-      }
-    }
+    AddPlainLines(firstRow + static_cast<int>(i), lines.subspan(i, plainEnd - i), longest,
+                  shortest);
     if (plainEnd == lines.size()) break;
     // The line with the byte that raises a maximum, on its own.
     AddLine(firstRow + static_cast<int>(plainEnd), lines[plainEnd]);

@@ -51,6 +51,16 @@ class RunningMaxSizer {
   // lines that raise no maximum cost a look at each byte and a step per
   // line.
   void AddLines(int firstRow, std::span<const std::string_view> lines);
+  // AddLines for lines of a reader's buffer: they hold no LF or CR and lie
+  // in ascending order in one block of memory that may be read up to
+  // ReadPastBytes past the last line's end; `longest` and `shortest` are
+  // the lengths of the longest and the shortest of them. The bytes from the
+  // first line's start to the last one's end are looked at together, 16 at
+  // a time, and when none of them but LFs and CRs would raise a maximum,
+  // the lines cost no step each.
+  static constexpr std::size_t ReadPastBytes = 16;
+  void AddBufferLines(int firstRow, std::span<const std::string_view> lines, std::size_t longest,
+                      std::size_t shortest);
   void EndLine(int row, int length) {
     if (length == 0) return;
     CoverColumns(length);
@@ -90,6 +100,15 @@ class RunningMaxSizer {
   // The index of the first byte of `bytes` that would raise a maximum, or
   // bytes.size().
   std::size_t FirstExceeding(std::string_view bytes) const;
+  // Whether no byte of `bytes` but LFs and CRs would raise a maximum, when
+  // it may be read ReadPastBytes past its end; false when that takes more
+  // than one look at 16 bytes.
+  bool NoneExceedsBut(std::string_view bytes) const;
+  // The heights of lines [firstRow, firstRow + lines.size()), which raise
+  // no maximum, and their columns: `longest` the longest of them,
+  // `shortest` the shortest.
+  void AddPlainLines(int firstRow, std::span<const std::string_view> lines, std::size_t longest,
+                     std::size_t shortest);
 
   std::array<int, 256> widths_;
   std::array<int, 256> heights_;

@@ -579,6 +579,36 @@ TEST_F(GridPaintUtf8, ACharacterLiesInItsLeadAndContinuationCells) {
   }
 }
 
+// A character partly selected: its unselected cells share the window's
+// tint, its selected ones the highlight's, each piece inset only at the
+// character's own ends.
+TEST_F(GridPaintUtf8, APartlySelectedCharacterHasATintPerPiece) {
+  grid.Font().SetCharset(UTF8_CHARSET);
+  for (int c = 0; c < 12; ++c) grid.SetColWidths(c, 12);
+  grid.SetCellRun(2, 1, "\xE4\xB8\xAD");  // columns 2 to 4
+  grid.SetCurrentCell(3, 1);
+  QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_EQ(grid.Selection(), (TGridRect{3, 1, 5, 1}));
+  const QImage shot = Shot();
+  auto mix = [](TColor background, TColor ink) {
+    const QColor b = ToQColor(background), i = ToQColor(ink);
+    return qRgb((b.red() * 86 + i.red() * 14) / 100, (b.green() * 86 + i.green() * 14) / 100,
+                (b.blue() * 86 + i.blue() * 14) / 100);
+  };
+  const QRgb tint[2] = {mix(clWindow, grid.Font().Color()), mix(clHighlight, clHighlightText)};
+  // The bottom pixel row of the cells, below the character's ink.
+  const QRect cells = Cells(2, 1, 3);
+  const int y = cells.bottom();
+  for (int x = cells.left(); x <= cells.right(); ++x) {
+    const int col = x < grid.CellRect(3, 1).left() ? 2 : x < grid.CellRect(4, 1).left() ? 3 : 4;
+    const bool end = x == cells.left() || x == cells.right();
+    const QRgb want =
+        end ? (col == 2 ? Rgb(clWindow) : Rgb(clHighlight)) : (col == 2 ? tint[0] : tint[1]);
+    EXPECT_EQ(shot.pixel(x, y) | 0xFF000000u, want | 0xFF000000u) << "x " << x;
+  }
+}
+
 TEST_F(GridPaintUtf8, ALeadScrolledOffTheLeftStillShowsItsVisiblePart) {
   grid.Font().SetCharset(UTF8_CHARSET);
   grid.SetColCount(200);

@@ -383,10 +383,22 @@ TEST(CellStore, RowsAppendedInPiecesMatchAPlainMap) {
           places.emplace_back(start, buffer.size() - start);
           buffer += pick(4) == 0 ? "\r\n" : "\n";
         }
+        // Bytes to spare after the rows, as a reader's buffer has them.
+        buffer.append(CellStore::ReadPastBytes, '\xAA');
         std::vector<std::string_view> rows;
-        for (const auto& [start, length] : places)
+        std::size_t longest = 0;
+        for (const auto& [start, length] : places) {
           rows.push_back(std::string_view(buffer).substr(start, length));
-        store.AppendRows(col, row, rows);
+          longest = std::max(longest, length);
+        }
+        // Half the batches tell the store what a reader's batch tells it:
+        // the bytes to spare, and a length no row exceeds (or the longest).
+        if (pick(2) == 0) {
+          const std::size_t bound = pick(2) == 0 ? longest : longest + std::size_t(pick(300));
+          store.AppendRows(col, row, rows, {.readPast = pick(3) != 0, .longest = bound});
+        } else {
+          store.AppendRows(col, row, rows);
+        }
         for (int i = 0; i < count; ++i)
           for (std::size_t k = 0; k < rows[std::size_t(i)].size(); ++k)
             model[{row + i, col + int(k)}] = std::string(1, rows[std::size_t(i)][k]);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,12 @@ namespace {
 std::vector<std::string_view> RowsOf(const RowBatch& batch) {
   auto rows = batch.Rows();
   return {rows.begin(), rows.end()};
+}
+
+// Longest() and Shortest() are those of the rows ended.
+void ExpectLengths(const RowBatch& batch, std::size_t longest, std::size_t shortest) {
+  EXPECT_EQ(batch.Longest(), longest);
+  EXPECT_EQ(batch.Shortest(), shortest);
 }
 
 TEST(RowBatch, RowsWhereTheyLieAndEmptyRows) {
@@ -27,6 +35,7 @@ TEST(RowBatch, RowsWhereTheyLieAndEmptyRows) {
   ASSERT_TRUE(batch.Add(text.substr(6, 20)));
   batch.EndRow();
   EXPECT_EQ(RowsOf(batch), (std::vector<std::string_view>{"ab", "", std::string(20, 'd')}));
+  ExpectLengths(batch, 20, 0);
   EXPECT_EQ(batch.Rows()[0].data(), buffer.data()) << "the batch holds where a row lies";
   EXPECT_EQ(batch.Rows()[2].data(), buffer.data() + 6);
   EXPECT_FALSE(batch.EndsWithOpenRow());
@@ -35,7 +44,9 @@ TEST(RowBatch, RowsWhereTheyLieAndEmptyRows) {
   ASSERT_TRUE(batch.Add(text.substr(27, 1)));
   EXPECT_TRUE(batch.EndsWithOpenRow());
   EXPECT_EQ(RowsOf(batch), (std::vector<std::string_view>{"ab", "", std::string(20, 'd'), "e"}));
+  ExpectLengths(batch, 20, 0);  // not the row being gathered
   batch.Clear();
+  ExpectLengths(batch, 0, SIZE_MAX);
   EXPECT_TRUE(batch.Empty());
   EXPECT_EQ(batch.FirstRow(), 9);
   batch.EndRow();  // the end of that row, whose rest went elsewhere
@@ -47,6 +58,7 @@ TEST(RowBatch, RowsWhereTheyLieAndEmptyRows) {
   ASSERT_TRUE(batch.Add(text.substr(3, 2)));
   batch.EndRow();
   EXPECT_EQ(RowsOf(batch), (std::vector<std::string_view>{"cd"}));
+  ExpectLengths(batch, 2, 2);
 }
 
 TEST(RowBatch, FullByRows) {
@@ -101,6 +113,12 @@ TEST(RowBatch, RowsOfOneBlockAtOnce) {
     EXPECT_EQ(batch.AddRows(buffer.data(), c.start, 64, ends, c.longest), c.ended);
     EXPECT_EQ(batch.FirstRow(), c.firstRow);
     EXPECT_EQ(RowsOf(batch), c.rows);
+    std::size_t longest = 0, shortest = SIZE_MAX;
+    for (const std::string_view row : c.rows) {
+      longest = std::max(longest, row.size());
+      shortest = std::min(shortest, row.size());
+    }
+    ExpectLengths(batch, longest, shortest);
   }
   RowBatch open(1);
   ASSERT_TRUE(open.Add("x"));

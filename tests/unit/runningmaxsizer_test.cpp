@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -67,34 +69,62 @@ void Check(const std::array<int, 256>& w, const std::array<int, 256>& h,
 
   // The same lines in batches, as a load gathers short lines; with `split`,
   // now and then a batch ends after the first byte of a line, whose rest
-  // then comes as a piece.
+  // then comes as a piece. With `inBuffer`, each batch as a reader's buffer
+  // holds it (lines without LFs or CRs only): the lines one after another,
+  // LF or CR LF after each, and bytes to spare after the last.
+  const bool lineEndsInside = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find_first_of("\r\n") != std::string::npos;
+  });
   for (std::size_t size : {1u, 3u, 64u}) {
     for (bool split : {false, true}) {
-      RunningMaxSizer batched(w, h);
-      std::vector<Span> heights;
-      std::vector<std::string_view> batch;
-      int first = 1;
-      auto flush = [&] {
-        batched.AddLines(first, batch);
-        first += static_cast<int>(batch.size());
-        batch.clear();
-        for (const auto& s : batched.TakeRowHeights()) heights.push_back(s);
-      };
-      for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
-        if (split && line.size() > 1 && n % 3 == 1) {
-          flush();
-          batched.AddPiece(1, std::string_view(line).substr(0, 1));
-          batched.AddPiece(2, std::string_view(line).substr(1));
-          batched.EndLine(first++, static_cast<int>(line.size()));
-          continue;
+      for (bool inBuffer : {false, true}) {
+        if (inBuffer && lineEndsInside) continue;
+        RunningMaxSizer batched(w, h);
+        std::vector<Span> heights;
+        std::vector<std::string_view> batch;
+        int first = 1;
+        auto flush = [&] {
+          if (inBuffer) {
+            std::string buffer;
+            std::vector<std::pair<std::size_t, std::size_t>> places;
+            std::size_t longest = 0, shortest = SIZE_MAX;
+            for (std::size_t k = 0; k < batch.size(); ++k) {
+              places.emplace_back(buffer.size(), batch[k].size());
+              buffer += batch[k];
+              buffer += k % 2 ? "\r\n" : "\n";
+              longest = std::max(longest, batch[k].size());
+              shortest = std::min(shortest, batch[k].size());
+            }
+            buffer.append(RunningMaxSizer::ReadPastBytes, '\xFF');
+            std::vector<std::string_view> views;
+            for (const auto& [start, length] : places)
+              views.push_back(std::string_view(buffer).substr(start, length));
+            batched.AddBufferLines(first, views, longest, shortest);
+          } else {
+            batched.AddLines(first, batch);
+          }
+          first += static_cast<int>(batch.size());
+          batch.clear();
+          for (const auto& s : batched.TakeRowHeights()) heights.push_back(s);
+        };
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+          const std::string& line = lines[n];
+          if (split && line.size() > 1 && n % 3 == 1) {
+            flush();
+            batched.AddPiece(1, std::string_view(line).substr(0, 1));
+            batched.AddPiece(2, std::string_view(line).substr(1));
+            batched.EndLine(first++, static_cast<int>(line.size()));
+            continue;
+          }
+          batch.push_back(line);
+          if (batch.size() == size) flush();
         }
-        batch.push_back(line);
-        if (batch.size() == size) flush();
+        flush();
+        EXPECT_EQ(Expand(batched.ColumnWidths()), cols)
+            << "batches of " << size << ", " << split << ", " << inBuffer;
+        EXPECT_EQ(Expand(heights), rows)
+            << "batches of " << size << ", " << split << ", " << inBuffer;
       }
-      flush();
-      EXPECT_EQ(Expand(batched.ColumnWidths()), cols) << "batches of " << size << ", " << split;
-      EXPECT_EQ(Expand(heights), rows) << "batches of " << size << ", " << split;
     }
   }
 }

@@ -305,15 +305,24 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
       if (left > area.right() || right <= area.left()) return;
       int leadX = left;
       for (int c = lead; c < firstCol; ++c) leadX -= cols.SizeOf(c);
-      // The cells in pieces of one selection state each.
+      // The cells in pieces of one selection state each: one rectangle for
+      // the cells of a piece that adjoin each other.
       bool mixed = false;
       const bool sel0 = selected(i0, j);
+      int openEnd = -1;  // where the rectangle last pushed ends, if it may grow
+      bool openSel = false;
       for (int i = i0; i <= i1; ++i) {
         const bool s = selected(i, j);
         mixed |= s != sel0;
         const int x0 = colX_[i] + (i == lead - firstCol ? 1 : 0);
         const int x1 = colX_[i] + colW_[i] - (i == last - firstCol ? 1 : 0);
-        if (x1 > x0 && h > 1) tints_[s].push_back(QRect(x0, y + 1, x1 - x0, h - 1));
+        if (x1 <= x0 || h <= 1) continue;
+        if (openEnd == x0 && openSel == s)
+          tints_[s].back().setRight(x1 - 1);
+        else
+          tints_[s].push_back(QRect(x0, y + 1, x1 - x0, h - 1));
+        openEnd = x1;
+        openSel = s;
       }
       const CharGlyphs& g = Glyphs(code);
       if (decorate)

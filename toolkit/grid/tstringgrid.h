@@ -76,8 +76,9 @@ class TStringGrid : public QAbstractScrollArea {
     model_.Cells().SetRun(col, row, bytes);
   }
   // AppendCellRun for the rows of a batch (CellStore::AppendRows).
-  void AppendCellRuns(int col, int firstRow, std::span<const std::string_view> rows) {
-    model_.Cells().AppendRows(col, firstRow, rows);
+  void AppendCellRuns(int col, int firstRow, std::span<const std::string_view> rows,
+                      CellStore::RowsKnown known) {
+    model_.Cells().AppendRows(col, firstRow, rows, known);
   }
   const CellStore& Store() const { return model_.Cells(); }
 

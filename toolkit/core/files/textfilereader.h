@@ -95,6 +95,9 @@ class TextFileReader {
   // Whether the system granted a read lease on the open file.
   bool HasLease() const { return leased_; }
 
+  // What ReadLines' views may be read past their ends.
+  static constexpr std::size_t ReadPastBytes = 64;
+
   // Whether the text has ended: the end of the file or a Ctrl-Z comes next.
   bool Eof();
 
@@ -103,7 +106,8 @@ class TextFileReader {
   // order, then sink.LineEnd() at the end of the line. A line that lies in
   // the buffer with no CR inside it is one piece; a line across buffers, or
   // with CRs inside, comes in several; no piece is empty, and an empty line
-  // has none. A view lasts until the sink returns; for a sink that has
+  // has none. Each view may be read up to ReadPastBytes past its end (the
+  // buffer has that many to spare). A view lasts until the sink returns; for a sink that has
   // BufferEnd(), until its next BufferEnd: the reader calls sink.BufferEnd()
   // before it reuses the buffer the views point into (before each refill),
   // and the views of the last buffer last until the reader is next read,
@@ -167,7 +171,7 @@ class TextFileReader {
 
  private:
   // Bytes scanned at once: one bit each in the masks of ScanBlock.
-  static constexpr std::size_t kScanBytes = 64;
+  static constexpr std::size_t kScanBytes = ReadPastBytes;
 
   void Fill();
   long ReadSome(char* buffer, std::size_t capacity);

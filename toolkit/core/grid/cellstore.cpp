@@ -249,19 +249,51 @@ class Block {
 
   // Rows r to r + rows.size() - 1 of a plain block, past every row stored,
   // from PlainCol(): `total` bytes in all, each row copied once.
+  // With `readPast`, the rows may be read CellStore::ReadPastBytes past
+  // their ends.
   void AppendPlainRows(int r, std::span<const std::string_view> rows, std::size_t total,
-                       std::size_t hint) {
+                       std::size_t hint, bool readPast) {
     const std::size_t oldSize = PoolSize();
     std::uint8_t* to = Room(total, r + static_cast<int>(rows.size()) - 1, hint);
     while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
-    if (arenaEnds_) {
-      PutRows(arenaEnds_ + count_, to, oldSize, rows);
-      count_ = static_cast<std::uint16_t>(count_ + rows.size());
-    } else if (wide_) {
-      PutRows(GrowEnds(Heap().ends32, rows.size()), to, oldSize, rows);
+    // A short row goes in one copy of ReadPastBytes where those may be
+    // written past the pool's end too: the arena's bytes after its tail,
+    // which nothing holds yet.
+    if (readPast && ext_ && arena_->Remaining() >= CellStore::ReadPastBytes) {
+      PutEnds<true>(to, oldSize, rows);
     } else {
-      PutRows(GrowEnds(Heap().ends16, rows.size()), to, oldSize, rows);
+      PutEnds<false>(to, oldSize, rows);
     }
+  }
+  // AppendPlainRows without a look at the rows first, when at most `bound`
+  // bytes (and ReadPastBytes more) fit after the pool in its arena and keep
+  // to the block's end offsets; returns whether it did.
+  bool AppendPlainRowsWithin(int r, std::span<const std::string_view> rows, std::size_t bound,
+                             bool readPast) {
+    const std::size_t oldSize = PoolSize();
+    if (!ext_ || ext_ + extSize_ != arena_->Tail() ||
+        arena_->Remaining() < bound + CellStore::ReadPastBytes ||
+        (!wide_ && oldSize + bound > 0xFFFF))
+      return false;
+    while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+    std::uint8_t* to = ext_ + oldSize;
+    const std::size_t newSize =
+        readPast ? PutEnds<true>(to, oldSize, rows) : PutEnds<false>(to, oldSize, rows);
+    arena_->Extend(to, newSize - oldSize);
+    extSize_ = newSize;
+    return true;
+  }
+  // Returns the pool's size after the rows.
+  template <bool kOneStep>
+  std::size_t PutEnds(std::uint8_t* to, std::size_t offset,
+                      std::span<const std::string_view> rows) {
+    if (arenaEnds_) {
+      offset = PutRows<kOneStep>(arenaEnds_ + count_, to, offset, rows);
+      count_ = static_cast<std::uint16_t>(count_ + rows.size());
+      return offset;
+    }
+    if (wide_) return PutRows<kOneStep>(GrowEnds(Heap().ends32, rows.size()), to, offset, rows);
+    return PutRows<kOneStep>(GrowEnds(Heap().ends16, rows.size()), to, offset, rows);
   }
   template <class End>
   static End* GrowEnds(std::vector<End>& ends, std::size_t n) {
@@ -269,16 +301,27 @@ class Block {
     ends.resize(at + n);
     return ends.data() + at;
   }
-  template <class End>
-  static void PutRows(End* end, std::uint8_t* to, std::size_t offset,
-                      std::span<const std::string_view> rows) {
+  // kOneStep: rows and `to` may be read and written ReadPastBytes past
+  // their ends.
+  template <bool kOneStep, class End>
+  static std::size_t PutRows(End* end, std::uint8_t* to, std::size_t offset,
+                             std::span<const std::string_view> rows) {
+    static_assert(CellStore::ReadPastBytes == 16);
     for (std::size_t k = 0; k < rows.size(); ++k) {
       const std::size_t n = rows[k].size();
-      CopyBytes(to, rows[k].data(), n);
+      if constexpr (kOneStep) {
+        if (n - 1 < 16)  // an empty row may have no bytes to read
+          std::memcpy(to, rows[k].data(), 16);
+        else if (n > 0)
+          std::memcpy(to, rows[k].data(), n);
+      } else {
+        CopyBytes(to, rows[k].data(), n);
+      }
       to += n;
       offset += n;
       end[k] = static_cast<End>(offset);
     }
+    return offset;
   }
   // A row's bytes to fresh memory: short rows, the lines of a narrow file,
   // without a call or a loop whose length the processor cannot predict.
@@ -980,7 +1023,8 @@ void CellStore::SetRun(int col, int row, std::string_view bytes) {
   d.WriteOpen(col, bytes.data(), n);
 }
 
-void CellStore::AppendRows(int col, int firstRow, std::span<const std::string_view> rows) {
+void CellStore::AppendRows(int col, int firstRow, std::span<const std::string_view> rows,
+                           RowsKnown known) {
   Impl& d = *impl_;
   const std::size_t count = rows.size();
   if (count == 0) return;
@@ -999,13 +1043,26 @@ void CellStore::AppendRows(int col, int firstRow, std::span<const std::string_vi
       // at the end, which need not be stored.
       std::size_t last = std::min(count - 1, i + static_cast<std::size_t>(d.tailBlockEnd - row));
       while (last > i && rows[last].empty()) --last;
-      std::size_t total = 0, longest = 0;
-      for (std::size_t k = i; k <= last; ++k) {
-        total += rows[k].size();
-        longest = std::max(longest, rows[k].size());
+      const std::span<const std::string_view> some = rows.subspan(i, last - i + 1);
+      if (known.longest > 0 && known.longest <= d.tailRoom &&
+          d.tail->AppendPlainRowsWithin(row & kRowMask, some, some.size() * known.longest,
+                                        known.readPast)) {
+        d.tailRow = firstRow + static_cast<int>(last);
+        d.cache.row = -1;
+        i = last + 1;
+        continue;
+      }
+      // No row is longer than all of them together: the longest is looked
+      // for only when that is too long already.
+      std::size_t total = 0;
+      for (std::size_t k = i; k <= last; ++k) total += rows[k].size();
+      std::size_t longest = total;
+      if (total > d.tailRoom) {
+        longest = 0;
+        for (std::size_t k = i; k <= last; ++k) longest = std::max(longest, rows[k].size());
       }
       if (longest <= d.tailRoom) {
-        d.tail->AppendPlainRows(row & kRowMask, rows.subspan(i, last - i + 1), total, d.appendHint);
+        d.tail->AppendPlainRows(row & kRowMask, some, total, d.appendHint, known.readPast);
         d.tailRow = firstRow + static_cast<int>(last);
         d.cache.row = -1;
         i = last + 1;

@@ -51,7 +51,21 @@ class CellStore {
   // that continue the tail of the appended rows each copied once from where
   // it lies. An empty row sets nothing. Rows outside the store, empty or not,
   // are an error (std::out_of_range) that sets nothing.
-  void AppendRows(int col, int firstRow, std::span<const std::string_view> rows);
+  //
+  // What the caller may know of the rows: with `readPast`, each may be read
+  // up to ReadPastBytes past its end (rows in a buffer with that many bytes
+  // to spare), so that a short row is copied in one step; `longest`, when
+  // not 0, is a length no row exceeds, so that the rows need no look before
+  // they are copied.
+  static constexpr std::size_t ReadPastBytes = 16;
+  struct RowsKnown {
+    bool readPast = false;
+    std::size_t longest = 0;
+  };
+  void AppendRows(int col, int firstRow, std::span<const std::string_view> rows, RowsKnown known);
+  void AppendRows(int col, int firstRow, std::span<const std::string_view> rows) {
+    AppendRows(col, firstRow, rows, RowsKnown{});
+  }
 
   // Empties every cell of the inclusive rectangle, in time that grows with
   // the rows it spans and what is stored there, not with its area.
