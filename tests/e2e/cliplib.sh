@@ -25,17 +25,22 @@ command -v xclip >/dev/null 2>&1 || fail "xclip is missing (scripts/install-deps
 
 CLIP_MARK="strandel-e2e-probe-mark"
 
-# clip_set TEXT: puts TEXT (as it is, no newline added) on the clipboard
-# and waits until it is there: xclip takes the clipboard in a background
-# process of its own, after it has returned.
-clip_set() {
+# The helpers below work on the CLIPBOARD (clip_*) or on the PRIMARY
+# selection (primary_*), each through the same selection_* helper.
+
+# selection_set SEL TEXT: puts TEXT (as it is, no newline added) into the
+# selection SEL (clipboard or primary) and waits until it is there: xclip
+# takes it in a background process of its own, after it has returned.
+selection_set() {
   local deadline=$((SECONDS + E2E_TIMEOUT))
-  printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1
-  until clip_get | cmp -s - <(printf '%s' "$1"); do
-    [ $SECONDS -lt $deadline ] || fail "xclip did not take the clipboard"
+  printf '%s' "$2" | xclip -i -selection "$1" >/dev/null 2>&1
+  until selection_get "$1" | cmp -s - <(printf '%s' "$2"); do
+    [ $SECONDS -lt $deadline ] || fail "xclip did not take the $1 selection"
     sleep 0.02
   done
 }
+clip_set() { selection_set clipboard "$1"; }
+primary_set() { selection_set primary "$1"; }
 
 # clip_set_file FILE: the same for the bytes of a file.
 clip_set_file() {
@@ -47,23 +52,28 @@ clip_set_file() {
   done
 }
 
-# clip_get [TARGET]: the clipboard's content as bytes, on stdout.
-clip_get() {
-  if [ -n "${1:-}" ]; then
-    xclip -o -selection clipboard -t "$1" 2>/dev/null
+# selection_get SEL [TARGET]: the selection's content as bytes, on stdout.
+selection_get() {
+  if [ -n "${2:-}" ]; then
+    xclip -o -selection "$1" -t "$2" 2>/dev/null
   else
-    xclip -o -selection clipboard 2>/dev/null
+    xclip -o -selection "$1" 2>/dev/null
   fi
 }
+clip_get() { selection_get clipboard "$@"; }
+primary_get() { selection_get primary "$@"; }
 
-# clip_wait_change OLD: waits until the clipboard's text is no longer OLD.
-clip_wait_change() {
-  local old=$1 deadline=$((SECONDS + E2E_TIMEOUT))
-  while [ "$(clip_get)" = "$old" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the clipboard did not change within ${E2E_TIMEOUT}s"
+# selection_wait_change SEL OLD: waits until the selection's text is no
+# longer OLD.
+selection_wait_change() {
+  local old=$2 deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ "$(selection_get "$1")" = "$old" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the $1 selection did not change within ${E2E_TIMEOUT}s"
     sleep 0.05
   done
 }
+clip_wait_change() { selection_wait_change clipboard "$1"; }
+primary_wait_change() { selection_wait_change primary "$1"; }
 
 # window_origin WIN: prints "X Y" of the window's client area on the screen.
 window_origin() {

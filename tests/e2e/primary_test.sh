@@ -10,28 +10,6 @@ source "$(dirname "$0")/cliplib.sh"
 
 fixtures=$(cd "$(dirname "$0")/../fixtures/clip" && pwd)
 
-primary_set() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  printf '%s' "$1" | xclip -i -selection primary >/dev/null 2>&1
-  until [ "$(primary_get)" = "$1" ]; do
-    [ $SECONDS -lt $deadline ] || fail "xclip did not take the primary selection"
-    sleep 0.02
-  done
-}
-primary_get() {
-  if [ -n "${1:-}" ]; then
-    xclip -o -selection primary -t "$1" 2>/dev/null
-  else
-    xclip -o -selection primary 2>/dev/null
-  fi
-}
-primary_wait_change() {
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  while [ "$(primary_get)" = "$1" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the primary selection stayed \"$1\""
-    sleep 0.05
-  done
-}
 # primary_is CRLF-BYTES: the primary selection holds them under our type and
 # the same with LF line ends as each text target.
 primary_is() {
