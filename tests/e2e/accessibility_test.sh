@@ -45,10 +45,7 @@ win=$(wait_for_window "Strandel Program")
 expect_probe "20 20" table
 
 # --- Read File of sample.txt: "ab", "cde", "", "x TAB yz" ------------------
-before=$(visible_window_count)
-send_keys "$win" alt+r
-wait_for_window_count $((before + 1))
-wait_for_active_dialog "$win" >/dev/null
+open_read_file "$win"
 type_file_name "$fixture"
 # 4 lines, the longest of 4 bytes: 6 rows and 6 columns.
 expect_probe "6 6" table

@@ -89,9 +89,7 @@ window_size() {
 load_file() {
   local win=$1 path=$2 before
   before=$(visible_window_count)
-  send_keys "$win" alt+r
-  wait_for_window_count $((before + 1))
-  wait_for_active_dialog "$win" >/dev/null
+  open_read_file "$win"
   type_file_name "$path"
   # The load runs once the dialog has closed; the Edit menu opens only when
   # it is over, so the file may then change and keys reach the loaded grid.

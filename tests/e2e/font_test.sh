@@ -66,13 +66,7 @@ printf '\xe1\xe2\xe3\n' >"$E2E_TMP/greek.txt"
 strandel_start
 win=$(wait_for_window "Strandel Program")
 load_file "$win" "$E2E_TMP/greek.txt"
-send_keys "$win" alt+f
-dialog=$(wait_for_window "Font")
-activate_window "$dialog"
-xdotool key --clearmodifiers alt+r
-xdotool type --delay 20 Greek
-xdotool key --clearmodifiers Return
-wait_for_no_window "Font"
+choose_script "$win" Greek
 clip_set "before"
 send_keys "$win" ctrl+Home Right Down shift+Right shift+Right ctrl+c
 clip_wait_change "before"

@@ -107,6 +107,29 @@ open_dialog_shown() {
   [ -n "$(xdotool search --all --onlyvisible --pid "$STRANDEL_PID" --name '^Open$' 2>/dev/null)" ]
 }
 
+# choose_script WIN NAME: the Font command, the script NAME typed into its
+# script box (Alt+R), then OK; waits until the chooser has closed.
+choose_script() {
+  local dialog
+  send_keys "$1" alt+f
+  dialog=$(wait_for_window "Font")
+  activate_window "$dialog"
+  xdotool key --clearmodifiers alt+r
+  xdotool type --delay 20 "$2"
+  xdotool key --clearmodifiers Return
+  wait_for_no_window "Font"
+}
+
+# open_read_file WIN: chooses Read File with Alt+R and waits until its open
+# dialog is the active window, so that a typed name reaches it.
+open_read_file() {
+  local before
+  before=$(visible_window_count)
+  send_keys "$1" alt+r
+  wait_for_window_count $((before + 1))
+  wait_for_active_dialog "$1" >/dev/null
+}
+
 # type_file_name PATH: types PATH into the name box of the program's active
 # open dialog and presses Return, as a user does, and waits for the dialog
 # to close. On a loaded machine Qt's dialog can lose a race with itself: it

@@ -18,11 +18,8 @@ fs_start
 
 # read_through_dialog WIN NAME: Read File of $mnt/NAME through the open dialog.
 read_through_dialog() {
-  local win=$1 before
-  before=$(visible_window_count)
-  send_keys "$win" alt+r
-  wait_for_window_count $((before + 1))
-  wait_for_active_dialog "$win" >/dev/null
+  local win=$1
+  open_read_file "$win"
   type_file_name "$mnt/$2"
 }
 

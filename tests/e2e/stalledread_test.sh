@@ -29,27 +29,18 @@ win=$(wait_for_window "Strandel Program")
 cancel_stalled_load "$win"
 
 # --- A file whose every read stalls, through Read File ----------------------
-before=$(visible_window_count)
-send_keys "$win" alt+r
-wait_for_window_count $((before + 1))
-wait_for_active_dialog "$win" >/dev/null
+open_read_file "$win"
 type_file_name "$mnt/stalled.txt"
 cancel_stalled_load "$win"
 
 # --- A file whose identity changes between the two opens --------------------
-before=$(visible_window_count)
-send_keys "$win" alt+r
-wait_for_window_count $((before + 1))
-wait_for_active_dialog "$win" >/dev/null
+open_read_file "$win"
 type_file_name "$mnt/changing.txt"
 answer_box "File Loading Error" Return
 assert_responsive "$win"
 
 # --- SIGTERM while a read stalls ---------------------------------------------
-before=$(visible_window_count)
-send_keys "$win" alt+r
-wait_for_window_count $((before + 1))
-wait_for_active_dialog "$win" >/dev/null
+open_read_file "$win"
 type_file_name "$mnt/stalled.txt"
 wait_for_active_dialog "$win" >/dev/null  # the progress dialog
 kill -TERM "$STRANDEL_PID"

@@ -71,13 +71,7 @@ clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "under LC_ALL=C the block copied as: $(clip_get UTF8_STRING | od -An -tx1)"
 
 # --- Greek: a paste of Greek text round-trips ----------------------------
-send_keys "$win" alt+f
-dialog=$(wait_for_window "Font")
-activate_window "$dialog"
-xdotool key --clearmodifiers alt+r
-xdotool type --delay 20 Greek
-xdotool key --clearmodifiers Return
-wait_for_no_window "Font"
+choose_script "$win" Greek
 greek=$'\xce\x9a\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1'  # Καλημέρα
 clip_set "$greek"
 before=$(visible_window_count)
