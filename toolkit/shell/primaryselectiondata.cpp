@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "toolkit/shell/trichedit.h"
+#include "toolkit/shell/clipboardforms.h"
 
 namespace {
 
 const QString& CellsType() {
-  static const QString type = QString::fromLatin1(TRichEdit::CellsMimeType);
+  static const QString type = QString::fromLatin1(CellsMimeType);
   return type;
 }
 
@@ -17,7 +17,7 @@ const QString& TextType() {
 }
 
 const QString& Utf8TextType() {
-  static const QString type = QString::fromLatin1(TRichEdit::Utf8TextMimeType);
+  static const QString type = QString::fromLatin1(Utf8TextMimeType);
   return type;
 }
 
@@ -37,7 +37,7 @@ bool PrimarySelectionData::hasFormat(const QString& mimeType) const {
 QVariant PrimarySelectionData::retrieveData(const QString& mimeType, QMetaType type) const {
   if (mimeType == CellsType()) return QByteArray(bytes_.data(), qsizetype(bytes_.size()));
   if (mimeType != TextType() && mimeType != Utf8TextType()) return {};
-  const QString text = TRichEdit::PlainText(plainText_);
+  const QString text = PlainTextForm(plainText_);
   if (mimeType == Utf8TextType() || type.id() == QMetaType::QByteArray) return text.toUtf8();
   return text;
 }

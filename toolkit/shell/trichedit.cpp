@@ -21,18 +21,10 @@ void TRichEdit::CopyToClipboard(const std::string& plainText) {
   auto* data = new QMimeData;
   data->setData(QString::fromLatin1(CellsMimeType),
                 QByteArray(bytes.data(), qsizetype(bytes.size())));
-  const QString text = PlainText(plainText);
+  const QString text = PlainTextForm(plainText);
   data->setText(text);
   data->setData(QString::fromLatin1(Utf8TextMimeType), text.toUtf8());
   QGuiApplication::clipboard()->setMimeData(data);
-}
-
-QString TRichEdit::PlainText(const std::string& plainText) {
-  QString text = QString::fromStdString(plainText);
-  // The buffer ends its lines with CR LF; text on a Linux clipboard ends them
-  // with LF, as editors save it and terminals run it.
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return text;
 }
 
 void TRichEdit::OfferAsPrimarySelection(std::string bytes, std::string plainText) {

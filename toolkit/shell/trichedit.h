@@ -17,6 +17,7 @@
 
 #include "toolkit/core/shell/richeditbuffer.h"
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/shell/clipboardforms.h"
 
 class TRichEdit;
 
@@ -41,11 +42,9 @@ class TRichEdit : public QObject {
   Q_OBJECT
 
  public:
-  // The MIME type under which the exact bytes go to the clipboard.
-  static constexpr const char* CellsMimeType = "application/x-strandel-cells";
-  // The plain text is also offered under this type, which X11 programs ask
-  // for by name (Qt offers text/plain as UTF8_STRING, STRING and TEXT).
-  static constexpr const char* Utf8TextMimeType = "text/plain;charset=utf-8";
+  // The forms of a copy (toolkit/shell/clipboardforms.h).
+  static constexpr const char* CellsMimeType = ::CellsMimeType;
+  static constexpr const char* Utf8TextMimeType = ::Utf8TextMimeType;
 
   explicit TRichEdit(QObject* owner = nullptr) : QObject(owner), lines_(buffer_) {}
 
@@ -60,9 +59,6 @@ class TRichEdit : public QObject {
   // The same with `plainText` (UTF-8, its lines ended by CR LF as the
   // buffer's) as the text for other programs.
   void CopyToClipboard(const std::string& plainText);
-  // The plain-text form of a copy for other programs: `plainText` (UTF-8)
-  // with each CR LF made an LF, the Linux convention.
-  static QString PlainText(const std::string& plainText);
   // Offers `bytes` (a buffer's text) and its `plainText` (as for
   // CopyToClipboard) in the same forms as a copy as the system's PRIMARY
   // selection, which X11 and Wayland programs paste with the middle button;
