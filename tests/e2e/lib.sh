@@ -188,10 +188,14 @@ assert_responsive() {
     sleep 0.1
   done
   xdotool key Escape Escape
+  # On a busy server the menu's keyboard grab can come after the keys (they
+  # went to the window below): Escape again each second until it closes.
+  local tries=0
   deadline=$((SECONDS + E2E_TIMEOUT))
   until [ "$(visible_window_count)" -le "$before" ]; do
     [ $SECONDS -lt $deadline ] || fail "the Edit menu did not close on Escape"
     sleep 0.1
+    if [ $((++tries % 10)) -eq 0 ]; then xdotool key Escape; fi
   done
 }
 
