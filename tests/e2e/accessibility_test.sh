@@ -5,8 +5,8 @@
 # table of the grid's counts, cell (1, 1) is named by its character and is
 # focused once current, rows and columns have headers naming the line and the
 # byte (what Orca's Where Am I reads), and after Shift+Right both cells of the
-# block are selected, described as such, and the new one raised its selected
-# state (Shift+Left takes it back). With the whole grid selected, a row or
+# block are selected, described by the block, and the new one raised its
+# selected state (Shift+Left takes it back). With the whole grid selected, a row or
 # column outside it answers for no cell: index -1, not selected, no cell
 # object. The hidden clipboard buffer is nowhere in the tree.
 set -uo pipefail
@@ -77,8 +77,8 @@ got=$(events 1 shift+Right)
 [ "$got" = "selected 1 1,2" ] || fail "Shift+Right raised \"$got\", not cell 1,2 selected"
 expect_probe "b|focused,selected,showing|1,2" cell 1 2
 expect_probe "a|selected,showing|1,1" cell 1 1
-expect_probe "selected" described 1 2
-expect_probe "selected" described 1 1
+expect_probe "selected, line 1, bytes 1 to 2" described 1 2
+expect_probe "selected, line 1, bytes 1 to 2" described 1 1
 got=$(events 1 shift+Left)
 [ "$got" = "selected 0 1,2" ] || fail "Shift+Left raised \"$got\", not cell 1,2 unselected"
 expect_probe "" described 1 1

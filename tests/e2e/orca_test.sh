@@ -3,10 +3,12 @@
 # utterance is logged as "SPEECH OUTPUT: '...'" all the same. On a private
 # D-Bus session with the accessibility bus, the program shows sample.txt
 # ("ab", "cde", ...); on line 2, byte 1, Shift+Right makes Orca say the new
-# column's header, the cell and "selected", and Where Am I (KP_Enter in
-# Orca's desktop layout) says the cell's byte and line before the table's own
-# counts, which include the margin and start from one. Back to one cell, the
-# cell is no longer said to be selected.
+# column's header, the cell and the block it is now selected in, and Where Am
+# I (KP_Enter in Orca's desktop layout) says the cell's byte and line before
+# the table's own counts, which include the margin and start from one.
+# Shift+Down and Shift+Up grow the block by line 3 and take it out again, and
+# Orca says each time what the block now holds. Back to one cell, the cell is
+# no longer said to be selected.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -95,15 +97,25 @@ n=$(said_count)
 send_keys "$win" Down
 expect_speech "$n" "c" "d" "e"
 
-# Shift+Right: the new column, the cell, and that it is selected.
+# Shift+Right: the new column, the cell, and the block it is selected in.
 n=$(said_count)
 send_keys "$win" shift+Right
-expect_speech "$n" "byte 2 column header d" "selected"
+expect_speech "$n" "byte 2 column header d" "selected, line 2, bytes 1 to 2"
 
 # Where Am I: the byte and the line, then the table's own counts.
 n=$(said_count)
 where_am_i
-expect_speech "$n" "byte 2" "line 2" "d" "column 3 of 6 row 3 of 6" "selected"
+expect_speech "$n" "byte 2" "line 2" "d" "column 3 of 6 row 3 of 6" \
+  "selected, line 2, bytes 1 to 2"
+
+# Line 3 joins the block and leaves it again: Orca says the block each time
+# (line 3 is empty; back on line 2 Orca reads the line's cells first).
+n=$(said_count)
+send_keys "$win" shift+Down
+expect_speech "$n" "selected, lines 2 to 3, bytes 1 to 2"
+n=$(said_count)
+send_keys "$win" shift+Up
+expect_speech "$n" "c" "d" "e" "selected, line 2, bytes 1 to 2"
 
 # Back to one cell: "selected" no more.
 n=$(said_count)
@@ -115,7 +127,7 @@ expect_speech "$n" "byte 1" "line 2" "c" "column 2 of 6 row 3 of 6"
 # Anything more it had to say of that cell comes before the next move.
 send_keys "$win" Right
 expect_speech "$n" "byte 1" "byte 2 column header d"
-if spoken | tail -n +$((n + 1)) | grep -qx "selected\.\?"; then
+if spoken | tail -n +$((n + 1)) | grep -q "^selected"; then
   fail "a lone current cell is said to be selected: $(spoken | tail -n +$((n + 1)) | tr '\n' '|')"
 fi
 

@@ -235,21 +235,26 @@ TEST_F(GridAccessible, HeadersOutsideTheGridAreDropped) {
   EXPECT_EQ(QAccessible::accessibleInterface(column), nullptr);
 }
 
-// The cells of a block of two or more are described as "selected", which
-// Orca speaks as the cell gains the focus; a lone current cell is not.
-TEST_F(GridAccessible, CellsOfABlockAreDescribedAsSelected) {
+// The cells of a block of two or more are described by the block, which
+// Orca speaks as the current cell gains the focus, so a listener hears the
+// block grow and shrink; a lone current cell is not described.
+TEST_F(GridAccessible, CellsOfABlockAreDescribedByTheBlock) {
   auto description = [this](int row, int col) {
     return CellAt(row, col)->text(QAccessible::Description);
   };
   Click(2, 3);
   EXPECT_EQ(description(3, 2), "");
   Key(Qt::Key_Right, Qt::ShiftModifier);
-  EXPECT_EQ(description(3, 3), "selected");
-  EXPECT_EQ(description(3, 2), "selected");
+  EXPECT_EQ(description(3, 3), "selected, line 3, bytes 2 to 3");
+  EXPECT_EQ(description(3, 2), "selected, line 3, bytes 2 to 3");
   EXPECT_EQ(description(3, 4), "");
   EXPECT_EQ(description(4, 3), "");
   Key(Qt::Key_Down, Qt::ShiftModifier);
-  EXPECT_EQ(description(4, 2), "selected");
+  EXPECT_EQ(description(4, 2), "selected, lines 3 to 4, bytes 2 to 3");
+  // Shift+Left takes column 3 out: the block says so.
+  Key(Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(description(4, 2), "selected, lines 3 to 4, byte 2");
+  EXPECT_EQ(description(4, 3), "");
   // Back to one cell: nothing is described.
   Key(Qt::Key_Left);
   EXPECT_EQ(description(4, 2), "");

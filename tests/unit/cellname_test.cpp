@@ -106,3 +106,15 @@ TEST(PlaceDescriptionTest, LinesAndBytesFromOneTheMarginByName) {
   EXPECT_EQ(ColumnDescription(0), "margin column");
   EXPECT_EQ(ColumnDescription(2), "byte 2");
 }
+
+TEST(PlaceDescriptionTest, ABlockByItsLinesAndBytes) {
+  const struct {
+    TGridRect block;
+    const char* description;
+  } cases[] = {
+      {{1, 2, 2, 2}, "selected, line 2, bytes 1 to 2"},
+      {{3, 2, 3, 4}, "selected, lines 2 to 4, byte 3"},
+      {{1, 1, 65536, 1000000}, "selected, lines 1 to 1000000, bytes 1 to 65536"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SelectionDescription(c.block), c.description);
+}

@@ -42,9 +42,11 @@ QList<QAccessibleInterface*> TStringGridCellAccessible::rowHeaderCells() const {
 
 QString TStringGridCellAccessible::text(QAccessible::Text t) const {
   if (!isValid()) return QString();
-  if (t == QAccessible::Description)
-    return isSelected() && CellCount(grid_->Selection()) > 1 ? QStringLiteral("selected")
-                                                             : QString();
+  if (t == QAccessible::Description) {
+    const TGridRect block = grid_->Selection();
+    if (!isSelected() || CellCount(block) < 2) return QString();
+    return QString::fromStdString(SelectionDescription(block));
+  }
   if (t != QAccessible::Name) return QString();
   const TCanvas& canvas = grid_->Canvas();
   auto charOf = [&canvas](unsigned char byte) { return char16_t(canvas.ByteChar(byte).unicode()); };

@@ -1,14 +1,15 @@
 // One cell of a TStringGrid as assistive technology sees it: role Cell, named
-// by the character the grid shows for it (toolkit/core/cellname.h), with its
-// row and column, its rectangle on screen, and the states selected (inside
-// the selection), focused (the current cell while the grid has the focus)
-// and offscreen (scrolled out of the view). Its description is "selected"
-// while it lies in a selection of more than one cell: a screen reader speaks
-// a cell's description when the cell gains the focus, where it says nothing
-// of the selected state a Shift+arrow gave it (Orca 43 over Qt 6.4's
-// bridge). It reads the grid each time it is asked, so it never goes stale;
-// TStringGridAccessible makes and keeps a few of these, never one for every
-// cell.
+// by the character the grid shows for it (toolkit/core/access/cellname.h),
+// with its row and column, its rectangle on screen, and the states selected
+// (inside the selection), focused (the current cell while the grid has the
+// focus) and offscreen (scrolled out of the view). While it lies in a
+// selection of more than one cell its description names the block
+// ("selected, line 2, bytes 1 to 3"): a screen reader speaks a cell's
+// description when the cell gains the focus, where it says nothing of the
+// selected state a Shift+arrow gave it nor of the cells the same key took out
+// of the block (Orca 43 over Qt 6.4's bridge). It reads the grid each time it
+// is asked, so it never goes stale; TStringGridAccessible makes and keeps a
+// few of these, never one for every cell.
 #pragma once
 
 #include <QAccessibleInterface>

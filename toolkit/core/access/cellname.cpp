@@ -102,3 +102,18 @@ std::string RowDescription(int row) {
 std::string ColumnDescription(int col) {
   return col == 0 ? "margin column" : "byte " + std::to_string(col);
 }
+
+namespace {
+
+// "line 2" or "lines 2 to 4".
+std::string Span(const char* one, const char* many, int first, int last) {
+  if (first == last) return one + (" " + std::to_string(first));
+  return many + (" " + std::to_string(first)) + " to " + std::to_string(last);
+}
+
+}  // namespace
+
+std::string SelectionDescription(const TGridRect& block) {
+  return "selected, " + Span("line", "lines", block.Top, block.Bottom) + ", " +
+         Span("byte", "bytes", block.Left, block.Right);
+}

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/core/grid/tgridrect.h"
+
 // The name of a control byte (0x00 to 0x1F, 0x7F): "null", "tab", "line
 // feed", "delete"...; nullptr for any other byte.
 const char* ControlByteName(unsigned char byte);
@@ -37,3 +39,10 @@ std::u16string Utf8CellName(std::string_view row, std::size_t at,
 // column 0 are the grid's margin.
 std::string RowDescription(int row);
 std::string ColumnDescription(int col);
+
+// What a screen reader hears of a block of two or more selected cells, in
+// the same numbers: "selected, line 2, bytes 1 to 3", "selected, lines 2 to
+// 4, byte 1". Each cell of the block is so described, so the current cell
+// tells a listener, as a Shift+arrow moves it, how far the block now reaches:
+// which cells joined it and which left it.
+std::string SelectionDescription(const TGridRect& block);
