@@ -6,6 +6,12 @@
 
 namespace {
 
+// "line 2", or "lines 2 to 4" for a span of more than one.
+std::string Span(const std::string& noun, int first, int last) {
+  if (first == last) return noun + " " + std::to_string(first);
+  return noun + "s " + std::to_string(first) + " to " + std::to_string(last);
+}
+
 constexpr const char* kControlNames[32] = {
     "null",
     "start of heading",
@@ -103,17 +109,7 @@ std::string ColumnDescription(int col) {
   return col == 0 ? "margin column" : "byte " + std::to_string(col);
 }
 
-namespace {
-
-// "line 2" or "lines 2 to 4".
-std::string Span(const char* one, const char* many, int first, int last) {
-  if (first == last) return one + (" " + std::to_string(first));
-  return many + (" " + std::to_string(first)) + " to " + std::to_string(last);
-}
-
-}  // namespace
-
 std::string SelectionDescription(const TGridRect& block) {
-  return "selected, " + Span("line", "lines", block.Top, block.Bottom) + ", " +
-         Span("byte", "bytes", block.Left, block.Right);
+  return "selected, " + Span("line", block.Top, block.Bottom) + ", " +
+         Span("byte", block.Left, block.Right);
 }
