@@ -15,11 +15,12 @@
 #include <QAccessibleInterface>
 #include <QPointer>
 
+#include "toolkit/access/taccessibleleaf.h"
+
 class TStringGrid;
 class TStringGridAccessible;
 
-class TStringGridCellAccessible : public QAccessibleInterface,
-                                  public QAccessibleTableCellInterface {
+class TStringGridCellAccessible : public TAccessibleLeaf, public QAccessibleTableCellInterface {
  public:
   // `table` is the grid's table, which makes the cell and deletes it before
   // it goes itself.
@@ -30,16 +31,9 @@ class TStringGridCellAccessible : public QAccessibleInterface,
 
   // Valid while the grid lives and the cell lies inside its counts.
   bool isValid() const override;
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override;
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessibleInterface* parent() const override;
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override;
-  // The grid is read-only: nothing can set a cell's text from here.
-  void setText(QAccessible::Text, const QString&) override {}
   // In screen coordinates, cut to the view; empty when the cell is not shown.
   QRect rect() const override;
   QAccessible::Role role() const override { return QAccessible::Cell; }

@@ -9,26 +9,22 @@
 #include <QAccessibleInterface>
 #include <QPointer>
 
+#include "toolkit/access/taccessibleleaf.h"
+
 class TStringGrid;
 
-class TStringGridHeaderAccessible : public QAccessibleInterface {
+class TStringGridHeaderAccessible : public TAccessibleLeaf {
  public:
   enum class Kind { Row, Column };
   TStringGridHeaderAccessible(TStringGrid* grid, Kind kind, int index);
 
   // Valid while the grid lives and the row or column lies inside its counts.
   bool isValid() const override;
-  QObject* object() const override { return nullptr; }
   QWindow* window() const override;
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   // The table; the header is none of its children, as a header outside the
   // table's cells.
   QAccessibleInterface* parent() const override;
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text t) const override;
-  void setText(QAccessible::Text, const QString&) override {}
   // In screen coordinates, cut to the view; empty when the margin cell is not
   // shown.
   QRect rect() const override;

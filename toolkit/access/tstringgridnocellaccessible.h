@@ -10,20 +10,15 @@
 
 #include <QAccessibleInterface>
 
-class TStringGridNoCellAccessible : public QAccessibleInterface,
-                                    public QAccessibleTableCellInterface {
+#include "toolkit/access/taccessibleleaf.h"
+
+class TStringGridNoCellAccessible : public TAccessibleLeaf, public QAccessibleTableCellInterface {
  public:
   explicit TStringGridNoCellAccessible(QAccessibleInterface* table) : table_(table) {}
 
   bool isValid() const override { return false; }
-  QObject* object() const override { return nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
   QAccessibleInterface* parent() const override { return table_; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   QString text(QAccessible::Text) const override { return QString(); }
-  void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override { return QRect(); }
   QAccessible::Role role() const override { return QAccessible::NoRole; }
   QAccessible::State state() const override;
