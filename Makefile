@@ -9,13 +9,19 @@
 #   make fuzz              run every fuzz target for FUZZ_SECONDS (default 60) each
 #   make install           build for release, install under PREFIX (default /usr/local)
 #   make package           build the Debian package build/release/strandel_*.deb
+#                          (MAINTAINER="Name <address>" for its Maintainer field)
+#   make dist              the source tarball build/strandel-VERSION.tar.gz of HEAD
 BUILD ?= build
 PRESET ?= debug
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
+# The package's maintainer; without it the project's placeholder address
+# (STRANDEL_MAINTAINER in CMakeLists.txt).
+MAINTAINER ?=
+VERSION = $(shell sed -n 's/^project(strandel VERSION \([^ )]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: run test check build release deps test-deps bench fuzz install package clean format format-check
+.PHONY: run test check build release deps test-deps bench fuzz install package dist clean format format-check
 
 deps:
 	scripts/install-deps
@@ -66,10 +72,20 @@ release: deps
 install: release
 	cmake --install $(BUILD)/release --prefix $(PREFIX)
 
-package: release
+package: deps
 	scripts/install-deps --package
+	cmake --preset release -DSTRANDEL_TESTS=OFF \
+	  $(if $(MAINTAINER),"-DSTRANDEL_MAINTAINER=$(MAINTAINER)",-USTRANDEL_MAINTAINER) >/dev/null
+	cmake --build --preset release --target strandel
 	cd $(BUILD)/release && cpack
-	@ls $(BUILD)/release/strandel_*.deb
+	@ls $(BUILD)/release/strandel_$(VERSION)_*.deb
+
+# The committed tree of HEAD (uncommitted changes are not in it), which builds
+# and tests without git.
+dist:
+	mkdir -p $(BUILD)
+	git archive --format=tar.gz --prefix=strandel-$(VERSION)/ -o $(BUILD)/strandel-$(VERSION).tar.gz HEAD
+	@ls $(BUILD)/strandel-$(VERSION).tar.gz
 
 bench: deps
 	scripts/install-deps --bench

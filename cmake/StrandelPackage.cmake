@@ -1,13 +1,16 @@
 # The Debian package of the program (`make package`): what `cmake --install`
-# puts under /usr. Its dependencies are the shared libraries the executable
-# links (found by dpkg-shlibdeps) and what it loads without linking: Qt's
-# X11 platform plugin and the fonts that stand in for "Courier New". Qt's
-# Wayland plugin is recommended: with it the program runs natively under a
-# Wayland compositor, without it through Xwayland.
+# puts under /usr (the manual page, copyright file and changelog of docs/
+# included), at the project's version, maintained by STRANDEL_MAINTAINER.
+# Its dependencies are the shared libraries the executable links (found by
+# dpkg-shlibdeps) and what it loads without linking: Qt's X11 platform plugin
+# and the fonts that stand in for "Courier New". Qt's Wayland plugin is
+# recommended: with it the program runs natively under a Wayland compositor,
+# without it through Xwayland.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME strandel)
 set(CPACK_PACKAGE_VENDOR "Strandel developers")
-set(CPACK_PACKAGE_CONTACT "Strandel developers")
+set(CPACK_PACKAGE_CONTACT "${STRANDEL_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${STRANDEL_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut blocks of columns out of plain text files")
 set(CPACK_PACKAGE_DESCRIPTION
     "Strandel shows a plain text file in a grid with one byte per cell, so that\n\
