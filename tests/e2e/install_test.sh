@@ -1,7 +1,7 @@
 # The installed program: `cmake --install` into a fresh prefix puts the
 # executable, a valid desktop entry that takes one file of the text types, the
-# icon in two sizes and valid AppStream metadata naming the same types in
-# their places; the program started as the desktop entry says shows its
+# icon in two sizes, valid AppStream metadata naming the same types in
+# their places, and the manual page, copyright file and changelog; the program started as the desktop entry says shows its
 # window and ends cleanly, and a file opened with the entry (gio launch, as a
 # file manager does) loads.
 set -uo pipefail
@@ -18,10 +18,14 @@ cmake --install "$STRANDEL_BUILD" --prefix "$prefix" >"$E2E_TMP/install.log" 2>&
 
 entry=$prefix/share/applications/org.strandel.Strandel.desktop
 metainfo=$prefix/share/metainfo/org.strandel.Strandel.metainfo.xml
-for file in "$prefix/bin/strandel" "$entry" "$metainfo"; do
+for file in "$prefix/bin/strandel" "$entry" "$metainfo" "$prefix/share/man/man1/strandel.1.gz" \
+  "$prefix/share/doc/strandel/copyright" "$prefix/share/doc/strandel/changelog.gz"; do
   [ -f "$file" ] || fail "not installed: ${file#"$prefix"/}"
 done
 [ -x "$prefix/bin/strandel" ] || fail "bin/strandel is not executable"
+# man finds the page where it looks for the prefix's pages.
+page=$(MANPATH=$prefix/share/man man -w strandel 2>&1) || fail "man -w strandel: $page"
+[ "$page" = "$prefix/share/man/man1/strandel.1.gz" ] || fail "man finds $page"
 
 out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
