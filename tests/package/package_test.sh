@@ -71,7 +71,7 @@ dpkg-parsechangelog -l "$tmp/changelog" --all >/dev/null 2>"$tmp/parse.err" ||
 [ "$(dpkg-parsechangelog -l "$tmp/changelog" -S Maintainer)" = "$(dpkg-deb -f "$deb" Maintainer)" ] ||
   fail "the changelog is signed by $(dpkg-parsechangelog -l "$tmp/changelog" -S Maintainer), the package's maintainer is $(dpkg-deb -f "$deb" Maintainer)"
 expected=$(sed -n 's/^## \[\([0-9][0-9.]*\)\] - [0-9-]*$/\1/p' "$source/CHANGELOG.md")
-entries=$(dpkg-parsechangelog -l "$tmp/changelog" --all -S Version)
+entries=$(dpkg-parsechangelog -l "$tmp/changelog" --all --format rfc822 | sed -n 's/^Version: //p')
 [ "$entries" = "$expected" ] || fail "the changelog's versions are $(echo $entries), CHANGELOG.md's $(echo $expected)"
 
 # --- the copyright file: machine-readable (strictly), every license named has
