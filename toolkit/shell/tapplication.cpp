@@ -15,10 +15,8 @@
 #include <new>
 
 #include "toolkit/access/tstringgridaccessible.h"
-#include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/shell/apptext.h"
 #include "toolkit/core/text/codepage.h"
-#include "toolkit/grid/tstringgrid.h"
 #include "toolkit/shell/tform.h"
 
 TApplication* Application = nullptr;
@@ -84,15 +82,8 @@ TApplication::TApplication(int& argc, char** argv)
   // Ties the windows to the installed desktop entry
   // (resources/org.strandel.Strandel.desktop).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.strandel.Strandel"));
-  // Read File holds read leases, whose breaking is signalled.
-  KeepLeaseBreakSignalHarmless();
   // Assistive technology sees every grid through our table interface.
   TStringGridAccessible::InstallFactory();
-  // The error display ends a drag in progress in every grid.
-  connect(this, &TApplication::cancelMode, this, [] {
-    for (QWidget* widget : QApplication::allWidgets())
-      if (auto* grid = qobject_cast<TStringGrid*>(widget)) grid->CancelMode();
-  });
   Application = this;
   WatchTermination();
 }

@@ -72,7 +72,9 @@ class TApplication : public QObject {
   int MessageBox(const std::string& text, const std::string& caption, int flags);
 
  signals:
-  // Emitted by the error display: every grid ends a drag in progress.
+  // Emitted by the error display before its box: whatever holds a mouse
+  // mode of its own ends it. The program connects its grids' drags
+  // (app/programwiring.h).
   void cancelMode();
 
  private:
