@@ -17,6 +17,7 @@
 #include "toolkit/access/tstringgridaccessible.h"
 #include "toolkit/core/shell/apptext.h"
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/shell/commandguard.h"
 #include "toolkit/shell/tform.h"
 
 TApplication* Application = nullptr;
@@ -85,13 +86,18 @@ TApplication::TApplication(int& argc, char** argv)
   // Assistive technology sees every grid through our table interface.
   TStringGridAccessible::InstallFactory();
   Application = this;
+  // The menu's items run their handlers through Execute.
+  InstallCommandGuard([](const std::function<void()>& handler) { Application->Execute(handler); });
   WatchTermination();
 }
 
 TApplication::~TApplication() {
   for (QPointer<TForm>& form : forms_) delete form.data();
   forms_.clear();
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    InstallCommandGuard(nullptr);
+  }
 }
 
 void TApplication::AddForm(TForm* form) {

@@ -1,6 +1,7 @@
 // The application object: the Qt application, the title derived from the
 // program file's path, the icon, the message loop and the error display.
-// Every command handler runs through Execute, so an error escaping it is
+// Every command handler runs through Execute (the menu's items through the
+// command guard it installs, commandguard.h), so an error escaping it is
 // shown in a message box and never reaches Qt's event loop. The windows it
 // creates through CreateForm are its own: it destroys them when it ends.
 #pragma once
