@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/commandline.h"
+#include "app/programwiring.h"
 #include "app/stringform.h"
 #include "toolkit/shell/tapplication.h"
 
@@ -59,6 +60,7 @@ int RunProgram(int argc, char** argv, bool& terminated) {
 
   // The Qt application takes its own options out of argc and argv.
   TApplication application(argc, argv);
+  WireProgram(application);
   const CommandLine line = ParseCommandLine(Arguments(argc, argv));
   if (IsInfo(line)) return PrintInfo(line, program);
   if (line.action == CommandLine::Action::UsageError) {

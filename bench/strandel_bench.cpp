@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "app/programwiring.h"
 #include "app/stringform.h"
 #include "toolkit/core/text/tfont.h"
 #include "toolkit/grid/tstringgrid.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   TApplication app(argc, argv);
+  WireProgram(app);
   clock_.start();
   std::string mode = argv[1];
   // The dialog takes a relative name from its own folder, not from ours.

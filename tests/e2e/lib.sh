@@ -184,6 +184,7 @@ assert_responsive() {
   send_keys "$id" alt+e
   deadline=$((SECONDS + E2E_TIMEOUT))
   until [ "$(visible_window_count)" -gt "$before" ]; do
+    strandel_alive || fail "the program ended before its Edit menu opened"
     [ $SECONDS -lt $deadline ] || fail "the program does not respond: Alt+E opened no menu"
     sleep 0.1
   done

@@ -1,7 +1,8 @@
 # The real program on a real X server: it starts, shows its window titled
 # "Strandel Program" at the stored place and outer size with the program's
-# icon, answers input, and ends with exit code 0 when the window is asked to
-# close, by the close box's request and by Alt+F4.
+# icon, answers input, lives through the signal a broken read lease raises
+# (SIGIO, whose default action ends the process), and ends with exit code 0
+# when the window is asked to close, by the close box's request and by Alt+F4.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -24,6 +25,8 @@ for how in close-request alt+F4; do
     *) fail "the window has no 32x32 icon: ${icon:-none}" ;;
   esac
 
+  assert_responsive "$win"
+  kill -IO "$STRANDEL_PID"
   assert_responsive "$win"
 
   case "$how" in

@@ -2,6 +2,7 @@
 # file with one include, and whether the check lets it pass.
 #   cmake -DCHECKER=<CheckLayers.cmake> -DWORK_DIR=<empty folder> -P check_layers_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layer_cases.cmake)
 
 # file | include line | PASS or FAIL
 set(cases
@@ -38,34 +39,18 @@ set(cases
     "app/a.cpp|#include \"presentation/fontcommand.h\"|PASS"
     "toolkit/core/a.cpp|#include <string>|PASS")
 
-set(failures 0)
-set(n 0)
 foreach(case ${cases})
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 file)
   list(GET parts 1 include)
   list(GET parts 2 want)
-  math(EXPR n "${n} + 1")
-  set(tree "${WORK_DIR}/case${n}")
-  file(REMOVE_RECURSE "${tree}")
+  new_case_tree(tree)
   file(WRITE "${tree}/${file}" "// case ${n}\n${include}\nint x;\n")
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${CHECKER}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(rc EQUAL 0)
-    set(got PASS)
-  else()
-    set(got FAIL)
-  endif()
+  run_layer_check("${tree}" got err)
   if(NOT got STREQUAL want)
-    message(SEND_ERROR "${file} with '${include}': ${got}, want ${want}\n${err}")
-    math(EXPR failures "${failures} + 1")
+    case_wrong("${file} with '${include}': ${got}, want ${want}\n${err}")
   elseif(got STREQUAL FAIL AND NOT err MATCHES "${file}: includes")
-    message(SEND_ERROR "${file} with '${include}': refused without naming the file\n${err}")
-    math(EXPR failures "${failures} + 1")
+    case_wrong("${file} with '${include}': refused without naming the file\n${err}")
   endif()
 endforeach()
-file(REMOVE_RECURSE "${WORK_DIR}")
-if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} of ${n} cases wrong")
-endif()
-message(STATUS "${n} cases right")
+cases_done()

@@ -441,8 +441,8 @@ TEST_F(GridSelection, CancelModeEndsADrag) {
 }
 
 // The error display ends a drag through the application's cancelMode
-// signal, which every grid connects to itself: a grid made later takes it
-// from none made before.
+// signal, which the program's wiring (app/programwiring.h) passes to every
+// grid, one made after the wiring included.
 TEST_F(GridSelection, CancelModeSignalEndsADragInEachGrid) {
   TStringGrid later;
   grid.SetRowCount(300);

@@ -20,13 +20,16 @@
 #include <QAccessibleWidget>
 #include <cstddef>
 
+#include "toolkit/access/gridheaders.h"
+#include "toolkit/access/tstringgridheaderaccessible.h"
 #include "toolkit/core/access/cellidcache.h"
 
 class TStringGrid;
 class TStringGridCellAccessible;
-class TStringGridHeaderAccessible;
 
-class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+class TStringGridAccessible : public QAccessibleWidget,
+                              public QAccessibleTableInterface,
+                              public GridHeaders {
  public:
   static constexpr std::size_t CachedCells = 4096;
   static constexpr std::size_t CachedHeaders = 256;
@@ -47,8 +50,8 @@ class TStringGridAccessible : public QAccessibleWidget, public QAccessibleTableI
   std::size_t CachedCellCount() const { return cells_.Size(); }
   // The header of a row or column inside the counts, the same one while it
   // stays in the cache; nullptr outside the counts.
-  TStringGridHeaderAccessible* RowHeader(int row) const;
-  TStringGridHeaderAccessible* ColumnHeader(int col) const;
+  TStringGridHeaderAccessible* RowHeader(int row) const override;
+  TStringGridHeaderAccessible* ColumnHeader(int col) const override;
 
   // Its own name, or the grid's object name ("Grid") when it has none.
   QString text(QAccessible::Text t) const override;

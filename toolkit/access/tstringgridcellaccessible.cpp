@@ -3,15 +3,14 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "toolkit/access/tstringgridaccessible.h"
-#include "toolkit/access/tstringgridheaderaccessible.h"
+#include "toolkit/access/gridheaders.h"
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/grid/tstringgrid.h"
 
-TStringGridCellAccessible::TStringGridCellAccessible(const TStringGridAccessible* table,
-                                                     TStringGrid* grid, int col, int row)
+TStringGridCellAccessible::TStringGridCellAccessible(const GridHeaders* table, TStringGrid* grid,
+                                                     int col, int row)
     : table_(table), grid_(grid), col_(col), row_(row) {}
 
 bool TStringGridCellAccessible::isValid() const {

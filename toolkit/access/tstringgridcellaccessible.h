@@ -17,15 +17,14 @@
 
 #include "toolkit/access/taccessibleleaf.h"
 
+class GridHeaders;
 class TStringGrid;
-class TStringGridAccessible;
 
 class TStringGridCellAccessible : public TAccessibleLeaf, public QAccessibleTableCellInterface {
  public:
   // `table` is the grid's table, which makes the cell and deletes it before
   // it goes itself.
-  TStringGridCellAccessible(const TStringGridAccessible* table, TStringGrid* grid, int col,
-                            int row);
+  TStringGridCellAccessible(const GridHeaders* table, TStringGrid* grid, int col, int row);
 
   TStringGrid* Grid() const { return grid_; }
 
@@ -52,7 +51,7 @@ class TStringGridCellAccessible : public TAccessibleLeaf, public QAccessibleTabl
   QAccessibleInterface* table() const override;
 
  private:
-  const TStringGridAccessible* table_;
+  const GridHeaders* table_;
   QPointer<TStringGrid> grid_;
   const int col_;
   const int row_;

@@ -1,14 +1,14 @@
 #include "toolkit/grid/gridaccessnotifier.h"
 
 #include <QAccessible>
+#include <QWidget>
 
 #include "toolkit/core/grid/gridrectops.h"
-#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 
 // The grid's table as assistive technology sees it, whoever made it.
-QAccessibleTableInterface* TableOf(TStringGrid& grid) {
+QAccessibleTableInterface* TableOf(QWidget& grid) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&grid);
   return iface ? iface->tableInterface() : nullptr;
 }
@@ -33,56 +33,54 @@ void GridAccessNotifier::SetSink(AccessibleEventSink* sink) {
   sink_ = sink ? sink : &qt_;
 }
 
-void GridAccessNotifier::Note(const GridModel& model) {
-  cols_ = model.ColCount();
-  rows_ = model.RowCount();
-  col_ = model.Col();
-  row_ = model.Row();
-  selection_ = model.Selection();
+void GridAccessNotifier::Note() {
+  cols_ = model_.ColCount();
+  rows_ = model_.RowCount();
+  col_ = model_.Col();
+  row_ = model_.Row();
+  selection_ = model_.Selection();
 }
 
-void GridAccessNotifier::Update(TStringGrid& grid) {
-  const GridModel& model = grid.Model();
-  const bool countsChanged = model.ColCount() != cols_ || model.RowCount() != rows_;
-  const bool moved = model.Col() != col_ || model.Row() != row_;
+void GridAccessNotifier::Update() {
+  const bool countsChanged = model_.ColCount() != cols_ || model_.RowCount() != rows_;
+  const bool moved = model_.Col() != col_ || model_.Row() != row_;
   const TGridRect before = selection_;
-  Note(model);
+  Note();
   if (!sink_->Listening()) return;
   if (countsChanged) {
     // Qt hands the event to the table's modelChange, which drops the cells
     // left outside, before it goes on to assistive technology.
-    QAccessibleTableModelChangeEvent event(&grid, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessibleTableModelChangeEvent event(&grid_, QAccessibleTableModelChangeEvent::ModelReset);
     sink_->Send(event);
   }
-  if ((moved || countsChanged) && grid.hasFocus()) FocusCurrent(grid);
+  if ((moved || countsChanged) && grid_.hasFocus()) FocusCurrent();
   // After a change of the counts the model change stands for the cells.
   if (before != selection_) {
-    if (!countsChanged) SelectionEvents(grid, before, selection_);
-    QAccessibleEvent event(&grid, QAccessible::SelectionWithin);
+    if (!countsChanged) SelectionEvents(before, selection_);
+    QAccessibleEvent event(&grid_, QAccessible::SelectionWithin);
     sink_->Send(event);
   }
 }
 
-void GridAccessNotifier::FocusIn(TStringGrid& grid) {
+void GridAccessNotifier::FocusIn() {
   QMetaObject::invokeMethod(
-      &grid,
-      [this, &grid] {
-        if (sink_->Listening() && grid.hasFocus()) FocusCurrent(grid);
+      &grid_,
+      [this] {
+        if (sink_->Listening() && grid_.hasFocus()) FocusCurrent();
       },
       Qt::QueuedConnection);
 }
 
-void GridAccessNotifier::FocusCurrent(TStringGrid& grid) {
-  QAccessibleTableInterface* table = TableOf(grid);
-  QAccessibleInterface* cell = table ? table->cellAt(grid.Row(), grid.Col()) : nullptr;
+void GridAccessNotifier::FocusCurrent() {
+  QAccessibleTableInterface* table = TableOf(grid_);
+  QAccessibleInterface* cell = table ? table->cellAt(model_.Row(), model_.Col()) : nullptr;
   if (!cell) return;
   QAccessibleEvent event(cell, QAccessible::Focus);
   sink_->Send(event);
 }
 
-void GridAccessNotifier::SelectionEvents(TStringGrid& grid, const TGridRect& from,
-                                         const TGridRect& to) {
-  QAccessibleTableInterface* table = TableOf(grid);
+void GridAccessNotifier::SelectionEvents(const TGridRect& from, const TGridRect& to) {
+  QAccessibleTableInterface* table = TableOf(grid_);
   if (!table) return;
   const std::vector<TGridRect> removed = Subtract(from, to), added = Subtract(to, from);
   if (CellsIn(removed) + CellsIn(added) > MaxCellEvents) return;

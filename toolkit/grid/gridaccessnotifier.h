@@ -14,7 +14,7 @@
 #include "toolkit/core/grid/tgridrect.h"
 
 class QAccessibleEvent;
-class TStringGrid;
+class QWidget;
 
 // Where the events go: to Qt's accessibility, which passes them on while an
 // assistive technology listens. A test gives the grid a sink of its own to
@@ -30,22 +30,25 @@ class GridAccessNotifier {
  public:
   static constexpr std::int64_t MaxCellEvents = 64;
 
-  explicit GridAccessNotifier(const GridModel& model) { Note(model); }
+  // For the grid widget and its model, which both outlive the notifier.
+  GridAccessNotifier(QWidget& grid, const GridModel& model) : grid_(grid), model_(model) { Note(); }
 
   // nullptr for Qt's accessibility.
   void SetSink(AccessibleEventSink* sink);
 
-  void Update(TStringGrid& grid);
+  void Update();
   // Focus on the current cell, after the event of the grid's own focus
   // (which Qt raises after the grid's focus-in event): a screen reader then
   // reads the cell, not only the table.
-  void FocusIn(TStringGrid& grid);
+  void FocusIn();
 
  private:
-  void Note(const GridModel& model);
-  void FocusCurrent(TStringGrid& grid);
-  void SelectionEvents(TStringGrid& grid, const TGridRect& from, const TGridRect& to);
+  void Note();
+  void FocusCurrent();
+  void SelectionEvents(const TGridRect& from, const TGridRect& to);
 
+  QWidget& grid_;
+  const GridModel& model_;
   AccessibleEventSink qt_;
   AccessibleEventSink* sink_ = &qt_;
 

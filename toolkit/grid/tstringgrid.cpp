@@ -216,7 +216,7 @@ void TStringGrid::MoveAnchor(int col, int row) {
 }
 
 void TStringGrid::NotifyAccessibility() {
-  accessNotifier_.Update(*this);
+  accessNotifier_.Update();
 }
 
 // ---- layout and scrolling -----------------------------------------------
@@ -478,7 +478,7 @@ bool TStringGrid::focusNextPrevChild(bool) {
 void TStringGrid::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   viewport()->update();
-  accessNotifier_.FocusIn(*this);
+  accessNotifier_.FocusIn();
 }
 
 // A drag ends when the focus goes elsewhere (a dialog opening, say): the

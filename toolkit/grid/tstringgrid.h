@@ -171,7 +171,7 @@ class TStringGrid : public QAbstractScrollArea {
   GridPainter painter_;
   QTimer dragTimer_;
   bool dragging_ = false;
-  GridAccessNotifier accessNotifier_{model_};
+  GridAccessNotifier accessNotifier_{*this, model_};
 
   // Tells assistive technology of a change of the counts, the current cell
   // or the selection.

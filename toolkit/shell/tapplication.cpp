@@ -15,10 +15,9 @@
 #include <new>
 
 #include "toolkit/access/tstringgridaccessible.h"
-#include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/shell/apptext.h"
 #include "toolkit/core/text/codepage.h"
-#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/commandguard.h"
 #include "toolkit/shell/tform.h"
 
 TApplication* Application = nullptr;
@@ -84,23 +83,21 @@ TApplication::TApplication(int& argc, char** argv)
   // Ties the windows to the installed desktop entry
   // (resources/org.strandel.Strandel.desktop).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.strandel.Strandel"));
-  // Read File holds read leases, whose breaking is signalled.
-  KeepLeaseBreakSignalHarmless();
   // Assistive technology sees every grid through our table interface.
   TStringGridAccessible::InstallFactory();
-  // The error display ends a drag in progress in every grid.
-  connect(this, &TApplication::cancelMode, this, [] {
-    for (QWidget* widget : QApplication::allWidgets())
-      if (auto* grid = qobject_cast<TStringGrid*>(widget)) grid->CancelMode();
-  });
   Application = this;
+  // The menu's items run their handlers through Execute.
+  InstallCommandGuard([](const std::function<void()>& handler) { Application->Execute(handler); });
   WatchTermination();
 }
 
 TApplication::~TApplication() {
   for (QPointer<TForm>& form : forms_) delete form.data();
   forms_.clear();
-  if (Application == this) Application = nullptr;
+  if (Application == this) {
+    Application = nullptr;
+    InstallCommandGuard(nullptr);
+  }
 }
 
 void TApplication::AddForm(TForm* form) {

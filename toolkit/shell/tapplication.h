@@ -1,6 +1,7 @@
 // The application object: the Qt application, the title derived from the
 // program file's path, the icon, the message loop and the error display.
-// Every command handler runs through Execute, so an error escaping it is
+// Every command handler runs through Execute (the menu's items through the
+// command guard it installs, commandguard.h), so an error escaping it is
 // shown in a message box and never reaches Qt's event loop. The windows it
 // creates through CreateForm are its own: it destroys them when it ends.
 #pragma once
@@ -72,7 +73,9 @@ class TApplication : public QObject {
   int MessageBox(const std::string& text, const std::string& caption, int flags);
 
  signals:
-  // Emitted by the error display: every grid ends a drag in progress.
+  // Emitted by the error display before its box: whatever holds a mouse
+  // mode of its own ends it. The program connects its grids' drags
+  // (app/programwiring.h).
   void cancelMode();
 
  private:

@@ -2,7 +2,7 @@
 
 #include <QMenu>
 
-#include "toolkit/shell/tapplication.h"
+#include "toolkit/shell/commandguard.h"
 
 QKeySequence ShortCutToKeySequence(TShortCut shortCut) {
   int key = shortCut & 0xFF;
@@ -48,11 +48,7 @@ void TMenuItem::Add(TMenuItem* item) {
 }
 
 void TMenuItem::Click() {
-  if (!OnClick) return;
-  if (Application)
-    Application->Execute([this] { OnClick(this); });
-  else
-    OnClick(this);
+  if (OnClick) RunGuarded([this] { OnClick(this); });
 }
 
 TMainMenu::TMainMenu(QObject* owner) : QObject(owner), items_(new TMenuItem(this)) {}

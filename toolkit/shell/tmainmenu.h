@@ -1,8 +1,9 @@
 // The main menu: a menu bar of items. An item is a command or opens a submenu
 // of items; it has a caption (with "&" before its accelerator letter), an
 // optional shortcut and an OnClick handler. Choosing an item, by the mouse,
-// its accelerator or its shortcut, runs OnClick through the application's
-// Execute, so an error escaping the handler reaches the error display.
+// its accelerator or its shortcut, runs OnClick through the command guard,
+// the application's Execute (commandguard.h), so an error escaping the
+// handler reaches the error display.
 //
 // Each item stands on a QAction; the form (TForm::SetMenu) puts the top-level
 // items on its QMenuBar. Shortcuts are window-wide: they work whenever the
@@ -51,7 +52,7 @@ class TMenuItem : public QObject {
   int Count() const { return int(items_.size()); }
   TMenuItem* Items(int index) const { return items_.at(index); }
 
-  // Runs OnClick (when set) through Application->Execute.
+  // Runs OnClick (when set) through the command guard.
   void Click();
 
   TNotifyEvent OnClick;
