@@ -90,6 +90,9 @@ TEST(CodePage, EachCharsetSelectsItsTable) {
     for (auto [byte, unicode] : c.bytes) {
       EXPECT_EQ(ByteToUnicode(byte, c.codePage), unicode) << int(byte);
       EXPECT_EQ(DisplayChar(byte, c.codePage), unicode ? unicode : u'\uFFFD') << int(byte);
+      // Handed on as itself; an undefined byte as the character kept for it.
+      const char32_t kept = byte < 0xA0 ? char32_t(byte) : char32_t(0xF700 + byte);
+      EXPECT_EQ(PlainChar(byte, c.codePage), unicode ? char32_t(unicode) : kept) << int(byte);
     }
     // ASCII and the control pictures are the same in every code page.
     EXPECT_EQ(ByteToUnicode('A', c.codePage), u'A');
