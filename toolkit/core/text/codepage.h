@@ -42,9 +42,9 @@ char16_t DisplayChar(unsigned char byte, int codePage = DefaultCodePage);
 // The character a byte is handed to other programs as, in a one-byte code
 // page: its character there; a byte the code page leaves undefined as a
 // character kept for it, so that a paste gives back the same byte: 0x80 to
-// 0x9F as the C1 control of the same number (U+0081 for 0x81, as Windows
-// hands on Windows-1252's five), 0xA0 to 0xFF (a few in Greek, Hebrew,
-// Baltic and Thai) as U+F700 plus the byte, of the private use area.
+// 0x9F as the C1 control of the same number (U+0081 for 0x81, as web
+// browsers decode Windows-1252's five), 0xA0 to 0xFF (a few in Greek,
+// Hebrew, Baltic and Thai) as U+F700 plus the byte, of the private use area.
 char32_t PlainChar(unsigned char byte, int codePage);
 
 // The plain-text rendering of bytes for other programs, as UTF-8: each byte
