@@ -39,19 +39,37 @@ bool StartsWithOneOf(std::string_view arg, const std::string_view (&prefixes)[N]
   return false;
 }
 
+// Whether the Qt application takes args[i] as an option with a value, which
+// is args[i + 1].
+bool TakesValue(const std::vector<std::string>& args, std::size_t i) {
+  std::string_view arg = args[i];
+  if (arg.starts_with("--")) arg.remove_prefix(1);
+  return OneOf(arg, QtOptionsWithValue) && i + 1 < args.size();
+}
+
 }  // namespace
 
-std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args) {
-  std::vector<std::string> left;
+std::size_t OptionsEnd(const std::vector<std::string>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") return i;
+    if (TakesValue(args, i)) ++i;
+  }
+  return args.size();
+}
+
+std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args) {
+  const std::size_t end = OptionsEnd(args);
+  std::vector<std::string> left;
+  for (std::size_t i = 0; i < end; ++i) {
     std::string_view arg = args[i];
     if (arg.starts_with("--")) arg.remove_prefix(1);
-    if (OneOf(arg, QtOptionsWithValue) && i + 1 < args.size()) {
+    if (TakesValue(args, i)) {
       ++i;
     } else if (!OneOf(arg, QtFlags) && !StartsWithOneOf(arg, QtOptionsWithEquals)) {
       left.push_back(args[i]);
     }
   }
+  left.insert(left.end(), args.begin() + std::ptrdiff_t(end), args.end());
   return left;
 }
 

@@ -5,6 +5,7 @@
 // without a display.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,19 @@ struct CommandLine {
 // so that a file whose name starts with "-" can be given.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
+// Where the options end: the index in args of the first "--" that stands as
+// an argument of its own (not as the value of a Qt option, as in
+// "-name --"), or args.size() when there is none. The Qt application is
+// given only the arguments before it, so that what follows is a file name
+// even when it looks like one of Qt's options ("--", "-reverse").
+std::size_t OptionsEnd(const std::vector<std::string>& args);
+
 // args without the options that the Qt application takes out of them
 // (-platform NAME, -style NAME, -style=NAME, -reverse, --display NAME, ...),
-// as Qt takes them: anywhere, "--" included, and an option of one value only
-// when a value follows. For a verdict before Qt is started, which then needs
-// no display.
+// as Qt takes them from the arguments before OptionsEnd: anywhere there,
+// and an option of one value only when a value follows; from the "--" on
+// args are kept as they are. For a verdict before Qt is started, which then
+// needs no display.
 std::vector<std::string> WithoutQtOptions(const std::vector<std::string>& args);
 
 // The one line printed on standard error for a usage error.

@@ -3,6 +3,7 @@
 // window is shown and the loop runs.
 #include <QTimer>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -58,10 +59,18 @@ int RunProgram(int argc, char** argv, bool& terminated) {
     return 2;
   }
 
-  // The Qt application takes its own options out of argc and argv.
-  TApplication application(argc, argv);
+  // The Qt application takes its own options out of the arguments before a
+  // "--"; what follows it is ours alone.
+  const std::vector<std::string> args = Arguments(argc, argv);
+  const std::size_t optionsEnd = OptionsEnd(args);
+  int qtArgc = int(optionsEnd) + 1;
+  std::vector<char*> qtArgv(argv, argv + qtArgc);
+  qtArgv.push_back(nullptr);
+  TApplication application(qtArgc, qtArgv.data());
   WireProgram(application);
-  const CommandLine line = ParseCommandLine(Arguments(argc, argv));
+  std::vector<std::string> left = Arguments(qtArgc, qtArgv.data());
+  left.insert(left.end(), args.begin() + std::ptrdiff_t(optionsEnd), args.end());
+  const CommandLine line = ParseCommandLine(left);
   if (IsInfo(line)) return PrintInfo(line, program);
   if (line.action == CommandLine::Action::UsageError) {
     std::fputs(UsageLine(program, line.error).c_str(), stderr);

@@ -15,5 +15,6 @@ void CopySelectionToClipboard(const TStringGrid& grid, TRichEdit& buffer) {
       grid.Store(), selection, [&buffer](std::string_view line) { buffer.Lines().Add(line); },
       RichEditBuffer::Capacity);
   buffer.SelectAll();
-  buffer.CopyToClipboard(BlockPlainText(grid.Store(), selection, grid.Canvas().CodePage()));
+  buffer.CopyToClipboard(
+      BlockPlainText(grid.Store(), selection, grid.Canvas().CodePage(), grid.ColCount()));
 }

@@ -18,8 +18,11 @@ void OfferSelectionAsPrimary(const TStringGrid& grid) {
         grid.Store(), selection, [&block](std::string_view line) { block.AddLine(line); },
         RichEditBuffer::Capacity);
   } catch (const EOutOfResources&) {
+    // No older block may stay there in place of this one.
+    TRichEdit::GiveUpPrimarySelection();
     return;
   }
   TRichEdit::OfferAsPrimarySelection(
-      block.Text(), BlockPlainText(grid.Store(), selection, grid.Canvas().CodePage()));
+      block.Text(),
+      BlockPlainText(grid.Store(), selection, grid.Canvas().CodePage(), grid.ColCount()));
 }

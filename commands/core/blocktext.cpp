@@ -17,10 +17,11 @@ struct LongCell {
 };
 
 // The pieces of each row of the block in column order: the part
-// [from, to) of each run of one-byte cells (the whole run given, for what
-// lies around the block), each long cell, then the row's end.
+// [from, to) of each run of one-byte cells (the whole run given, from its
+// column `col`, for what lies around the block), each long cell, then the
+// row's end.
 struct BlockPieces {
-  std::function<void(std::string_view run, std::size_t from, std::size_t to)> run;
+  std::function<void(std::string_view run, int col, std::size_t from, std::size_t to)> run;
   std::function<void(std::string_view text)> longCell;
   std::function<void()> rowEnd;
 };
@@ -49,7 +50,7 @@ void WalkBlock(const CellStore& cells, const TGridRect& rect, const BlockPieces&
       long long last = std::min<long long>(col + (long long)bytes.size() - 1, rect.Right);
       if (first > last) return;
       longBefore(first);
-      pieces.run(bytes, std::size_t(first - col), std::size_t(last - col + 1));
+      pieces.run(bytes, col, std::size_t(first - col), std::size_t(last - col + 1));
     });
     longBefore((long long)rect.Right + 1);
     pieces.rowEnd();
@@ -103,7 +104,7 @@ void ForEachBlockLine(const CellStore& cells, const TGridRect& rect,
     line.append(s.substr(0, s.size() <= room ? s.size() : room + 1));
   };
   WalkBlock(cells, rect,
-            {[&](std::string_view run, std::size_t from, std::size_t to) {
+            {[&](std::string_view run, int, std::size_t from, std::size_t to) {
                append(run.substr(from, to - from));
              },
              append,
@@ -122,12 +123,15 @@ std::string BlockText(const CellStore& cells, const TGridRect& rect) {
   return text;
 }
 
-std::string BlockPlainText(const CellStore& cells, const TGridRect& rect, int codePage) {
+std::string BlockPlainText(const CellStore& cells, const TGridRect& rect, int codePage,
+                           int colCount) {
   if (codePage != Utf8CodePage) return PlainTextOfBytes(BlockText(cells, rect), codePage);
   std::string text;
   WalkBlock(cells, rect,
-            {[&](std::string_view run, std::size_t from, std::size_t to) {
-               AppendUtf8Script(text, run, from, to);
+            {[&](std::string_view run, int col, std::size_t from, std::size_t to) {
+               const std::string_view shown = ShownCells(run, col, colCount);
+               AppendUtf8Script(text, shown, std::min(from, shown.size()),
+                                std::min(to, shown.size()));
              },
              [&](std::string_view s) { AppendUtf8Script(text, s, 0, s.size()); },
              [&] { text.append("\r\n"); }});

@@ -26,12 +26,14 @@ void ForEachBlockLine(const CellStore& cells, const TGridRect& rect,
 std::string BlockText(const CellStore& cells, const TGridRect& rect);
 
 // The block as plain text for other programs, in UTF-8, with the line ends
-// of BlockText. In a one-byte code page: the bytes as they are when the
-// whole block is valid UTF-8, otherwise each byte as the code page shows it
-// (PlainTextOfBytes). In the UTF-8 script (Utf8CodePage), row by row and
-// each row on its own: a character whose bytes all lie in the block as
-// itself, one U+FFFD for each character the block cuts (some of its bytes
-// lie in the row's cells left or right of the block), and every other byte
-// as the grid shows it, as in Western. A cell of more than one byte is read
-// by the same rule on its own.
-std::string BlockPlainText(const CellStore& cells, const TGridRect& rect, int codePage);
+// of BlockText: what the grid shows. In a one-byte code page each byte as
+// PlainChar of codepage.h gives it (PlainTextOfBytes). In the UTF-8 script
+// (Utf8CodePage), row by row and each row on its own, its cells taken as
+// ShownCells of utf8sequence.h takes them in a grid of `colCount` columns: a
+// character whose bytes all lie in the block as itself, one U+FFFD for each
+// character the block cuts (some of its bytes lie in the row's cells left or
+// right of the block), and every other byte as the grid shows it, as in
+// Western. A cell of more than one byte is read by the same rule on its own.
+// The block lies within the column count (cells beyond it give nothing).
+std::string BlockPlainText(const CellStore& cells, const TGridRect& rect, int codePage,
+                           int colCount);

@@ -8,7 +8,8 @@
 # block are selected, described by the block, and the new one raised its
 # selected state (Shift+Left takes it back). With the whole grid selected, a row or
 # column outside it answers for no cell: index -1, not selected, no cell
-# object. The hidden clipboard buffer is nowhere in the tree.
+# object. In the UTF-8 script a byte order mark is named. The hidden clipboard
+# buffer is nowhere in the tree.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -100,6 +101,17 @@ expect_probe "5 5 1 1 true" extents-at 35
 expect_probe "-1 -1 0 0 false" extents-at 36
 expect_probe "-1 -1 0 0 false" extents-at -1
 strandel_alive || fail "the program ended after the out-of-range requests"
+
+# --- In the UTF-8 script a byte order mark is named -----------------------
+send_keys "$win" ctrl+Home
+choose_script "$win" UTF-8
+printf '\xef\xbb\xbfab\n' >"$E2E_TMP/bom.txt"
+open_read_file "$win"
+type_file_name "$E2E_TMP/bom.txt"
+expect_probe "3 7" table
+expect_probe "byte order mark|showing|1,1" cell 1 1
+expect_probe "part of byte order mark|showing|1,3" cell 1 3
+expect_probe "a|showing|1,4" cell 1 4
 
 # --- Nothing of the hidden clipboard buffer -------------------------------
 roles=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" roles) || fail "no accessible tree"

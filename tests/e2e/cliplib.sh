@@ -13,6 +13,7 @@
 #   drag WIN X1 Y1 X2 Y2         a real drag with the left button
 #   click_cell WIN X Y           a real click
 #   clip_set TEXT / clip_get [TARGET] / clip_wait_change OLD
+#   primary_set / primary_get / primary_wait_change / primary_wait_empty
 #
 # Where the cells lie depends on the font and the sizes a load or a refit
 # gives, so the scripts do not assume them: probe_cell selects from cell
@@ -74,6 +75,17 @@ selection_wait_change() {
 }
 clip_wait_change() { selection_wait_change clipboard "$1"; }
 primary_wait_change() { selection_wait_change primary "$1"; }
+
+# primary_wait_empty: waits until no program holds the PRIMARY selection
+# (xclip then finds not even its TARGETS).
+primary_wait_empty() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while xclip -o -selection primary -t TARGETS >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] ||
+      fail "the primary selection still holds $(primary_get | head -c 40 | od -c | head -2)"
+    sleep 0.05
+  done
+}
 
 # window_origin WIN: prints "X Y" of the window's client area on the screen.
 window_origin() {

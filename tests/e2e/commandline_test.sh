@@ -2,9 +2,9 @@
 # window is shown (read back through the clipboard), a relative name is taken
 # from the current folder with no extension added, Qt's own options still
 # work, a FILE that cannot be read (missing, a folder, a FIFO) gives the
-# load-error box and the program goes on, and more than one file or an
-# unknown option prints one usage line and exits with 2 before any window
-# opens; --help and --version print and exit with 0.
+# load-error box and the program goes on, "--" ends the options (Qt's too),
+# and more than one file or an unknown option prints one usage line and exits
+# with 2 before any window opens; --help and --version print and exit with 0.
 set -uo pipefail
 source "$E2E_LIB"
 source "$(dirname "$E2E_LIB")/cliplib.sh"
@@ -38,6 +38,28 @@ for args in "$fixture" "-style fusion $fixture"; do
   close_and_check_exit "$win"
 done
 
+# --- "--" ends the options, Qt's too: names that look like Qt's options ----
+# are files, and Qt does not see them (-name would set the window's instance
+# name in WM_CLASS, -reverse lay the window out right to left).
+mkdir "$E2E_TMP/dashes"
+for name in -reverse -name; do
+  printf 'ab\ncd\n' >"$E2E_TMP/dashes/$name"
+done
+strandel_start
+win=$(wait_for_window "Strandel Program")
+wm_class=$(xprop -id "$win" WM_CLASS)
+close_and_check_exit "$win"
+for name in -reverse -name; do
+  (cd "$E2E_TMP/dashes" && exec "$STRANDEL" -- "$name") >"$STRANDEL_LOG" 2>&1 &
+  STRANDEL_PID=$!
+  win=$(wait_for_window "Strandel Program")
+  top_left_block "$win" | cmp -s - <(printf 'ab\r\ncd\r\n') ||
+    fail "strandel -- $name shows $(top_left_block "$win" | od -c | head -2)"
+  [ "$(xprop -id "$win" WM_CLASS)" = "$wm_class" ] ||
+    fail "strandel -- $name: $(xprop -id "$win" WM_CLASS), not $wm_class"
+  close_and_check_exit "$win"
+done
+
 # --- A relative name: no ".txt" is added -----------------------------------
 mkdir "$E2E_TMP/here"
 printf 'xy\nzw\n' >"$E2E_TMP/here/notes"
@@ -65,7 +87,7 @@ done
 # --- Usage errors: one line on standard error, status 2, no window; with no
 # display too, before Qt looks for one ----------------------------------------
 for display in "$DISPLAY" none; do
-  for args in "$fixture $fixture" "--bogus" "-x $fixture" "-style fusion a b"; do
+  for args in "$fixture $fixture" "--bogus" "-x $fixture" "-style fusion a b" "-- -name $fixture"; do
     # shellcheck disable=SC2086
     if [ "$display" = none ]; then
       env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$STRANDEL" $args
@@ -97,4 +119,4 @@ for option in --help -h --version; do
     *) fail "strandel $option printed: $out" ;;
   esac
 done
-echo "PASS: a file argument loads (full path, relative, beside -style); missing, folder and FIFO give the box; usage errors exit 2, with no display too; --help, -h and --version exit 0"
+echo "PASS: a file argument loads (full path, relative, beside -style, after --); missing, folder and FIFO give the box; usage errors exit 2, with no display too; --help, -h and --version exit 0"

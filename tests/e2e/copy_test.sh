@@ -3,9 +3,11 @@
 # bottom-right to its top-left cell, Ctrl+C, and the clipboard read by another
 # program (xclip): the exact bytes, each line ended by CR LF, under our own
 # type, and as text (UTF8_STRING, STRING, text/plain) with each line ended by
-# LF; the targets offered; a block of bytes 0x80 to 0xFF; the
-# largest block the buffer takes.
+# LF; the targets offered; a block of bytes 0x80 to 0xFF, whose text pastes
+# back as the same bytes; the largest block the buffer takes.
 set -uo pipefail
+# Western, the script of every locale that is not UTF-8.
+export LC_ALL=C
 source "$E2E_LIB"
 source "$(dirname "$0")/cliplib.sh"
 
@@ -84,9 +86,30 @@ cmp "$E2E_TMP/cells" "$E2E_TMP/expected" || fail "high bytes: $(od -An -tx1 "$E2
 n=$(LC_ALL=C tr -d '\r\n' <"$E2E_TMP/cells" | od -An -v -tx1 | tr -s ' ' '\n' | grep . | sort -u | wc -l)
 [ "$n" -eq 128 ] || fail "the block holds $n distinct bytes, expected 128"
 # As text, other programs get the Windows-1252 characters: row 2 starts with
-# 0x90 (undefined, U+FFFD) and 0x91 (U+2018).
-clip_get UTF8_STRING | head -c 6 | cmp - <(printf '\xef\xbf\xbd\xe2\x80\x98') ||
+# 0x90 (undefined: the C1 control U+0090) and 0x91 (U+2018).
+clip_get UTF8_STRING | head -c 5 | cmp - <(printf '\xc2\x90\xe2\x80\x98') ||
   fail "UTF8_STRING: $(clip_get UTF8_STRING | head -c 12 | od -An -tx1)"
+# What another program gives back of that text pastes as the same bytes: set
+# by xclip as text alone, pasted at cell (1, 31) (the spare row), copied back.
+clip_get UTF8_STRING >"$E2E_TMP/high.utf8"
+clip_set_file "$E2E_TMP/high.utf8"
+keys=(ctrl+Home Right)
+for ((i = 0; i < 31; i++)); do keys+=(Down); done
+before=$(visible_window_count)
+send_keys "$win" "${keys[@]}" ctrl+v
+wait_for_window_count $((before + 1))
+box=$(wait_for_window "Confirm")
+activate_window "$box"
+xdotool key Return
+wait_for_window_count "$before"
+keys=()
+for ((i = 0; i < 15; i++)); do keys+=(shift+Right); done
+for ((i = 0; i < 7; i++)); do keys+=(shift+Down); done
+clip_set "before"
+send_keys "$win" "${keys[@]}" ctrl+c
+clip_wait_change "before"
+clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/expected" ||
+  fail "the text pasted back holds $(clip_get "$CELLS_TYPE" | od -An -tx1 | head -3)"
 
 # --- The largest block the buffer takes: 65,536 characters ---------------
 # Rows 0 to 13 of the grid: row 0 and the spare row 13 are empty (2 + 2),

@@ -2,8 +2,10 @@
 # `xclip -selection primary`: a block dragged with the mouse, and one changed
 # with Shift and the arrow keys, is offered in the forms of a copy (our own
 # type with CR LF, the text with LF) while the clipboard keeps what it held;
-# a single cell, a block over the buffer's capacity and a block holding a NUL
-# offer nothing and show no box; a middle click on the grid changes nothing.
+# a single cell offers nothing; a block over the buffer's capacity and a block
+# holding a NUL show no box and give the primary selection up when the program
+# holds it (another program's is left alone); a middle click on the grid
+# changes nothing.
 set -uo pipefail
 source "$E2E_LIB"
 source "$(dirname "$0")/cliplib.sh"
@@ -57,7 +59,7 @@ assert_responsive "$win"
 [ "$(grid_text "$win" | od -An -tx1)" = "$({ printf '\r\n'; sed 's/$/\r/' "$fixtures/grid.txt"; printf '\r\n'; } | od -An -tx1)" ] ||
   fail "a middle click changed the grid"
 
-# --- Blocks a copy refuses: nothing offered, no box -------------------------
+# --- Blocks a copy refuses: PRIMARY given up, no box ------------------------
 # 65,536 characters with their CR LFs fit: rows 0 and 513 are empty (2 + 2),
 # 511 lines of 126 bytes and one of 122, each + CR LF, make 65,532. One more
 # character does not.
@@ -75,12 +77,35 @@ printf 'ab\0cd\nef\n' >"$E2E_TMP/nul.txt"
 clip_set "clipboard kept"
 for file in large nul; do
   [ $file = nul ] && load_file "$win" "$E2E_TMP/nul.txt"
+  # Another program's selection is left as it is.
   primary_set "kept"
   before=$(visible_window_count)
   send_keys "$win" ctrl+Home ctrl+shift+End
   assert_responsive "$win"
   [ "$(visible_window_count)" -eq "$before" ] || fail "the $file block showed a box"
   [ "$(primary_get)" = "kept" ] || fail "the $file block changed the primary selection"
+  # A block of ours held before is given up: the primary selection holds
+  # nothing rather than a block no longer selected. Cells (0, 1) to (2, 1)
+  # first ("ww", or "ab" before the NUL), then from there to the last cell.
+  primary_set "before"
+  send_keys "$win" ctrl+Home Down shift+Right shift+Right
+  primary_wait_change "before"
+  small=ww
+  [ $file = nul ] && small=ab
+  primary_get "$CELLS_TYPE" | cmp -s - <(printf '%s\r\n' "$small") ||
+    fail "the small block of $file reads $(primary_get "$CELLS_TYPE" | od -c | head -2)"
+  send_keys "$win" ctrl+shift+End
+  primary_wait_empty
+  [ "$(visible_window_count)" -eq "$before" ] || fail "the $file block showed a box"
+  if [ $file = large ]; then
+    # Grown past the capacity by Shift+Down: rows 1 to 513 fit (65,535
+    # characters), row 514 more does not, and the block that fit is not kept.
+    send_keys "$win" shift+Up
+    primary_wait_change ""
+    [ "$(primary_get "$CELLS_TYPE" | wc -c)" -eq 65535 ] || fail "rows 1 to 513 are not offered whole"
+    send_keys "$win" shift+Down
+    primary_wait_empty
+  fi
 done
 [ "$(clip_get)" = "clipboard kept" ] || fail "selecting changed the clipboard"
 

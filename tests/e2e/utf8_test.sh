@@ -2,8 +2,9 @@
 # read and set by xclip: under LC_ALL=C.UTF-8 the grid starts in it, and a
 # block of a file with é, ß, Greek, Cyrillic, CJK and a Windows-1252 byte
 # copies as that text; a block that cuts a character gives U+FFFD for it and
-# its other rows whole. Under LC_ALL=C the same block copies as today's
-# Western text. With Greek chosen, a paste of Greek UTF-8 text goes in as
+# its other rows whole; a byte order mark is kept. Under LC_ALL=C the same
+# block copies as Western text, also where its bytes form UTF-8, and pastes
+# back as the same bytes. With Greek chosen, a paste of Greek UTF-8 text goes in as
 # Greek bytes and copies back as the same text.
 set -uo pipefail
 source "$E2E_LIB"
@@ -57,6 +58,13 @@ clip_get "$CELLS_TYPE" | cmp - <(expected_bytes 1 4 2 4) || fail "our type of th
 # Selecting the block offered the same text as the PRIMARY selection.
 xclip -selection primary -o -t UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "the cut block's PRIMARY selection: $(xclip -selection primary -o -t UTF8_STRING | od -An -tx1)"
+
+# A byte order mark is a character of the text, also where it begins it.
+printf '\xef\xbb\xbfhi\n' >"$E2E_TMP/bom.txt"
+load_file "$win" "$E2E_TMP/bom.txt"
+copy_block "$win" 1 1 5 1
+clip_get UTF8_STRING | cmp - <(printf '\xef\xbb\xbfhi\n') ||
+  fail "the block of a BOM copied as: $(clip_get UTF8_STRING | od -An -tx1)"
 close_window "$win"
 wait_for_exit || fail "exit status $?"
 
@@ -69,6 +77,24 @@ copy_block "$win" 1 1 8 5
 expected_bytes 1 8 1 5 | iconv -f WINDOWS-1252 -t UTF-8 | sed 's/\r$//' >"$E2E_TMP/expected"
 clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "under LC_ALL=C the block copied as: $(clip_get UTF8_STRING | od -An -tx1)"
+# Row 1 alone is valid UTF-8 too: still the Windows-1252 characters the grid
+# shows ("cafÃ© ÃŸ"), so that the text pastes back as the same eight bytes
+# (here at cell (1, 6), the spare row), not as six.
+copy_block "$win" 1 1 8 1
+expected_bytes 1 8 1 1 | iconv -f WINDOWS-1252 -t UTF-8 | sed 's/\r$//' >"$E2E_TMP/expected"
+clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
+  fail "under LC_ALL=C row 1 copied as: $(clip_get UTF8_STRING | od -An -tx1)"
+clip_set "$(cat "$E2E_TMP/expected")"
+before=$(visible_window_count)
+send_keys "$win" ctrl+Home Right Down Down Down Down Down Down ctrl+v
+wait_for_window_count $((before + 1))
+box=$(wait_for_window "Confirm")
+activate_window "$box"
+xdotool key Return
+wait_for_window_count "$before"
+copy_block "$win" 1 6 8 6
+clip_get "$CELLS_TYPE" | cmp - <(expected_bytes 1 8 1 1) ||
+  fail "row 1's text pasted back as $(clip_get "$CELLS_TYPE" | od -An -tx1)"
 
 # --- Greek: a paste of Greek text round-trips ----------------------------
 choose_script "$win" Greek

@@ -24,8 +24,10 @@
 // the middle; the block's coordinates stay inside the count.
 //
 // The walk is checked line by line with and without its limit, BlockText
-// against the joined lines, and the walk into the clipboard buffer (as Copy
-// Selection does it) against the buffer's rules.
+// against the joined lines, the walk into the clipboard buffer (as Copy
+// Selection does it) against the buffer's rules, and the block's plain text:
+// in a one-byte script (from byte 2) it encodes back to the block's bytes,
+// and in the UTF-8 script cells beyond the column count change nothing.
 //
 // CTest runs it briefly. To run it longer: make fuzz FUZZ_SECONDS=600, or
 // from the fuzz build directory (build/fuzz)
@@ -48,6 +50,7 @@
 #include "toolkit/core/grid/tgridrect.h"
 #include "toolkit/core/shell/exception.h"
 #include "toolkit/core/shell/richeditbuffer.h"
+#include "toolkit/core/text/codepage.h"
 
 namespace {
 
@@ -192,6 +195,24 @@ void CheckCopy(const CellStore& store, const Model& model, const TGridRect& rect
   Check(buffer.Text() == expected);
 }
 
+// The plain text of the block: in a one-byte script it pastes back as the
+// block's bytes (every byte round-trips); in the UTF-8 script it is made
+// of the shown cells alone, so cells beyond the column count change
+// nothing. Clears those cells of the block's rows.
+void CheckPlainText(CellStore& store, const TGridRect& rect, long long colCount, int codePage) {
+  if ((long long)rect.Bottom - rect.Top + 1 >= kMaxLines) return;
+  const std::string bytes = BlockText(store, rect);
+  std::string back;
+  char32_t missing = 0;
+  Check(EncodeInCodePage(BlockPlainText(store, rect, codePage, int(colCount)), codePage, back,
+                         missing));
+  Check(back == bytes);
+  const std::string utf8 = BlockPlainText(store, rect, Utf8CodePage, int(colCount));
+  if (colCount > kMaxIndex) return;
+  store.ClearRect(int(colCount), rect.Top, int(kMaxIndex), rect.Bottom);
+  Check(BlockPlainText(store, rect, Utf8CodePage, int(colCount)) == utf8);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -254,5 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckWalk(store, model, rect, limit);
   if (limit != std::string::npos) CheckWalk(store, model, rect, std::string::npos);
   CheckCopy(store, model, rect);
+  constexpr int kCodePages[] = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874};
+  CheckPlainText(store, rect, colCount, kCodePages[limitByte % 10]);
   return 0;
 }

@@ -112,14 +112,43 @@ TEST_F(CopySelection, HighBytesGoExactlyUnderOurTypeAndAsWindows1252Text) {
   EXPECT_EQ(ClipboardText(), PlainTextOfBytes(expectedLf));
   QString text = QGuiApplication::clipboard()->text();
   EXPECT_EQ(text[0], QChar(0x20AC));  // 0x80 is the euro sign
-  EXPECT_EQ(text[1], QChar(0xFFFD));  // 0x81 is undefined
+  EXPECT_EQ(text[1], QChar(0x81));    // 0x81 is undefined: the C1 control of its number
 
-  // A block that is valid UTF-8 reaches other programs as its real text.
+  // Bytes that happen to form UTF-8 reach other programs as the grid shows
+  // them: two characters for two cells.
   grid->SetCells(0, 1, "\xc3");
   grid->SetCells(1, 1, "\xa9");
   DragCells(grid, 0, 1, 1, 1);
   CtrlKey(grid, Qt::Key_C);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("\xc3\xa9\n"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("\xc3\x83\xc2\xa9\n"));
+}
+
+// In the UTF-8 script the copy takes a character from the cells the grid
+// shows: one that cells beyond the column count would complete is none, its
+// lead a Windows-1252 byte, as the grid draws it. A byte order mark is a
+// character of the text, also at its start.
+TEST_F(CopySelection, Utf8ScriptCopiesWhatTheGridShows) {
+  grid->Font().SetCharset(UTF8_CHARSET);
+  grid->Canvas().Font().SetCharset(UTF8_CHARSET);
+  grid->SetCellRun(0, 0, "\xc3\xa9\xc3\xa9\xc3\xa9");
+  grid->SetCellRun(0, 1,
+                   "\xef\xbb\xbf"
+                   "ab");
+  grid->SetColCount(3);
+  DragCells(grid, 0, 0, 2, 1);
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(ClipboardCells(), "\xc3\xa9\xc3\r\n\xef\xbb\xbf\r\n");
+  EXPECT_EQ(ClipboardText(), "\xc3\xa9\xc3\x83\n\xef\xbb\xbf\n");
+  const QString text = QGuiApplication::clipboard()->text();
+  ASSERT_EQ(text.size(), 5);
+  EXPECT_EQ(text[3], QChar(0xFEFF));
+  // The same from the first row on: the text begins with the mark. (Qt's
+  // own reading of the text, QMimeData::text(), drops a leading one; other
+  // programs get the bytes.)
+  DragCells(grid, 0, 1, 2, 1);
+  CtrlKey(grid, Qt::Key_C);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=utf-8"),
+            QByteArray("\xef\xbb\xbf\n"));
 }
 
 TEST_F(CopySelection, PlainTextIsDecodedByTheCodePageOfTheGridFontsScript) {

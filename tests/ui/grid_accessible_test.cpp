@@ -18,6 +18,7 @@
 #include "tests/ui/support/uitest.h"
 #include "toolkit/access/tstringgridaccessible.h"
 #include "toolkit/access/tstringgridheaderaccessible.h"
+#include "toolkit/core/text/tfont.h"
 #include "toolkit/grid/tstringgrid.h"
 
 namespace {
@@ -151,6 +152,34 @@ TEST_F(GridAccessible, CellNamedByItsCharacter) {
   // The name is read from the grid each time: a changed cell reads anew.
   grid.SetCells(1, 2, "z");
   EXPECT_EQ(CellAt(2, 1)->text(QAccessible::Name), "z");
+}
+
+// In the UTF-8 script a cell is named from the cells the grid shows: a
+// character that a cell beyond the column count would complete is none, as
+// the grid draws it. A byte order mark is named.
+TEST_F(GridAccessible, Utf8CellsAreNamedFromTheShownCells) {
+  grid.Font().SetCharset(UTF8_CHARSET);
+  grid.Canvas().Font().SetCharset(UTF8_CHARSET);
+  grid.SetCellRun(0, 0, "\xc3\xa9\xc3\xa9");
+  grid.SetCellRun(0, 1,
+                  "\xef\xbb\xbf"
+                  "a");
+  grid.SetColCount(3);
+  const struct {
+    int row, col;
+    QString name;
+  } cases[] = {
+      {0, 0, QString(QChar(0xE9))},      {0, 1, "part of " + QString(QChar(0xE9))},
+      {0, 2, QString(QChar(0xC3))},  // its continuation lies beyond the count
+      {1, 0, "byte order mark"},         {1, 1, "part of byte order mark"},
+      {1, 2, "part of byte order mark"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CellAt(c.row, c.col)->text(QAccessible::Name), c.name) << c.row << "," << c.col;
+  // Grown again, the stored cell completes the character.
+  grid.SetColCount(4);
+  EXPECT_EQ(CellAt(0, 2)->text(QAccessible::Name), QString(QChar(0xE9)));
+  EXPECT_EQ(CellAt(0, 3)->text(QAccessible::Name), "part of " + QString(QChar(0xE9)));
 }
 
 TEST_F(GridAccessible, FocusedAndSelectedStates) {

@@ -579,6 +579,21 @@ TEST_F(GridPaintUtf8, ACharacterLiesInItsLeadAndContinuationCells) {
   }
 }
 
+// A byte order mark has no ink of its own: it shows as the placeholder the
+// control bytes fall back on, across its three cells.
+TEST_F(GridPaintUtf8, AByteOrderMarkShowsAsThePlaceholder) {
+  grid.Font().SetCharset(UTF8_CHARSET);
+  for (int c = 0; c < 12; ++c) grid.SetColWidths(c, 12);
+  grid.SetCellRun(1, 1,
+                  "\xEF\xBB\xBF"
+                  "a");
+  const QImage shot = Shot();
+  const QRect cells = Cells(1, 1, 3);
+  const QImage reference = CharacterReference(cells.size(), QString(grid.Canvas().Placeholder()));
+  EXPECT_GT(Ink(reference, reference.rect(), Rgb(clWindow)), 10);
+  EXPECT_EQ(Differences(shot, cells, reference), 0);
+}
+
 // A character partly selected: its unselected cells share the window's
 // tint, its selected ones the highlight's, each piece inset only at the
 // character's own ends.

@@ -239,6 +239,40 @@ TEST_F(PasteSelection, CopiedBlockComesBackExactly) {
     ASSERT_EQ(grid->Cells(i, 15), all.substr(i, 1)) << "byte " << int((unsigned char)all[i]);
 }
 
+// What another program receives of a copy and gives back as its own text
+// pastes as the same bytes in every one-byte script: each byte is its code
+// page's character, an undefined one the character kept for it, also where
+// the bytes form UTF-8 too (which once went out as the UTF-8 text, one
+// character where there were two cells).
+TEST_F(PasteSelection, PlainTextOfACopyPastesBackAsTheSameBytesInEveryOneByteScript) {
+  std::string all;
+  for (int b = 1; b < 256; ++b)
+    if (b != '\r' && b != '\n') all += char(b);
+  const std::string utf8 = "\xc3\xa9\xe2\x82\xac";  // é and € as UTF-8
+  grid->SetColCount(300);
+  grid->SetCellRun(0, 0, utf8);
+  grid->SetCellRun(0, 1, all);
+  for (int charset :
+       {ANSI_CHARSET, EASTEUROPE_CHARSET, RUSSIAN_CHARSET, GREEK_CHARSET, TURKISH_CHARSET,
+        HEBREW_CHARSET, ARABIC_CHARSET, BALTIC_CHARSET, VIETNAMESE_CHARSET, THAI_CHARSET}) {
+    SCOPED_TRACE(charset);
+    SetScript(charset);
+    grid->SetCurrentCell(0, 0);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_EQ(grid->Selection(), (TGridRect{0, 0, 299, 1}));
+    CtrlKey(grid, Qt::Key_C);
+    // Only the text, as another program offers it.
+    SetClipboardText(QGuiApplication::clipboard()->text());
+    grid->SetCurrentCell(0, 5);
+    Paste();
+    EXPECT_EQ(Row(5, 0, 5), utf8 + ".");
+    for (int i = 0; i < int(all.size()); ++i)
+      ASSERT_EQ(grid->Cells(i, 6), all.substr(i, 1)) << "byte " << int((unsigned char)all[i]);
+    grid->ClearCells(0, 5, 299, 6);
+  }
+}
+
 TEST_F(PasteSelection, PlainTextOfOtherProgramsIsPastedAsUtf8InTheUtf8Script) {
   SetScript(UTF8_CHARSET);
   SetClipboardText(QString::fromUtf8("\xc3\xa9t\xe2\x82\xac"));  // é t €

@@ -613,7 +613,6 @@ class Sequence {
     const std::string want = PlainTextOf(model_.clipboard);
     Note(model_.clipboard.find_first_not_of("\r\n") == std::string::npos ? "copy of empty cells"
          : IsAscii(model_.clipboard)                                     ? "copy"
-         : want == model_.clipboard                                      ? "copy of UTF-8 text"
                                                                          : "copy of other bytes");
     const std::string text = ClipboardText();
     if (text != want)

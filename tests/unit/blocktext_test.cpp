@@ -168,6 +168,7 @@ TEST(BlockPlainText, Utf8ScriptCharactersCutsAndOtherBytes) {
     std::vector<Cell> cells;  // besides row 0
     TGridRect rect;
     std::string plain;
+    int colCount = 100;
   };
   const std::vector<Case> cases = {
       {"whole characters of each length", {}, {0, 0, 13, 0}, row0 + "\r\n"},
@@ -200,23 +201,62 @@ TEST(BlockPlainText, Utf8ScriptCharactersCutsAndOtherBytes) {
        {{0, 1, "\xC3\xA9"}, {1, 1, "\xA9"}},
        {0, 1, 1, 1},
        "\xC3\xA9\xC2\xA9\r\n"},
+      // What the grid shows: a cell beyond the column count makes nothing
+      // with the shown ones, so the last shown cell stands for itself.
+      {"a character cut by the column count",
+       {{0, 1, "\xC3"}, {1, 1, "\xA9"}, {2, 1, "\xC3"}, {3, 1, "\xA9"}},
+       {0, 1, 2, 1},
+       "\xC3\xA9\xC3\x83\r\n",
+       3},
+      {"a lead beyond the column count",
+       {{0, 1, "a"}, {1, 1, "\xE2"}, {2, 1, "\x82"}, {3, 1, "\xAC"}},
+       {0, 1, 0, 1},
+       "a\r\n",
+       1},
+      {"a byte order mark is kept",
+       {{0, 1, "\xEF"}, {1, 1, "\xBB"}, {2, 1, "\xBF"}, {3, 1, "x"}},
+       {0, 1, 3, 1},
+       "\xEF\xBB\xBFx\r\n"},
   };
   for (const Case& c : cases) {
     CellStore store;
     store.SetRun(0, 0, row0);
     for (const Cell& cell : c.cells) store.Set(cell.col, cell.row, cell.text);
-    EXPECT_EQ(BlockPlainText(store, c.rect, Utf8CodePage), c.plain) << c.name;
+    EXPECT_EQ(BlockPlainText(store, c.rect, Utf8CodePage, c.colCount), c.plain) << c.name;
   }
 }
 
-TEST(BlockPlainText, OneByteScriptsKeepTheirRule) {
+// In a one-byte script each byte as the grid shows it, also where the bytes
+// happen to form UTF-8 (the grid shows "\xC3\xA9" as two characters, and
+// a paste of one would fill one cell); an undefined byte as the character
+// kept for it, so that a paste gives the byte back.
+TEST(BlockPlainText, OneByteScriptsGiveEachByteAsItsCodePageShowsIt) {
+  const struct {
+    const char* name;
+    std::string bytes;  // row 0 from column 0
+    int codePage;
+    std::string plain;
+  } cases[] = {
+      {"alpha beta in Greek", "\xE1\xE2", 1253, "\xCE\xB1\xCE\xB2\r\n"},
+      {"UTF-8 of e acute in Western", "\xC3\xA9", 1252, "\xC3\x83\xC2\xA9\r\n"},
+      {"UTF-8 of e acute in Greek", "\xC3\xA9", 1253, "\xCE\x93\xC2\xA9\r\n"},
+      {"UTF-8 of a euro sign in Cyrillic", "\xE2\x82\xAC", 1251,
+       "\xD0\xB2\xE2\x80\x9A\xC2\xAC\r\n"},
+      {"Western's five undefined bytes as C1 controls", "\x81\x8D\x8F\x90\x9D", 1252,
+       "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\r\n"},
+      {"Greek's undefined 0x81 and 0xAA", "\x81\xAA", 1253, "\xC2\x81\xEF\x9E\xAA\r\n"},
+  };
+  for (const auto& c : cases) {
+    CellStore store;
+    store.SetRun(0, 0, c.bytes);
+    const TGridRect rect{0, 0, int(c.bytes.size()) - 1, 0};
+    EXPECT_EQ(BlockPlainText(store, rect, c.codePage, 100), c.plain) << c.name;
+  }
+  // A long cell's bytes by the same rule.
   CellStore store;
-  store.SetRun(0, 0, "\xE1\xE2");  // alpha beta in Greek
-  store.SetRun(0, 1, "\xC3\xA9");
-  EXPECT_EQ(BlockPlainText(store, {0, 0, 1, 0}, 1253), "\xCE\xB1\xCE\xB2\r\n");
-  EXPECT_EQ(BlockPlainText(store, {0, 1, 1, 1}, 1253), "\xC3\xA9\r\n");
-  // One byte that is no UTF-8 makes the whole block the code page's.
-  EXPECT_EQ(BlockPlainText(store, {0, 0, 1, 1}, 1252), "\xC3\xA1\xC3\xA2\r\n\xC3\x83\xC2\xA9\r\n");
+  store.Set(0, 0, "\xC3\xA9");
+  store.Set(1, 0, "x");
+  EXPECT_EQ(BlockPlainText(store, {0, 0, 1, 0}, 1252, 100), "\xC3\x83\xC2\xA9x\r\n");
 }
 
 }  // namespace

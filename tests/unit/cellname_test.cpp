@@ -74,8 +74,9 @@ TEST(CellName, EveryControlByteHasADistinctName) {
 // In the UTF-8 script the lead cell is named by its character and each
 // continuation cell as part of it; other cells as ever.
 TEST(Utf8CellName, LeadAndContinuationCells) {
-  // a, e acute, euro sign, a stray continuation byte, a tab, U+0085, U+1D400.
-  const std::string row = "a\xC3\xA9\xE2\x82\xAC\x80\t\xC2\x85\xF0\x9D\x90\x80";
+  // a, e acute, euro sign, a stray continuation byte, a tab, U+0085, U+1D400,
+  // a byte order mark.
+  const std::string row = "a\xC3\xA9\xE2\x82\xAC\x80\t\xC2\x85\xF0\x9D\x90\x80\xEF\xBB\xBF";
   struct Case {
     std::size_t at;
     std::u16string name;
@@ -92,6 +93,9 @@ TEST(Utf8CellName, LeadAndContinuationCells) {
       {9, u"part of control U+0085"},
       {10, u"\U0001D400"},
       {13, u"part of \U0001D400"},
+      {14, u"byte order mark"},
+      {15, u"part of byte order mark"},
+      {16, u"part of byte order mark"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8CellName(row, c.at, Shown), c.name) << c.at;
   EXPECT_EQ(Utf8CellName(row, 99, Shown), u"");

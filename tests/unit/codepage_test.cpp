@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "toolkit/core/text/tfont.h"
+#include "toolkit/core/text/utf8sequence.h"
 
 namespace {
 
@@ -16,23 +17,22 @@ struct PlainCase {
   std::string plain;  // UTF-8
 };
 
-TEST(PlainTextOfBytes, ValidUtf8PassesElseEachByteIsWindows1252) {
+TEST(PlainTextOfBytes, EachByteIsItsWindows1252Character) {
   const PlainCase cases[] = {
       {"empty", "", ""},
       {"ASCII with CR LF", "ab c\r\n", "ab c\r\n"},
-      {"valid UTF-8 stays as it is", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\r\n",
-       "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\r\n"},
+      {"bytes that form UTF-8 too", "\xc3\xa9t\xe2\x82\xac\r\n",
+       "\xc3\x83\xc2\xa9t\xc3\xa2\xe2\x80\x9a\xc2\xac\r\n"},
       {"Latin-1 byte", "caf\xe9\r\n", "caf\xc3\xa9\r\n"},
       {"0x80 0x9F as Windows-1252", "\x80\x8a\x99\x9f", "\xe2\x82\xac\xc5\xa0\xe2\x84\xa2\xc5\xb8"},
-      {"undefined 0x81 0x8D 0x8F 0x90 0x9D", "\x81\x8d\x8f\x90\x9d",
-       "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+      {"undefined 0x81 0x8D 0x8F 0x90 0x9D as C1 controls", "\x81\x8d\x8f\x90\x9d",
+       "\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"},
       {"0xA0 and 0xFF", "\xa0\xff", "\xc2\xa0\xc3\xbf"},
-      {"one bad byte makes the whole text Windows-1252", "\xc3\xa9\xff",
-       "\xc3\x83\xc2\xa9\xc3\xbf"},
+      {"UTF-8 and other bytes", "\xc3\xa9\xff", "\xc3\x83\xc2\xa9\xc3\xbf"},
       {"truncated sequence at the end", "a\xe2\x82", "a\xc3\xa2\xe2\x80\x9a"},
       {"overlong form", "\xc0\xaf", "\xc3\x80\xc2\xaf"},
       {"surrogate", "\xed\xa0\x80", "\xc3\xad\xc2\xa0\xe2\x82\xac"},
-      {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\xc3\xb4\xef\xbf\xbd\xe2\x82\xac\xe2\x82\xac"},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\xc3\xb4\xc2\x90\xe2\x82\xac\xe2\x82\xac"},
       {"control bytes pass", "\t\x01\x7f", "\t\x01\x7f"},
   };
   for (const PlainCase& c : cases) EXPECT_EQ(PlainTextOfBytes(c.bytes), c.plain) << c.name;
@@ -42,11 +42,13 @@ TEST(PlainTextOfBytes, EveryHighByteDecodesToOneCharacter) {
   std::string all;
   for (int b = 0x80; b <= 0xFF; ++b) all += char(b);
   std::string plain = PlainTextOfBytes(all);
-  ASSERT_TRUE(IsValidUtf8(plain));
-  // Each of the 128 bytes becomes exactly one character: count the UTF-8 lead bytes.
+  // Each of the 128 bytes becomes exactly one valid character.
   int characters = 0;
-  for (unsigned char c : plain)
-    if ((c & 0xC0) != 0x80) ++characters;
+  for (std::size_t i = 0; i < plain.size(); ++characters) {
+    const Utf8Sequence s = Utf8SequenceAt(plain, i);
+    ASSERT_TRUE(s) << i;
+    i += std::size_t(s.length);
+  }
   EXPECT_EQ(characters, 128);
   for (int b = 0x80; b <= 0xFF; ++b) {
     char16_t u = Windows1252ToUnicode((unsigned char)b);
@@ -88,6 +90,9 @@ TEST(CodePage, EachCharsetSelectsItsTable) {
     for (auto [byte, unicode] : c.bytes) {
       EXPECT_EQ(ByteToUnicode(byte, c.codePage), unicode) << int(byte);
       EXPECT_EQ(DisplayChar(byte, c.codePage), unicode ? unicode : u'\uFFFD') << int(byte);
+      // Handed on as itself; an undefined byte as the character kept for it.
+      const char32_t kept = byte < 0xA0 ? char32_t(byte) : char32_t(0xF700 + byte);
+      EXPECT_EQ(PlainChar(byte, c.codePage), unicode ? char32_t(unicode) : kept) << int(byte);
     }
     // ASCII and the control pictures are the same in every code page.
     EXPECT_EQ(ByteToUnicode('A', c.codePage), u'A');
@@ -96,17 +101,17 @@ TEST(CodePage, EachCharsetSelectsItsTable) {
   }
 }
 
-TEST(PlainTextOfBytes, TextThatIsNotUtf8IsDecodedByTheCodePage) {
+TEST(PlainTextOfBytes, EachByteIsDecodedByTheCodePage) {
   const struct {
     int codePage;
     std::string bytes, plain;
   } cases[] = {
       {1253, "\xe1\xe2\xe3\r\n", "\xce\xb1\xce\xb2\xce\xb3\r\n"},  // αβγ
       {1251, "\xcf\xf0\xe8", "\xd0\x9f\xd1\x80\xd0\xb8"},          // При
-      {1255, "\xe0\xff", "\xd7\x90\xef\xbf\xbd"},                  // א, undefined
-      {874, "\xa1", "\xe0\xb8\x81"},                               // ก
-      // Valid UTF-8 passes whatever the code page.
-      {1253, "\xce\xb1", "\xce\xb1"},
+      {1255, "\xe0\xff", "\xd7\x90\xef\x9f\xbf"},                  // א, undefined: U+F7FF
+      {874, "\xa1\x81", "\xe0\xb8\x81\xc2\x81"},                   // ก, undefined: U+0081
+      // Bytes that form UTF-8 too are the code page's all the same: Ξ ±.
+      {1253, "\xce\xb1", "\xce\x9e\xc2\xb1"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(PlainTextOfBytes(c.bytes, c.codePage), c.plain) << c.codePage;
@@ -143,6 +148,12 @@ TEST(EncodeInCodePage, EachCharacterAsItsByteOrRefused) {
       {"CJK in Western", "\xE4\xB8\xAD", 1252, false, "", 0x4E2D},
       {"U+FFFD is in no code page", "\xEF\xBF\xBD", 1252, false, "", 0xFFFD},
       {"bytes that are no UTF-8", "\xFF", 1252, false, "", 0xFFFD},
+      // The characters kept for undefined bytes give those bytes back, and
+      // only where the byte is undefined.
+      {"C1 controls of Western's undefined bytes", "\xC2\x81\xC2\x9D", 1252, true, "\x81\x9D", 0},
+      {"U+0080, whose byte is the euro sign", "\xC2\x80", 1252, false, "", 0x80},
+      {"U+F7AA in Greek", "\xEF\x9E\xAA", 1253, true, "\xAA", 0},
+      {"U+F7AA in Western", "\xEF\x9E\xAA", 1252, false, "", 0xF7AA},
   };
   for (const Case& c : cases) {
     std::string bytes = "kept";
@@ -157,11 +168,11 @@ TEST(EncodeInCodePage, EachCharacterAsItsByteOrRefused) {
   }
 }
 
-TEST(EncodeInCodePage, EveryDefinedByteRoundTrips) {
+// Copy, then paste: every byte of every one-byte script comes back, the
+// undefined ones included.
+TEST(EncodeInCodePage, EveryByteRoundTrips) {
   for (int cp : {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
-    for (int b = 0x80; b <= 0xFF; ++b) {
-      const char16_t c = ByteToUnicode(static_cast<unsigned char>(b), cp);
-      if (c == 0) continue;
+    for (int b = 0x01; b <= 0xFF; ++b) {
       std::string utf8 = PlainTextOfBytes(std::string(1, char(b)), cp), bytes;
       char32_t missing = 0;
       ASSERT_TRUE(EncodeInCodePage(utf8, cp, bytes, missing)) << cp << " " << b;

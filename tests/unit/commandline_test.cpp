@@ -76,9 +76,15 @@ TEST(WithoutQtOptionsTest, TakesQtsOptionsAsQtDoes) {
       {{"-display", ":1", "-name", "n", "-geometry", "10x10", "-title", "t", "a"}, {"a"}},
       {{"-qwindowgeometry", "1x1", "-qwindowtitle", "t", "-qwindowicon", "i", "a"}, {"a"}},
       {{"-platformtheme", "gtk3", "-plugin", "p", "-session", "s", "-stylesheet", "x"}, {}},
-      // Qt takes its options after "--" too, and one of a value only with a value.
-      {{"--", "-style", "fusion", "a"}, {"--", "a"}},
+      // Qt takes one of a value only with a value.
       {{"a", "-style"}, {"a", "-style"}},
+      // "--" ends Qt's options too: what follows is kept, to be a file name.
+      {{"--", "-style", "fusion", "a"}, {"--", "-style", "fusion", "a"}},
+      {{"--", "-reverse"}, {"--", "-reverse"}},
+      {{"--", "-name", "next.txt"}, {"--", "-name", "next.txt"}},
+      {{"-reverse", "--", "--", "-style"}, {"--", "--", "-style"}},
+      // A "--" that is the value of an option ends nothing.
+      {{"-name", "--", "-reverse", "a"}, {"a"}},
       // Not Qt's: kept for the program to refuse, or to take as a file.
       {{"--bogus", "-x", "-h", "--help", "-stylish", "b"},
        {"--bogus", "-x", "-h", "--help", "-stylish", "b"}},
@@ -92,6 +98,35 @@ TEST(WithoutQtOptionsTest, TakesQtsOptionsAsQtDoes) {
   EXPECT_EQ(ParseCommandLine(WithoutQtOptions({"-style", "fusion", "a", "b"})).action,
             Action::UsageError);
   EXPECT_EQ(ParseCommandLine(WithoutQtOptions({"-platform", "xcb", "a"})).file, "a");
+  // A file whose name is one of Qt's options, after "--".
+  const CommandLine reverse = ParseCommandLine(WithoutQtOptions({"--", "-reverse"}));
+  EXPECT_EQ(reverse.action, Action::Run);
+  EXPECT_EQ(reverse.file, "-reverse");
+  EXPECT_EQ(ParseCommandLine(WithoutQtOptions({"--", "-name", "next.txt"})).action,
+            Action::UsageError);
+}
+
+// The arguments the Qt application is given are those before OptionsEnd.
+TEST(OptionsEndTest, TheFirstDashDashThatIsNoOptionsValue) {
+  const struct {
+    std::vector<std::string> args;
+    std::size_t end;
+  } cases[] = {
+      {{}, 0},
+      {{"a.txt"}, 1},
+      {{"--"}, 0},
+      {{"--", "-reverse"}, 0},
+      {{"-style", "fusion", "--", "-name", "x"}, 2},
+      {{"a", "--", "--"}, 1},
+      {{"-name", "--"}, 2},
+      {{"--title", "--", "--", "b"}, 2},
+      {{"-reverse", "--"}, 1},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += "[" + arg + "]";
+    EXPECT_EQ(OptionsEnd(c.args), c.end) << shown;
+  }
 }
 
 TEST(UsageLineTest, OneLineNamingTheErrorAndTheForm) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -73,6 +75,29 @@ TEST(Utf8SequenceCovering, FindsTheLeadAtMostThreeBytesBack) {
   // A continuation byte four back from its lead's end is no part of it.
   EXPECT_FALSE(Utf8SequenceCovering("\xC3\xA9\x80", 2).sequence);
   EXPECT_FALSE(Utf8SequenceCovering("\xE2\x82", 1).sequence);
+}
+
+// The cells from the column count on are no part of what a row shows: a
+// character they would complete is none.
+TEST(ShownCells, ARunEndsAtTheColumnCount) {
+  const struct {
+    std::int64_t col, colCount;
+    std::string_view shown;
+  } cases[] = {
+      {0, 100, "a\xC3\xA9\xC3\xA9"},  // all of it
+      {0, 5, "a\xC3\xA9\xC3\xA9"},    // ends at the last column
+      {0, 4, "a\xC3\xA9\xC3"},
+      {2, 5, "a\xC3\xA9"},
+      {2, 3, "a"},
+      {2, 2, ""},
+      {7, 3, ""},  // wholly beyond
+      {2147483642, 2147483647, "a\xC3\xA9\xC3\xA9"},
+  };
+  const std::string run = "a\xC3\xA9\xC3\xA9";
+  for (const auto& c : cases)
+    EXPECT_EQ(ShownCells(run, c.col, c.colCount), c.shown) << c.col << " " << c.colCount;
+  // The lead of the cut character then stands for itself.
+  EXPECT_FALSE(Utf8SequenceCovering(ShownCells(run, 0, 4), 3).sequence);
 }
 
 TEST(AppendUtf8, EachLength) {

@@ -7,6 +7,7 @@
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/utf8sequence.h"
 #include "toolkit/grid/tstringgrid.h"
 
 TStringGridCellAccessible::TStringGridCellAccessible(const GridHeaders* table, TStringGrid* grid,
@@ -54,7 +55,7 @@ QString TStringGridCellAccessible::text(QAccessible::Text t) const {
   if (canvas.CodePage() != Utf8CodePage || bytes.size() != 1)
     return QString::fromStdU16String(CellName(bytes, charOf));
   // The one-byte cells up to three on each side, for the character the
-  // cell belongs to.
+  // cell belongs to, as far as they are shown.
   std::string row = bytes;
   std::size_t at = 0;
   for (int c = col_ - 1; c >= 0 && c >= col_ - 3; --c, ++at) {
@@ -67,7 +68,8 @@ QString TStringGridCellAccessible::text(QAccessible::Text t) const {
     if (right.size() != 1) break;
     row += right;
   }
-  return QString::fromStdU16String(Utf8CellName(row, at, charOf));
+  const std::string_view shown = ShownCells(row, col_ - int(at), grid_->ColCount());
+  return QString::fromStdU16String(Utf8CellName(shown, at, charOf));
 }
 
 QRect TStringGridCellAccessible::rect() const {

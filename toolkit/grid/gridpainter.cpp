@@ -362,17 +362,18 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
           oneByte(c - firstCol, static_cast<unsigned char>(bytes[std::size_t(c - c0)]));
         return;
       }
-      // Cells beyond the column count are not shown and form nothing; a
-      // character may begin up to three cells left of the view.
-      const std::string_view shown =
-          bytes.substr(0, std::size_t(std::min<std::int64_t>(bytes.size(), grid.ColCount() - c0)));
+      // A character may begin up to three cells left of the view.
+      const std::string_view shown = ShownCells(bytes, c0, grid.ColCount());
       for (int c = std::max(c0, firstCol - 3); c <= to;) {
         const std::size_t k = std::size_t(c - c0);
         const unsigned char b = static_cast<unsigned char>(shown[k]);
         if (b >= 0xC2) {
           if (const Utf8Sequence q = Utf8SequenceAt(shown, k)) {
             const int last = c + q.length - 1;
-            if (last >= firstCol) character(c, last, q.code);
+            // A byte order mark has no ink: its placeholder shows it.
+            const char32_t drawn =
+                q.code == ByteOrderMark ? canvas.Placeholder().unicode() : q.code;
+            if (last >= firstCol) character(c, last, drawn);
             c = last + 1;
             continue;
           }

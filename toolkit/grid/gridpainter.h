@@ -13,7 +13,9 @@
 // In the UTF-8 script a valid multi-byte sequence in adjacent one-byte cells
 // of a row is drawn once, from its lead cell and clipped to its cells, which
 // share a tint (the cell's text colour faintly over its background, with a
-// gap to the next character); a combining mark stands on a dotted circle.
+// gap to the next character); a combining mark stands on a dotted circle,
+// and a byte order mark, which has no ink, is the canvas's placeholder.
+// Which cells make a character is ShownCells of utf8sequence.h.
 // Such characters come from the font or fontconfig's fallback, shaped once
 // and kept in a small cache. Only the visible cells are decoded, and up to
 // three cells left of the view for a character begun there (and the rest of

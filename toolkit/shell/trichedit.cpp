@@ -34,6 +34,12 @@ void TRichEdit::OfferAsPrimarySelection(std::string bytes, std::string plainText
                          QClipboard::Selection);
 }
 
+void TRichEdit::GiveUpPrimarySelection() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard->supportsSelection() && clipboard->ownsSelection())
+    clipboard->clear(QClipboard::Selection);
+}
+
 namespace {
 
 // On X11, Qt waits up to five seconds for the text from the program that

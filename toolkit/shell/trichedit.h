@@ -3,9 +3,9 @@
 // never shown, so it is not a widget.
 //
 // On the clipboard the text travels twice: its exact bytes under our own MIME
-// type, and as plain text for other programs (the bytes when they are valid
-// UTF-8, otherwise each byte as its character in the code page the grid
-// shows; each line ended by LF, where the buffer has CR LF). Paste reads our
+// type, and as plain text for other programs (each byte as its character in
+// the code page the grid shows, PlainTextOfBytes; each line ended by LF,
+// where the buffer has CR LF). Paste reads our
 // own type when it is there, otherwise the plain text as UTF-8. What the
 // commands make of the lines is theirs.
 #pragma once
@@ -53,8 +53,8 @@ class TRichEdit : public QObject {
   void SelectAll() { buffer_.SelectAll(); }
 
   // Puts the selected text on the system clipboard, replacing all it held;
-  // an empty selection leaves the clipboard alone. The plain text of bytes
-  // that are not UTF-8 is decoded by the code page (toolkit/core/codepage.h).
+  // an empty selection leaves the clipboard alone. The plain text is the
+  // bytes decoded by the code page (toolkit/core/text/codepage.h).
   void CopyToClipboard(int codePage = DefaultCodePage);
   // The same with `plainText` (UTF-8, its lines ended by CR LF as the
   // buffer's) as the text for other programs.
@@ -66,6 +66,9 @@ class TRichEdit : public QObject {
   // is not touched. Nothing happens for empty bytes or where the platform has
   // no such selection.
   static void OfferAsPrimarySelection(std::string bytes, std::string plainText);
+  // Gives up the PRIMARY selection where this program holds it, so that it
+  // holds nothing; a selection another program holds is left alone.
+  static void GiveUpPrimarySelection();
   // Replaces the selection (after Lines().Clear(), the empty text) by the clipboard's
   // text, encoded in `codePage` when it is not our own type. A clipboard without
   // text leaves the buffer alone. A text that would

@@ -26,13 +26,18 @@ bool IsSign(char16_t c) {
   return (c >= 0x2400 && c <= 0x2426) || c == 0xFFFD;
 }
 
+// The placeholder in the font of `metrics`, or "?" where it has none.
+char16_t PlaceholderIn(const QFontMetrics& metrics) {
+  return metrics.inFontUcs4(kPlaceholder) ? kPlaceholder : u'?';
+}
+
 // What a byte is drawn and measured as in the font of `metrics`: its
 // character, or a sign that the font or one Qt falls back on has, otherwise
 // the placeholder.
 char16_t ShownChar(const QFontMetrics& metrics, unsigned char byte, int codePage) {
   const char16_t c = DisplayChar(byte, codePage);
   if (!IsSign(c) || metrics.inFontUcs4(c)) return c;
-  return metrics.inFontUcs4(kPlaceholder) ? kPlaceholder : u'?';
+  return PlaceholderIn(metrics);
 }
 
 }  // namespace
@@ -54,6 +59,7 @@ void TCanvas::Refresh() const {
     shown_[b] = ShownChar(*metrics_, static_cast<unsigned char>(b), CodePage());
     extents_.byte[b] = {metrics_->horizontalAdvance(QString(QChar(shown_[b]))), height};
   }
+  placeholder_ = PlaceholderIn(*metrics_);
   stale_ = false;
 }
 
@@ -81,6 +87,11 @@ int TCanvas::CodePage() const {
 QChar TCanvas::ByteChar(unsigned char byte) const {
   if (Stale()) Refresh();
   return QChar(shown_[byte]);
+}
+
+QChar TCanvas::Placeholder() const {
+  if (Stale()) Refresh();
+  return QChar(placeholder_);
 }
 
 QString TCanvas::DisplayText(std::string_view s) const {

@@ -46,6 +46,9 @@ class TCanvas {
   QChar ByteChar(unsigned char byte) const;
   // The characters the bytes of s are drawn and measured as.
   QString DisplayText(std::string_view s) const;
+  // What stands for a sign no font at hand has, in the current font: a
+  // character the font has.
+  QChar Placeholder() const;
 
  private:
   // Whether the font has changed in a way that changes measurement since the
@@ -58,6 +61,7 @@ class TCanvas {
   mutable QFont qfont_;
   mutable OneByteExtents extents_;
   mutable char16_t shown_[256] = {};  // ByteChar of each byte
-  mutable TFont measured_;            // the font the table was measured in
+  mutable char16_t placeholder_ = 0;
+  mutable TFont measured_;  // the font the table was measured in
   mutable std::unique_ptr<QFontMetrics> metrics_;
 };

@@ -278,28 +278,6 @@ bool ReferenceGrid::ApplyPaste() {
 
 namespace {
 
-// The length of the UTF-8 sequence at the start of `s`, 0 when it is not a
-// valid one (overlong forms, surrogates and code points past U+10FFFF are
-// not).
-std::size_t Utf8SequenceLength(std::string_view s) {
-  const auto b = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = b(0);
-  std::size_t n = lead < 0x80                    ? 1
-                  : lead >= 0xc2 && lead <= 0xdf ? 2
-                  : lead >= 0xe0 && lead <= 0xef ? 3
-                  : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                 : 0;
-  if (n == 0 || s.size() < n) return 0;
-  std::uint32_t cp = n == 1 ? lead : lead & (0x7f >> n);
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((b(i) & 0xc0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i) & 0x3f);
-  }
-  static const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < least[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return 0;
-  return n;
-}
-
 void AppendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += char(cp);
@@ -324,14 +302,9 @@ std::string WithLfLineEnds(std::string text) {
   return out;
 }
 
+// Each byte as its Windows-1252 character; a byte it leaves undefined as the
+// C1 control of the same number.
 std::string DecodedText(std::string_view bytes) {
-  bool valid = true;
-  for (std::size_t i = 0; i < bytes.size() && valid;) {
-    const std::size_t n = Utf8SequenceLength(bytes.substr(i));
-    valid = n > 0;
-    i += n;
-  }
-  if (valid) return std::string(bytes);
   // 0x80..0x9f of Windows-1252; 0 where it defines no character.
   static const std::uint16_t high[32] = {
       0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
@@ -340,7 +313,7 @@ std::string DecodedText(std::string_view bytes) {
   std::string out;
   for (unsigned char b : bytes) {
     std::uint32_t cp = b;
-    if (b >= 0x80 && b < 0xa0) cp = high[b - 0x80] ? high[b - 0x80] : 0xfffd;
+    if (b >= 0x80 && b < 0xa0 && high[b - 0x80]) cp = high[b - 0x80];
     AppendUtf8(out, cp);
   }
   return out;

@@ -101,10 +101,9 @@ class ReferenceGrid {
   static std::vector<std::string> ClipboardLines(std::string_view text);
 };
 
-// The plain text other programs get for a copied block, as UTF-8: the bytes
-// themselves when they are valid UTF-8, otherwise each byte as its
-// Windows-1252 character, the five bytes it leaves undefined as U+FFFD; each
-// CR LF made an LF.
+// The plain text other programs get for a copied block, as UTF-8: each byte
+// as its Windows-1252 character, the five bytes it leaves undefined as the
+// C1 controls of the same number; each CR LF made an LF.
 std::string PlainTextOf(std::string_view bytes);
 
 // Bytes written so that every one of them can be read: printable ASCII as

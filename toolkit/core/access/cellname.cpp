@@ -89,7 +89,9 @@ std::u16string Utf8CellName(std::string_view row, std::size_t at,
   if (!place.sequence) return CellName(row.substr(at, 1), charOf);
   const char32_t c = place.sequence.code;
   std::u16string name;
-  if (c < 0xA0) {
+  if (c == ByteOrderMark) {
+    AppendAscii(name, "byte order mark");
+  } else if (c < 0xA0) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     AppendAscii(name, std::string("control U+00") + kHex[c >> 4] + kHex[c & 0xF]);
   } else if (c >= 0x10000) {

@@ -27,11 +27,11 @@ std::u16string CellName(std::string_view bytes,
                         const std::function<char16_t(unsigned char)>& charOf);
 
 // The spoken name of a one-byte cell in the UTF-8 script. `row` holds the
-// bytes of adjacent one-byte cells of its row, the cell's at `at`, with up to
-// three cells on each side (an empty cell or one of more bytes ends it). The
-// lead cell of a character is named by the character ("é"; a C1 control as
-// "control U+0085"), each of its continuation cells "part of é"; any other
-// cell as CellName names it.
+// bytes of the shown cells around it (ShownCells of utf8sequence.h), the
+// cell's at `at`, with up to three cells on each side. The lead cell of a
+// character is named by the character ("é"; a C1 control as "control
+// U+0085", U+FEFF as "byte order mark"), each of its continuation cells
+// "part of é"; any other cell as CellName names it.
 std::u16string Utf8CellName(std::string_view row, std::size_t at,
                             const std::function<char16_t(unsigned char)>& charOf);
 // What a screen reader hears of a row's and a column's place in the file: row

@@ -30,7 +30,8 @@ class LoadProgress {
 
 // The line a progress display shows, such as
 // Reading "/tmp/a.txt": first pass, 12 MB of 100 MB
-// (megabytes of 1,000,000 bytes, rounded down; without the total when it is
-// unknown or already passed).
+// (both sizes in bytes, KB of 1,000 bytes or MB of 1,000,000, as fits the
+// larger, rounded down: "64 KB of 512 KB", "0 bytes of 300 bytes"; without
+// the total when it is unknown or already passed).
 std::string LoadProgressText(const std::string& path, int pass, std::uint64_t bytesDone,
                              std::uint64_t bytesTotal);

@@ -172,6 +172,13 @@ const char16_t* HighHalf(int codePage) {
   }
 }
 
+// PlainChar of a byte of 0x80 or more, from its code page's upper half.
+char32_t PlainCharOfHigh(const char16_t* high, unsigned char byte) {
+  const char16_t c = high[byte - 0x80];
+  if (c != 0) return c;
+  return byte < 0xA0 ? char32_t(byte) : char32_t(0xF700 + byte);
+}
+
 }  // namespace
 
 int CodePageOfCharset(int charset) {
@@ -220,32 +227,19 @@ char16_t DisplayChar(unsigned char byte, int codePage) {
   return c ? c : char16_t(0xFFFD);
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const Utf8Sequence s = Utf8SequenceAt(bytes, i);
-    if (!s) return false;
-    i += std::size_t(s.length);
-  }
-  return true;
+char32_t PlainChar(unsigned char byte, int codePage) {
+  return byte < 0x80 ? char32_t(byte) : PlainCharOfHigh(HighHalf(codePage), byte);
 }
 
 std::string PlainTextOfBytes(std::string_view bytes, int codePage) {
-  if (IsValidUtf8(bytes)) return std::string(bytes);
   const char16_t* high = HighHalf(codePage);
   std::string out;
   out.reserve(bytes.size() * 3);
   for (unsigned char b : bytes) {
-    if (b < 0x80) {
+    if (b < 0x80)
       out += char(b);
-      continue;
-    }
-    char16_t c = high[b - 0x80];
-    AppendUtf8(out, c ? char32_t(c) : char32_t(0xFFFD));
+    else
+      AppendUtf8(out, PlainCharOfHigh(high, b));
   }
   return out;
 }
@@ -265,8 +259,8 @@ bool EncodeInCodePage(std::string_view utf8, int codePage, std::string& bytes, c
     const Utf8Sequence s = Utf8SequenceAt(utf8, i);
     const char32_t c = s ? s.code : char32_t(0xFFFD);
     int byte = -1;
-    for (int k = 0; k < 128 && byte < 0; ++k)
-      if (high[k] != 0 && char32_t(high[k]) == c) byte = 0x80 + k;
+    for (int k = 0x80; k <= 0xFF && byte < 0; ++k)
+      if (PlainCharOfHigh(high, static_cast<unsigned char>(k)) == c) byte = k;
     if (byte < 0) {
       missing = c;
       return false;

@@ -39,15 +39,20 @@ inline char16_t Windows1252ToUnicode(unsigned char byte) {
 // replacement character U+FFFD.
 char16_t DisplayChar(unsigned char byte, int codePage = DefaultCodePage);
 
-bool IsValidUtf8(std::string_view bytes);
+// The character a byte is handed to other programs as, in a one-byte code
+// page: its character there; a byte the code page leaves undefined as a
+// character kept for it, so that a paste gives back the same byte: 0x80 to
+// 0x9F as the C1 control of the same number (U+0081 for 0x81, as web
+// browsers decode Windows-1252's five), 0xA0 to 0xFF (a few in Greek,
+// Hebrew, Baltic and Thai) as U+F700 plus the byte, of the private use area.
+char32_t PlainChar(unsigned char byte, int codePage);
 
-// The plain-text rendering of bytes for other programs, as UTF-8: the bytes
-// themselves when they are valid UTF-8, otherwise each byte decoded by the
-// code page (undefined bytes become U+FFFD).
+// The plain-text rendering of bytes for other programs, as UTF-8: each byte
+// as PlainChar, whatever the bytes are (bytes that happen to form UTF-8 too).
 std::string PlainTextOfBytes(std::string_view bytes, int codePage = DefaultCodePage);
 
 // UTF-8 text in a one-byte code page: ASCII as itself, every other character
-// as the byte the code page has for it. False when a character has none
+// as the byte whose PlainChar it is. False when a character has none
 // (bytes that are not UTF-8 count as U+FFFD, which no code page has): then
 // `missing` is that character and `bytes` is left as it was.
 bool EncodeInCodePage(std::string_view utf8, int codePage, std::string& bytes, char32_t& missing);

@@ -1,5 +1,7 @@
 #include "toolkit/core/text/utf8sequence.h"
 
+#include <algorithm>
+
 Utf8Sequence Utf8SequenceAt(std::string_view bytes, std::size_t at) {
   if (at >= bytes.size()) return {};
   const unsigned char b = static_cast<unsigned char>(bytes[at]);
@@ -42,6 +44,12 @@ Utf8Place Utf8SequenceCovering(std::string_view bytes, std::size_t at) {
     return {};
   }
   return {};
+}
+
+std::string_view ShownCells(std::string_view run, std::int64_t col, std::int64_t colCount) {
+  if (col >= colCount) return {};
+  return run.substr(0,
+                    std::size_t(std::min<std::int64_t>(std::int64_t(run.size()), colCount - col)));
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

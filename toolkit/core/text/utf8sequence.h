@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,19 @@ struct Utf8Place {
   std::size_t lead = 0;   // index of the lead in bytes
 };
 Utf8Place Utf8SequenceCovering(std::string_view bytes, std::size_t at);
+
+// Which shown cells make one character: the one rule of the painter, the
+// copy's plain text and the cell names. `run` holds adjacent one-byte cells
+// of a row (an empty cell or one of more bytes ends a run), its first at
+// column `col`. The cells from column `colCount` on are not shown and make
+// nothing with those before them: the part of the run returned ends there.
+// In it a character is a valid sequence (Utf8SequenceAt,
+// Utf8SequenceCovering); every other cell stands for itself.
+std::string_view ShownCells(std::string_view run, std::int64_t col, std::int64_t colCount);
+
+// U+FEFF, the byte order mark: a character with no ink, which the grid shows
+// as a placeholder and a screen reader names.
+inline constexpr char32_t ByteOrderMark = 0xFEFF;
 
 // Appends the UTF-8 form of a character (U+0000 to U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);
