@@ -96,8 +96,8 @@ def main():
     ap.add_argument("strandel")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("files", nargs="*")
-    args = ap.parse_args()
-    files = args.files or [os.path.join(HERE, "inputs", "wide.txt")]
+    args = ap.parse_intermixed_args()
+    files = [os.path.abspath(f) for f in args.files] or [os.path.join(HERE, "inputs", "wide.txt")]
     floor = os.path.join(os.path.dirname(os.path.dirname(args.strandel)), "bench",
                          "strandel_floor")
     term = ["xterm", "-geometry", "120x50", "-e"]

@@ -11,7 +11,7 @@ inline int PopCount64(std::uint64_t bits) {
 #if defined(__x86_64__) && !defined(__POPCNT__)
   if (__builtin_cpu_supports("popcnt")) {
     std::uint64_t count;
-    asm("popcntq %1, %0" : "=r"(count) : "rm"(bits) : "cc");
+    asm("popcntq %1, %0" : "=r"(count) : "r"(bits) : "cc");
     return static_cast<int>(count);
   }
 #endif
