@@ -5,10 +5,18 @@
 // instead of one per 4 KiB; the rest, less than 2 MiB, has small pages, so
 // that a block a little larger than what is used costs no more than that.
 //
+// Huge pages win only where the memory behind them is at hand. On a virtual
+// machine whose host takes back the memory the guest has left free for a
+// while, a fresh huge page can cost more than its 512 small pages would (the
+// host backs it on its first touch). So the block faults its pages in itself,
+// a step ahead of the bytes taken, and times each huge page: after two in a
+// row slower than small pages would have been, the rest of the block gets
+// small pages.
+//
 // Bytes are taken from its front in order and never given back one by one;
 // the whole block is unmapped when the last holder of it lets go. Only the
-// bytes taken are ever touched, so what is not used costs address space,
-// not memory.
+// bytes taken, and at most one step of pages after them, are ever touched, so
+// what is not used costs address space, not memory.
 #pragma once
 
 #include <cstddef>
@@ -32,12 +40,21 @@ class LoadArena {
   bool Extend(const std::uint8_t* at, std::size_t n) {
     if (at != Tail() || n > Remaining()) return false;
     used_ += n;
+    if (used_ > faultFrom_) FaultAhead();
     return true;
   }
 
  private:
-  LoadArena(std::uint8_t* base, std::size_t capacity) : base_(base), capacity_(capacity) {}
+  LoadArena(std::uint8_t* base, std::size_t capacity, std::size_t hugeBytes)
+      : base_(base), capacity_(capacity), hugeBytes_(hugeBytes) {}
+  // Faults in the pages up to a step past the tail.
+  void FaultAhead();
+
   std::uint8_t* base_;
   std::size_t capacity_;
   std::size_t used_ = 0;
+  std::size_t hugeBytes_;      // the front marked for huge pages
+  std::size_t faulted_ = 0;    // the front already faulted in
+  std::size_t faultFrom_ = 0;  // a tail past this faults more in
+  int slowInARow_ = 0;         // huge pages slower than small ones, in a row
 };
