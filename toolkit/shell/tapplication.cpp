@@ -14,6 +14,7 @@
 #include <csignal>
 #include <new>
 
+#include "toolkit/access/tcomboboxaccessible.h"
 #include "toolkit/access/tstringgridaccessible.h"
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/shell/apptext.h"
@@ -86,8 +87,10 @@ TApplication::TApplication(int& argc, char** argv)
   QGuiApplication::setDesktopFileName(QStringLiteral("org.strandel.Strandel"));
   // Read File holds read leases, whose breaking is signalled.
   KeepLeaseBreakSignalHarmless();
-  // Assistive technology sees every grid through our table interface.
+  // Assistive technology sees every grid through our table interface, and
+  // every drop-down list through ours, which gives it the list's value.
   TStringGridAccessible::InstallFactory();
+  TComboBoxAccessible::InstallFactory();
   // The error display ends a drag in progress in every grid.
   connect(this, &TApplication::cancelMode, this, [] {
     for (QWidget* widget : QApplication::allWidgets())
