@@ -9,7 +9,8 @@
 # block are selected, described by the block, and the new one raised its
 # selected state (Shift+Left takes it back). With the whole grid selected, a row or
 # column outside it answers for no cell: index -1, not selected, no cell
-# object. The hidden clipboard buffer is nowhere in the tree.
+# object. The font chooser's script box gives its entry as a text, selected
+# while it has the focus. The hidden clipboard buffer is nowhere in the tree.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -41,7 +42,8 @@ expect_probe() {
 }
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-strandel_start
+# The C locale: the font chooser starts in the Western script.
+LC_ALL=C strandel_start
 win=$(wait_for_window "Strandel Program")
 expect_probe "20 20" table
 
@@ -55,7 +57,7 @@ expect_probe "tab|showing|4,2" cell 4 2
 # An empty cell says what it is: blank inside the text, the margin, the
 # spare row after the last line.
 expect_probe "blank|showing|3,1" cell 3 1
-expect_probe "margin row, line 0|showing|0,0" cell 0 0
+expect_probe "margin row, line 0|showing|0,2" cell 0 2
 expect_probe "margin column, byte 0|showing|2,0" cell 2 0
 expect_probe "after the last line|showing|5,2" cell 5 2
 
@@ -106,6 +108,19 @@ expect_probe "5 5 1 1 true" extents-at 35
 expect_probe "-1 -1 0 0 false" extents-at 36
 expect_probe "-1 -1 0 0 false" extents-at -1
 strandel_alive || fail "the program ended after the out-of-range requests"
+
+# --- The font chooser's drop-down lists: the entry as a text --------------
+# Selected while the box has the focus, as the box shows it; a key changes it.
+send_keys "$win" alt+f
+dialog=$(wait_for_window "Font")
+expect_probe "Western|" combo "Script:"
+activate_window "$dialog"
+xdotool key alt+r
+expect_probe "Western|0-7" combo "Script:"
+xdotool key Down
+expect_probe "Central European|0-16" combo "Script:"
+xdotool key Escape
+wait_for_no_window "Font"
 
 # --- Nothing of the hidden clipboard buffer -------------------------------
 roles=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" roles) || fail "no accessible tree"
