@@ -85,6 +85,11 @@ std::string UnicodeName(char32_t c) {
   return name;
 }
 
+bool IsMark(char32_t c) {
+  const int8_t type = u_charType(UChar32(c));
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
 // A piece of a name: a word for a named character, else the character.
 struct Piece {
   std::string word;
@@ -128,14 +133,11 @@ std::string CharacterName(char32_t c) {
   }
   if (c < 0xA0) return "control " + CodePoint(c);
   if (c == 0xFEFF) return "byte order mark";
-  const int8_t type = u_charType(UChar32(c));
-  switch (type) {
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK: {
-      const std::string name = UnicodeName(c);
-      return name.empty() ? "combining mark " + CodePoint(c) : name;
-    }
+  if (IsMark(c)) {
+    const std::string name = UnicodeName(c);
+    return name.empty() ? "combining mark " + CodePoint(c) : name;
+  }
+  switch (u_charType(UChar32(c))) {
     case U_FORMAT_CHAR:
     case U_SPACE_SEPARATOR:
     case U_LINE_SEPARATOR:
@@ -183,13 +185,11 @@ std::u16string Utf8TextName(std::string_view bytes,
     pieces.push_back({CharacterName(seq.code), seq.code});
     i += std::size_t(seq.length);
   }
-  // A base with its marks is voiced together: the marks stay characters.
+  // A base with its marks (and the joiners of a joined sequence) is voiced
+  // together: they stay characters.
   if (!pieces.empty() && pieces.front().word.empty())
     for (Piece& p : pieces)
-      if (const int8_t type = u_charType(UChar32(p.c));
-          type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK ||
-          type == U_COMBINING_SPACING_MARK || p.c == 0x200C || p.c == 0x200D)
-        p.word.clear();
+      if (IsMark(p.c) || p.c == 0x200C || p.c == 0x200D) p.word.clear();
   std::u16string name;
   AppendPieces(name, pieces);
   return name;
