@@ -11,6 +11,7 @@
 #include <QTest>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "tests/ui/support/uitest.h"
 #include "toolkit/dialogs/fontchooser.h"
@@ -49,8 +50,8 @@ TEST(AccessibleNames, FontChooserFieldsAreNamedByTheirLabels) {
     ASSERT_NE(w, nullptr) << c.object;
     EXPECT_EQ(NameOf(w), c.name) << c.object;
   }
-  // A combo box's name is its text on Linux; its label comes as the
-  // relation that a screen reader reads with it.
+  // The size edit and the drop-down lists have their label as the relation
+  // that a screen reader reads with them, too.
   const Case labelled[] = {
       {"sizeEdit", "Size:"},
       {"colorBox", "Color:"},
@@ -77,13 +78,15 @@ TEST(AccessibleNames, FontChooserBoxesGiveTheirEntry) {
   FontChooser chooser{TFont()};
   chooser.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
-  for (const char* object : {"scriptBox", "colorBox"}) {
+  for (auto [object, label] :
+       {std::pair{"scriptBox", "Script:"}, std::pair{"colorBox", "Color:"}}) {
     SCOPED_TRACE(object);
     auto* box = chooser.findChild<QComboBox*>(object);
     ASSERT_NE(box, nullptr);
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+    EXPECT_EQ(iface->text(QAccessible::Name), label);
     QAccessibleTextInterface* text = iface->textInterface();
     ASSERT_NE(text, nullptr);
     const QString entry = box->currentText();
