@@ -11,7 +11,6 @@
 #include <QTest>
 #include <functional>
 #include <string>
-#include <utility>
 
 #include "tests/ui/support/uitest.h"
 #include "toolkit/dialogs/fontchooser.h"
@@ -50,8 +49,8 @@ TEST(AccessibleNames, FontChooserFieldsAreNamedByTheirLabels) {
     ASSERT_NE(w, nullptr) << c.object;
     EXPECT_EQ(NameOf(w), c.name) << c.object;
   }
-  // The size edit and the drop-down lists have their label as the relation
-  // that a screen reader reads with them, too.
+  // A combo box's name is its text on Linux; its label comes as the
+  // relation that a screen reader reads with it.
   const Case labelled[] = {
       {"sizeEdit", "Size:"},
       {"colorBox", "Color:"},
@@ -86,12 +85,12 @@ TEST(AccessibleNames, FontChooserBoxesGiveTheirEntry) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->role(), QAccessible::ComboBox);
-    EXPECT_EQ(iface->text(QAccessible::Name), label);
     QAccessibleTextInterface* text = iface->textInterface();
     ASSERT_NE(text, nullptr);
     const QString entry = box->currentText();
     ASSERT_FALSE(entry.isEmpty());
     EXPECT_EQ(iface->text(QAccessible::Value), entry);
+    EXPECT_EQ(iface->text(QAccessible::Name), entry);
     EXPECT_EQ(text->text(0, text->characterCount()), entry);
     EXPECT_EQ(text->selectionCount(), 0);  // not focused yet
 

@@ -53,7 +53,10 @@ QComboBox* TComboBoxAccessible::Box() const {
 }
 
 QString TComboBoxAccessible::text(QAccessible::Text t) const {
+  // As Qt's own combo box interface on Linux: the name is the entry, the
+  // label comes as the relation a screen reader reads with it.
   if (t == QAccessible::Value) return Box()->currentText();
+  if (t == QAccessible::Name && Box()->accessibleName().isEmpty()) return Box()->currentText();
   return QAccessibleWidget::text(t);
 }
 

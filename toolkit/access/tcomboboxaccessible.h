@@ -1,6 +1,7 @@
 // A drop-down list (a QComboBox that cannot be typed in) as assistive
-// technology sees it: role ComboBox, named by its label, with its current
-// entry as its value and as a read-only text, which reads as selected while
+// technology sees it: role ComboBox, labelled by its label (the relation),
+// with its current entry as its name and value, as Qt's own interface has
+// them on Linux, and as a read-only text, which reads as selected while
 // the box has the focus, as the box shows it highlighted.
 //
 // Qt 6.4's AT-SPI bridge offers a combo box no selection, so a screen reader
