@@ -2,14 +2,16 @@
 # private D-Bus session with the accessibility bus of at-spi2-core, the
 # program started with Qt's accessibility on, and pyatspi reading the window
 # (tests/e2e/atspi_probe.py). After a small file loads, the window holds a
-# table of the grid's counts, cell (1, 1) is named by its character and is
+# table of the grid's counts, cell (1, 1) is named by its character (an empty
+# cell by its place: "blank", "margin row, line 0") and is
 # focused once current, rows and columns have headers naming the line and the
 # byte (what Orca's Where Am I reads), and after Shift+Right both cells of the
 # block are selected, described by the block, and the new one raised its
 # selected state (Shift+Left takes it back). With the whole grid selected, a row or
 # column outside it answers for no cell: index -1, not selected, no cell
-# object. In the UTF-8 script a byte order mark is named. The hidden clipboard
-# buffer is nowhere in the tree.
+# object. The font chooser's script box gives its entry as a text, selected
+# while it has the focus. In the UTF-8 script a byte order mark is named. The
+# hidden clipboard buffer is nowhere in the tree.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -41,7 +43,8 @@ expect_probe() {
 }
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-strandel_start
+# The C locale: the font chooser starts in the Western script.
+LC_ALL=C strandel_start
 win=$(wait_for_window "Strandel Program")
 expect_probe "20 20" table
 
@@ -52,7 +55,12 @@ type_file_name "$fixture"
 expect_probe "6 6" table
 expect_probe "x|showing|4,1" cell 4 1
 expect_probe "tab|showing|4,2" cell 4 2
-expect_probe "|showing|3,1" cell 3 1 # an empty cell has no name
+# An empty cell says what it is: blank inside the text, the margin, the
+# spare row after the last line.
+expect_probe "blank|showing|3,1" cell 3 1
+expect_probe "margin row, line 0|showing|0,2" cell 0 2
+expect_probe "margin column, byte 0|showing|2,0" cell 2 0
+expect_probe "after the last line|showing|5,2" cell 5 2
 
 # --- Where a cell lies in the file: its row's line, its column's byte ------
 expect_probe "line 4|byte 2" place 4 2
@@ -84,7 +92,7 @@ got=$(events 1 shift+Left)
 [ "$got" = "selected 0 1,2" ] || fail "Shift+Left raised \"$got\", not cell 1,2 unselected"
 expect_probe "" described 1 1
 send_keys "$win" shift+Right
-expect_probe "|showing|1,3" cell 1 3 # "cde" has no third byte in row 1
+expect_probe "blank|showing|1,3" cell 1 3 # "ab" has no third byte
 expect_probe "c|showing|2,1" cell 2 1
 
 # --- Only real cells answer, with the whole grid selected -----------------
@@ -101,6 +109,19 @@ expect_probe "5 5 1 1 true" extents-at 35
 expect_probe "-1 -1 0 0 false" extents-at 36
 expect_probe "-1 -1 0 0 false" extents-at -1
 strandel_alive || fail "the program ended after the out-of-range requests"
+
+# --- The font chooser's drop-down lists: the entry as a text --------------
+# Selected while the box has the focus, as the box shows it; a key changes it.
+send_keys "$win" alt+f
+dialog=$(wait_for_window "Font")
+expect_probe "Western|" combo "Script:"
+activate_window "$dialog"
+xdotool key alt+r
+expect_probe "Western|0-7" combo "Script:"
+xdotool key Down
+expect_probe "Central European|0-16" combo "Script:"
+xdotool key Escape
+wait_for_no_window "Font"
 
 # --- In the UTF-8 script a byte order mark is named -----------------------
 send_keys "$win" ctrl+Home

@@ -26,6 +26,9 @@
                                       says there is none
   atspi_probe.py PID roles            the role of every object of the program outside the
                                       table, one a line
+  atspi_probe.py PID combo LABEL      TEXT|SELECTION of the program's combo box labelled LABEL:
+                                      its text (the entry it shows) and its selected range
+                                      as START-END, empty when nothing is selected
 
 An answer the program refuses (a D-Bus error) prints as "error".
 
@@ -64,6 +67,16 @@ def find_table(app):
         if acc.getRole() == pyatspi.ROLE_TABLE:
             return acc
     return None
+
+
+def labelled(acc, label):
+    """Whether a label named label labels acc (the relation a screen reader reads)."""
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            for i in range(relation.getNTargets()):
+                if relation.getTarget(i).name == label:
+                    return True
+    return False
 
 
 def answer(ask):
@@ -135,6 +148,15 @@ def main(argv):
         for acc in objects(app):
             print(acc.getRoleName())
         return 0
+    if command == "combo":
+        for acc in objects(app):
+            if acc.getRole() == pyatspi.ROLE_COMBO_BOX and labelled(acc, args[0]):
+                text = acc.queryText()
+                ranges = [text.getSelection(i) for i in range(text.getNSelections())]
+                print("%s|%s" % (text.getText(0, -1),
+                                 ",".join("%d-%d" % tuple(r) for r in ranges)))
+                return 0
+        return NOT_FOUND
     table = find_table(app)
     if table is None:
         return NOT_FOUND

@@ -7,7 +7,9 @@ Orca writes its debug file (--debug-file) through a buffer, so a reader of the
 file sees its lines only in large pieces, long after they were written. Given a
 terminal instead, it writes each line at once: this gives it one (a
 pseudo-terminal in raw mode) and copies what comes out to LOG as it comes. It
-ends when Orca ends, with Orca's exit status, and ends Orca when it is ended.
+ends when Orca ends, with Orca's exit status, and ends Orca when it is ended:
+asked to end, Orca gets a few seconds to do so (with its speech on and no
+speech server to leave, it may never end of itself) and is then killed.
 """
 import os
 import pty
@@ -15,7 +17,10 @@ import select
 import signal
 import subprocess
 import sys
+import time
 import tty
+
+GRACE_SECONDS = 5
 
 
 def main(argv):
@@ -25,9 +30,17 @@ def main(argv):
     master, slave = pty.openpty()
     tty.setraw(slave)
     orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(slave)] + options)
-    signal.signal(signal.SIGTERM, lambda *_: orca.terminate())
+    asked = []  # when it was asked to end
+
+    def end(*_):
+        asked.append(time.monotonic())
+        orca.terminate()
+
+    signal.signal(signal.SIGTERM, end)
     with open(log, "wb", buffering=0) as out:
         while True:
+            if asked and orca.poll() is None and time.monotonic() - asked[0] > GRACE_SECONDS:
+                orca.kill()
             ended = orca.poll() is not None
             try:
                 ready, _, _ = select.select([master], [], [], 0.1)

@@ -1,14 +1,25 @@
-# What Orca itself says of the grid: Orca runs with its speech off and its
+# What Orca itself says of the grid and the font chooser. Orca runs with its
 # debug output passed on line by line (tests/e2e/orca_log.py), where each
-# utterance is logged as "SPEECH OUTPUT: '...'" all the same. On a private
-# D-Bus session with the accessibility bus, the program shows sample.txt
-# ("ab", "cde", ...); on line 2, byte 1, Shift+Right makes Orca say the new
-# column's header, the cell and the block it is now selected in, and Where Am
-# I (KP_Enter in Orca's desktop layout) says the cell's byte and line before
-# the table's own counts, which include the margin and start from one.
-# Shift+Down and Shift+Up grow the block by line 3 and take it out again, and
-# Orca says each time what the block now holds. Back to one cell, the cell is
-# no longer said to be selected.
+# utterance is logged as "SPEECH OUTPUT: '...'" whether or not a speech server
+# answers (none does on this private session bus; speech stays on, since Orca
+# logs some messages only while it is), and with the one setting the README
+# asks of a screen reader user: "Speak full row" off for GUI tables
+# (readFullRowInGUITable), so that a vertical move speaks the new cell, not
+# the whole line. On a private D-Bus session with the accessibility bus, the
+# program shows a file of 32 lines ("ab", "cde", "", "x TAB yz", " five",
+# then a letter and the line number).
+#
+# Thirty Down presses are thirty utterances, each the new line and its
+# cell ("line 3 row header blank", "line 5 row header space"); Ctrl+Home and
+# Ctrl+End name the margin and the spare row. On line 2, byte 1, Shift+Right
+# makes Orca say the new column's header, the cell and the block it is now
+# selected in, and Where Am I (KP_Enter in Orca's desktop layout) says the
+# cell's byte and line before the table's own counts, which include the
+# margin and start from one. Shift+Down and Shift+Up grow the block by line 3
+# and take it out again, and Orca says each time what the block now holds.
+# Back to one cell, the cell is no longer said to be selected. In the font
+# chooser the script and colour boxes say their entry when they gain the
+# focus and each new entry as a key changes it.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -18,12 +29,29 @@ if [ -z "${STRANDEL_A11Y_SESSION:-}" ]; then
 fi
 
 command -v orca >/dev/null 2>&1 || fail "orca is missing (scripts/install-deps --test)"
-fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
+fixture=$E2E_TMP/lines.txt
+{
+  printf 'ab\ncde\n\nx\tyz\n five\n'
+  for ((line = 6; line <= 32; line++)); do
+    printf "\\x$(printf %x $((97 + (line - 6) % 26)))%d\n" "$line"
+  done
+} >"$fixture"
 
-# Orca keeps its settings in a home of this run's own.
+# Orca keeps its settings in a home of this run's own: the default profile
+# with full rows off in GUI tables.
 export HOME=$E2E_TMP/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/orca"
+cat >"$XDG_DATA_HOME/orca/user-settings.conf" <<'EOF'
+{
+    "general": {},
+    "profiles": {"default": {"profile": ["Default", "default"],
+                             "readFullRowInGUITable": false,
+                             "pronunciations": {}, "keybindings": {}}},
+    "pronunciations": {},
+    "keybindings": {}
+}
+EOF
 
 orca_pid=
 finish() {
@@ -35,8 +63,10 @@ trap finish EXIT
 
 speech=$E2E_TMP/orca-debug.log
 # spoken: what Orca has said so far, one utterance a line.
+# (A message Orca speaks by itself, as a combo box's new entry, is logged with
+# its voice in a list: "'Black'[{...}]".)
 spoken() {
-  sed -n "s/.* - SPEECH OUTPUT: '\(.*\)'\( *{.*}\)\? *$/\1/p" "$speech" 2>/dev/null
+  sed -n "s/.* - SPEECH OUTPUT: '\(.*\)'\( *\[\?{.*}\]\?\)\? *$/\1/p" "$speech" 2>/dev/null
 }
 # expect_speech FROM TEXT...: waits until Orca has said each TEXT, in this
 # order, after its first FROM utterances (with or without the full stop Orca
@@ -79,23 +109,57 @@ while pgrep -u "$(id -u)" -x orca >/dev/null; do
 done
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-strandel_start "$fixture"
+# The C locale: the font chooser starts in the Western script.
+LC_ALL=C strandel_start "$fixture"
 win=$(wait_for_window "Strandel Program")
-# Orca's speech and braille output are off: what it would say is in its
-# debug output all the same, which tests/e2e/orca_log.py passes on line by
-# line.
-/usr/bin/python3 "$(dirname "$0")/orca_log.py" "$speech" --disable speech --disable braille \
+/usr/bin/python3 "$(dirname "$0")/orca_log.py" "$speech" --disable braille \
   >"$E2E_TMP/orca.out" 2>&1 &
 orca_pid=$!
-# Orca has found the grid once it names the table.
-expect_speech 0 "table with 6 rows 6 columns"
+# Orca has found the grid once it names the table: 32 lines, the margin and
+# the spare row; the longest line and the margin and spare columns.
+expect_speech 0 "table with 34 rows 7 columns"
 
-# Line 2, byte 1: Orca reads the row as the current cell moves down to it.
-send_keys "$win" ctrl+Home Right Down
-expect_speech 0 "a" "b"
+# The spare row after the last line, then the margin, then line 1, byte 1.
 n=$(said_count)
-send_keys "$win" Down
-expect_speech "$n" "c" "d" "e"
+send_keys "$win" ctrl+End
+expect_speech "$n" "line 33 row header byte 6 column header after the last line"
+n=$(said_count)
+send_keys "$win" ctrl+Home
+expect_speech "$n" "margin row row header margin column column header margin row, line 0"
+n=$(said_count)
+send_keys "$win" Right Down
+expect_speech "$n" "line 1 row header a"
+
+# Thirty lines down: thirty utterances, the new line and its cell each, the
+# next key pressed once Orca has spoken.
+n=$(said_count)
+for ((line = 2; line <= 31; line++)); do
+  case $line in
+    2) cell=c ;;
+    3) cell=blank ;;
+    4) cell=x ;;
+    5) cell=space ;;
+    *) cell=$(printf "\\x$(printf %x $((97 + (line - 6) % 26)))") ;;
+  esac
+  activate_window "$win"
+  xdotool key Down
+  expect_speech $((n + line - 2)) "line $line row header $cell"
+done
+sleep 1
+[ $(($(said_count) - n)) -eq 30 ] ||
+  fail "30 Down presses made $(($(said_count) - n)) utterances: $(spoken | tail -n +$((n + 1)) | tr '\n' '|')"
+
+# Back to the margin, and to line 2, byte 1 (Orca may skip what a key
+# pressed before it has spoken makes stale).
+n=$(said_count)
+send_keys "$win" ctrl+Home
+expect_speech "$n" "margin row row header margin column column header margin row, line 0"
+n=$(said_count)
+send_keys "$win" Right
+expect_speech "$n" "byte 1 column header margin row, line 0"
+n=$(said_count)
+send_keys "$win" Down Down
+expect_speech "$n" "line 2 row header c"
 
 # Shift+Right: the new column, the cell, and the block it is selected in.
 n=$(said_count)
@@ -105,17 +169,16 @@ expect_speech "$n" "byte 2 column header d" "selected, line 2, bytes 1 to 2"
 # Where Am I: the byte and the line, then the table's own counts.
 n=$(said_count)
 where_am_i
-expect_speech "$n" "byte 2" "line 2" "d" "column 3 of 6 row 3 of 6" \
+expect_speech "$n" "byte 2" "line 2" "d" "column 3 of 7 row 3 of 34" \
   "selected, line 2, bytes 1 to 2"
 
-# Line 3 joins the block and leaves it again: Orca says the block each time
-# (line 3 is empty; back on line 2 Orca reads the line's cells first).
+# Line 3 joins the block and leaves it again: Orca says the block each time.
 n=$(said_count)
 send_keys "$win" shift+Down
 expect_speech "$n" "selected, lines 2 to 3, bytes 1 to 2"
 n=$(said_count)
 send_keys "$win" shift+Up
-expect_speech "$n" "c" "d" "e" "selected, line 2, bytes 1 to 2"
+expect_speech "$n" "selected, line 2, bytes 1 to 2"
 
 # Back to one cell: "selected" no more.
 n=$(said_count)
@@ -123,13 +186,38 @@ send_keys "$win" shift+Left
 expect_speech "$n" "byte 1 column header c"
 n=$(said_count)
 where_am_i
-expect_speech "$n" "byte 1" "line 2" "c" "column 2 of 6 row 3 of 6"
+expect_speech "$n" "byte 1" "line 2" "c" "column 2 of 7 row 3 of 34"
 # Anything more it had to say of that cell comes before the next move.
 send_keys "$win" Right
 expect_speech "$n" "byte 1" "byte 2 column header d"
 if spoken | tail -n +$((n + 1)) | grep -q "^selected"; then
   fail "a lone current cell is said to be selected: $(spoken | tail -n +$((n + 1)) | tr '\n' '|')"
 fi
+
+# The font chooser's drop-down lists: the entry on focus, each new entry on
+# a key.
+n=$(said_count)
+send_keys "$win" alt+f
+dialog=$(wait_for_window "Font")
+expect_speech "$n" "Font dialog"
+n=$(said_count)
+activate_window "$dialog"
+xdotool key alt+r
+expect_speech "$n" "Script: combo box" "Western"
+n=$(said_count)
+xdotool key Down
+expect_speech "$n" "Central European"
+n=$(said_count)
+xdotool key Up
+expect_speech "$n" "Western"
+n=$(said_count)
+xdotool key alt+c
+expect_speech "$n" "Color: combo box" "Window Text"
+n=$(said_count)
+xdotool key Down
+expect_speech "$n" "Black"
+xdotool key Escape
+wait_for_no_window "Font"
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"

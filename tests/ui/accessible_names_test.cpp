@@ -1,6 +1,6 @@
 // What a screen reader says for the controls of the font chooser, and what
-// the main window shows it: every field named by its label, and nothing of
-// the hidden clipboard buffer.
+// the main window shows it: every field named by its label, each drop-down
+// list's value and its changes, and nothing of the hidden clipboard buffer.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -67,6 +67,54 @@ TEST(AccessibleNames, FontChooserFieldsAreNamedByTheirLabels) {
         qobject_cast<QComboBox*>(w)) {
       EXPECT_FALSE(NameOf(w).isEmpty() && LabelOf(w).isEmpty()) << w->objectName().toStdString();
     }
+  }
+}
+
+// The script and colour boxes give their entry as value and as a text, all of
+// it selected while the box has the focus, and read anew after a key changes
+// the entry.
+TEST(AccessibleNames, FontChooserBoxesGiveTheirEntry) {
+  FontChooser chooser{TFont()};
+  chooser.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+  for (auto [object, label] :
+       {std::pair{"scriptBox", "Script:"}, std::pair{"colorBox", "Color:"}}) {
+    SCOPED_TRACE(object);
+    auto* box = chooser.findChild<QComboBox*>(object);
+    ASSERT_NE(box, nullptr);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::ComboBox);
+    QAccessibleTextInterface* text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    const QString entry = box->currentText();
+    ASSERT_FALSE(entry.isEmpty());
+    EXPECT_EQ(iface->text(QAccessible::Value), entry);
+    EXPECT_EQ(iface->text(QAccessible::Name), entry);
+    EXPECT_EQ(text->text(0, text->characterCount()), entry);
+    EXPECT_EQ(text->selectionCount(), 0);  // not focused yet
+
+    box->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+    ASSERT_EQ(text->selectionCount(), 1);
+    int start = -1, end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, int(entry.size()));
+
+    // A key changes the entry: the text reads the new one, selected still.
+    // (The events it raises go only to a listening bridge; the Orca test
+    // hears them.)
+    const bool last = box->currentIndex() == box->count() - 1;
+    QTest::keyClick(box, last ? Qt::Key_Up : Qt::Key_Down);
+    const QString next = box->currentText();
+    ASSERT_NE(next, entry);
+    EXPECT_EQ(iface->text(QAccessible::Value), next);
+    EXPECT_EQ(text->text(0, -1), next);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(end, int(next.size()));
+    QTest::keyClick(box, last ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(text->text(0, -1), entry);
   }
 }
 

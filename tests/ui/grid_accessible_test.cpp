@@ -135,8 +135,8 @@ TEST_F(GridAccessible, CellNamedByItsCharacter) {
     QString name;
   } cases[] = {
       {"a", "a"},
-      {" ", " "},
-      {"", ""},
+      {" ", "space"},
+      {"", "blank"},
       {"\t", "tab"},
       {std::string(1, '\0'), "null"},
       {"\xe9", QString(QChar(0xE9))},    // é through the grid's code page
@@ -180,6 +180,25 @@ TEST_F(GridAccessible, Utf8CellsAreNamedFromTheShownCells) {
   grid.SetColCount(4);
   EXPECT_EQ(CellAt(0, 2)->text(QAccessible::Name), QString(QChar(0xE9)));
   EXPECT_EQ(CellAt(0, 3)->text(QAccessible::Name), "part of " + QString(QChar(0xE9)));
+}
+
+// An empty cell says where it lies, in the margin or after the text; one that
+// holds a character is named by it wherever it lies.
+TEST_F(GridAccessible, EmptyCellNamedByItsPlace) {
+  grid.SetColCount(5);
+  grid.SetRowCount(4);
+  EXPECT_EQ(CellAt(0, 0)->text(QAccessible::Name), "margin row, line 0");
+  EXPECT_EQ(CellAt(0, 2)->text(QAccessible::Name), "margin row, line 0");
+  EXPECT_EQ(CellAt(2, 0)->text(QAccessible::Name), "margin column, byte 0");
+  EXPECT_EQ(CellAt(3, 2)->text(QAccessible::Name), "after the last line");
+  EXPECT_EQ(CellAt(1, 4)->text(QAccessible::Name), "after the longest line");
+  EXPECT_EQ(CellAt(2, 2)->text(QAccessible::Name), "blank");
+  grid.SetCells(2, 0, "m");
+  EXPECT_EQ(CellAt(0, 2)->text(QAccessible::Name), "m");
+  // The counts grow: the spare row is a row of the text's now.
+  grid.SetRowCount(6);
+  EXPECT_EQ(CellAt(3, 2)->text(QAccessible::Name), "blank");
+  EXPECT_EQ(CellAt(5, 2)->text(QAccessible::Name), "after the last line");
 }
 
 TEST_F(GridAccessible, FocusedAndSelectedStates) {

@@ -21,7 +21,7 @@ TEST(CellName, OneByteCells) {
   } cases[] = {
       {"", u""},
       {"a", u"a"},
-      {" ", u" "},
+      {" ", u"space"},
       {"\t", u"tab"},
       {std::string(1, '\0'), u"null"},
       {"\n", u"line feed"},
@@ -34,6 +34,8 @@ TEST(CellName, OneByteCells) {
       {"\xe9", u"\u00E9"},
       {"\x81", u"byte 0x81"},  // undefined in Windows-1252
       {"\x9d", u"byte 0x9d"},
+      {"\xa0", u"no-break space"},  // shown as characters that are silent
+      {"\xad", u"soft hyphen"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CellName(c.bytes, Shown), c.name)
@@ -46,6 +48,7 @@ TEST(CellName, NamedBytesAreSetOffBySpaces) {
   EXPECT_EQ(CellName("\t\t", Shown), u"tab tab");
   EXPECT_EQ(CellName("\r\n", Shown), u"carriage return line feed");
   EXPECT_EQ(CellName("x\x81", Shown), u"x byte 0x81");
+  EXPECT_EQ(CellName("a b", Shown), u"a space b");
 }
 
 TEST(CellName, FollowsTheMappingItIsGiven) {
@@ -69,6 +72,94 @@ TEST(CellName, EveryControlByteHasADistinctName) {
     }
   }
   EXPECT_EQ(names.size(), 33u);
+}
+
+// Each character a screen reader would leave silent or voice as something
+// else has a name; the others are spoken as themselves (an empty name).
+TEST(CharacterName, SilentCharactersAreNamed) {
+  const struct {
+    char32_t c;
+    const char* name;
+  } cases[] = {
+      {U'a', ""},
+      {U'\u00E9', ""},
+      {U'\u4E2D', ""},
+      {U'\U0001F600', ""},
+      {U' ', "space"},
+      {U'\t', "tab"},
+      {U'\0', "null"},
+      {U'\x7F', "delete"},
+      {U'\u0085', "control U+0085"},
+      {U'\u009F', "control U+009F"},
+      {U'\u0301', "combining acute accent"},
+      {U'\u20DD', "combining enclosing circle"},
+      {U'\u093E', "devanagari vowel sign aa"},  // a spacing mark
+      {U'\u200B', "zero width space"},
+      {U'\u200D', "zero width joiner"},
+      {U'\u2060', "word joiner"},
+      {U'\u00AD', "soft hyphen"},
+      {U'\uFEFF', "byte order mark"},
+      {U'\u00A0', "no-break space"},
+      {U'\u3000', "ideographic space"},
+      {U'\u2028', "line separator"},
+      {U'\u3164', "hangul filler"},
+      {U'\uE000', "U+E000"},  // private use: no name
+      {U'\U0010FFFD', "U+10FFFD"},
+      {U'\U000E0080', "U+E0080"},    // unassigned
+      {char32_t(0xD800), "U+D800"},  // a lone surrogate, never UTF-8
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CharacterName(c.c), c.name) << "U+" << std::hex << unsigned(c.c);
+}
+
+// A cell of the UTF-8 script holding a whole character or cluster.
+TEST(Utf8TextName, CharactersAndClusters) {
+  const struct {
+    std::string bytes;
+    std::u16string name;
+  } cases[] = {
+      {"", u""},
+      {"a", u"a"},
+      {" ", u"space"},
+      {"\t", u"tab"},
+      {"\xC3\xA9", u"\u00E9"},
+      {"e\xCC\x81", u"e\u0301"},                // a base and its mark, voiced together
+      {"\xCC\x81", u"combining acute accent"},  // a mark alone
+      {"\xCC\x81\xCC\x81", u"combining acute accent combining acute accent"},
+      {"\xE2\x80\x8B", u"zero width space"},
+      {"\xEF\xBB\xBF", u"byte order mark"},
+      {"\xC2\x85", u"control U+0085"},
+      {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9",  // a joined pair
+       u"\U0001F468\u200D\U0001F469"},
+      {"\x80", u"\u20AC"},        // no sequence: as the code page shows it
+      {"\xC3", u"\u00C3"},        // a lead without its continuation
+      {"a\x81", u"a byte 0x81"},  // undefined in the code page
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8TextName(c.bytes, Shown), c.name) << c.bytes;
+}
+
+TEST(EmptyCellName, ByItsPlaceInTheGrid) {
+  // A grid of 5 columns and 4 rows: a file of two lines, the longest three
+  // bytes long.
+  const struct {
+    int col, row;
+    const char* name;
+  } cases[] = {
+      {1, 1, "blank"},
+      {3, 2, "blank"},
+      {0, 0, "margin row, line 0"},
+      {2, 0, "margin row, line 0"},
+      {4, 0, "margin row, line 0"},
+      {0, 1, "margin column, byte 0"},
+      {0, 3, "after the last line"},
+      {2, 3, "after the last line"},
+      {4, 3, "after the last line"},
+      {4, 1, "after the longest line"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EmptyCellName(c.col, c.row, 5, 4), c.name) << c.col << "," << c.row;
+  // A grid of one cell: the margin.
+  EXPECT_EQ(EmptyCellName(0, 0, 1, 1), "margin row, line 0");
 }
 
 // In the UTF-8 script the lead cell is named by its character and each
@@ -99,6 +190,19 @@ TEST(Utf8CellName, LeadAndContinuationCells) {
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8CellName(row, c.at, Shown), c.name) << c.at;
   EXPECT_EQ(Utf8CellName(row, 99, Shown), u"");
+
+  // e with a combining acute accent, a zero width space, a space: a mark and
+  // a zero-width character in cells of their own are named.
+  const std::string marks = "e\xCC\x81\xE2\x80\x8B ";
+  const Case markCases[] = {
+      {0, u"e"},
+      {1, u"combining acute accent"},
+      {2, u"part of combining acute accent"},
+      {3, u"zero width space"},
+      {5, u"part of zero width space"},
+      {6, u"space"},
+  };
+  for (const Case& c : markCases) EXPECT_EQ(Utf8CellName(marks, c.at, Shown), c.name) << c.at;
 }
 
 }  // namespace

@@ -52,8 +52,10 @@ QString TStringGridCellAccessible::text(QAccessible::Text t) const {
   auto charOf = [&canvas](unsigned char byte) { return char16_t(canvas.ByteChar(byte).unicode()); };
   const CellStore& cells = grid_->Store();
   const std::string bytes = cells.Get(col_, row_);
-  if (canvas.CodePage() != Utf8CodePage || bytes.size() != 1)
-    return QString::fromStdU16String(CellName(bytes, charOf));
+  if (bytes.empty())
+    return QString::fromStdString(EmptyCellName(col_, row_, grid_->ColCount(), grid_->RowCount()));
+  if (canvas.CodePage() != Utf8CodePage) return QString::fromStdU16String(CellName(bytes, charOf));
+  if (bytes.size() != 1) return QString::fromStdU16String(Utf8TextName(bytes, charOf));
   // The one-byte cells up to three on each side, for the character the
   // cell belongs to, as far as they are shown.
   std::string row = bytes;

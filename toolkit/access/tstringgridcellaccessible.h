@@ -1,8 +1,8 @@
 // One cell of a TStringGrid as assistive technology sees it: role Cell, named
-// by the character the grid shows for it (toolkit/core/access/cellname.h),
-// with its row and column, its rectangle on screen, and the states selected
-// (inside the selection), focused (the current cell while the grid has the
-// focus) and offscreen (scrolled out of the view). While it lies in a
+// by the character the grid shows for it and an empty cell by its place
+// ("blank", "margin row, line 0"; toolkit/core/access/cellname.h), with its row and column, its
+// rectangle on screen, and the states selected (inside the selection), focused (the current cell
+// while the grid has the focus) and offscreen (scrolled out of the view). While it lies in a
 // selection of more than one cell its description names the block
 // ("selected, line 2, bytes 1 to 3"): a screen reader speaks a cell's
 // description when the cell gains the focus, where it says nothing of the

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <new>
 
+#include "toolkit/access/tcomboboxaccessible.h"
 #include "toolkit/access/tstringgridaccessible.h"
 #include "toolkit/core/shell/apptext.h"
 #include "toolkit/core/text/codepage.h"
@@ -83,8 +84,10 @@ TApplication::TApplication(int& argc, char** argv)
   // Ties the windows to the installed desktop entry
   // (resources/org.strandel.Strandel.desktop).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.strandel.Strandel"));
-  // Assistive technology sees every grid through our table interface.
+  // Assistive technology sees every grid through our table interface, and
+  // every drop-down list through ours, which gives it the list's value.
   TStringGridAccessible::InstallFactory();
+  TComboBoxAccessible::InstallFactory();
   Application = this;
   // The menu's items run their handlers through Execute.
   InstallCommandGuard([](const std::function<void()>& handler) { Application->Execute(handler); });

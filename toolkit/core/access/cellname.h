@@ -1,9 +1,10 @@
 // What a screen reader says for a grid cell: its characters as the grid
-// shows them, with each control byte named ("tab", "line feed") in place of
-// the small picture the grid draws for it. Which character a byte shows as
-// depends on the grid's font, so the caller passes that mapping in. In the
-// UTF-8 script a cell of a multi-byte character is named from the cells
-// around it.
+// shows them, with each character a screen reader would not voice by itself
+// named instead ("space", "tab", "combining acute accent", "U+200B"). Which
+// character a byte shows as depends on the grid's font, so the caller passes
+// that mapping in. An empty cell is named by where it lies ("blank", "margin
+// row, line 0"). In the UTF-8 script a cell of a multi-byte character is
+// named from the cells around it.
 #pragma once
 
 #include <functional>
@@ -19,21 +20,48 @@ const char* ControlByteName(unsigned char byte);
 // The character code the grid shows for a byte a code page leaves undefined.
 inline constexpr char16_t UndefinedByteChar = 0xFFFD;
 
-// The spoken name of a cell holding `bytes`: empty for an empty cell; each
-// byte as `charOf(byte)`, except control bytes, which are named, and bytes
-// shown as UndefinedByteChar, which are named "byte 0x81". A named byte is
-// set off from its neighbours by a space ("a tab b").
+// How one character is spoken: by a name, or as itself when a screen reader
+// voices it. Named are the space ("space"), the control characters (C0 and
+// delete by ControlByteName, C1 as "control U+0085"), combining marks, format
+// and other zero-width characters, the other spaces and separators by their
+// Unicode name ("combining acute accent", "zero width space", "no-break
+// space"; U+FEFF as "byte order mark"), else by the code point ("combining
+// mark U+0301", "U+200B"), and private-use and unassigned code points by the
+// code point ("U+E000"). Empty for a character spoken as itself.
+std::string CharacterName(char32_t c);
+
+// The spoken name of a cell holding `bytes` in a one-byte script: each byte
+// as `charOf(byte)` or, when CharacterName names that character, by its name;
+// control bytes are named whatever they show as, and bytes shown as
+// UndefinedByteChar as "byte 0x81". A named byte is set off from its
+// neighbours by a space ("a tab b"). Empty for an empty cell.
 std::u16string CellName(std::string_view bytes,
                         const std::function<char16_t(unsigned char)>& charOf);
+
+// The spoken name of a cell holding `bytes` in the UTF-8 script, the cell's
+// whole character or cluster: a cell of one character as CharacterName names
+// it, a base with its marks ("e" and U+0301) as its characters, which a
+// screen reader voices together; a cluster that starts with a named character
+// (a mark with no base) names each of its characters. A byte of no valid
+// sequence is named as CellName names it. Empty for an empty cell.
+std::u16string Utf8TextName(std::string_view bytes,
+                            const std::function<char16_t(unsigned char)>& charOf);
 
 // The spoken name of a one-byte cell in the UTF-8 script. `row` holds the
 // bytes of the shown cells around it (ShownCells of utf8sequence.h), the
 // cell's at `at`, with up to three cells on each side. The lead cell of a
-// character is named by the character ("é"; a C1 control as "control
-// U+0085", U+FEFF as "byte order mark"), each of its continuation cells
-// "part of é"; any other cell as CellName names it.
+// character is named as Utf8TextName names the character ("é", "combining
+// acute accent", "byte order mark"), each of its continuation cells "part of
+// é"; any other cell as CellName names it.
 std::u16string Utf8CellName(std::string_view row, std::size_t at,
                             const std::function<char16_t(unsigned char)>& charOf);
+
+// The name of an empty cell, by where it lies in a grid of `cols` columns and
+// `rows` rows: "margin row, line 0" in row 0, "after the last line" in the
+// spare last row, "margin column, byte 0" in column 0, "after the longest
+// line" in the spare last column, else "blank" (in that order).
+std::string EmptyCellName(int col, int row, int cols, int rows);
+
 // What a screen reader hears of a row's and a column's place in the file: row
 // n holds line n and column k byte k of its line, both from 1; row 0 and
 // column 0 are the grid's margin.
