@@ -96,8 +96,7 @@ struct BackgroundLoad::Shared : LoadProgress {
   }
 };
 
-BackgroundLoad::BackgroundLoad(std::string path, LoadSettings settings,
-                               std::function<void()> ended)
+BackgroundLoad::BackgroundLoad(std::string path, LoadSettings settings, std::function<void()> ended)
     : shared_(std::make_shared<Shared>()) {
   shared_->path = std::move(path);
   shared_->settings = std::move(settings);

@@ -210,7 +210,7 @@ std::optional<std::uint64_t> SystemMemory() {
   return AvailableMemory();
 }
 
-void BuildGridFromFile(GridContent& content, const std::string& path,
-                       const LoadSettings& settings, LoadProgress* progress) {
+void BuildGridFromFile(GridContent& content, const std::string& path, const LoadSettings& settings,
+                       LoadProgress* progress) {
   FileLoad(content, path, settings, progress).Run();
 }

@@ -63,5 +63,5 @@ struct LoadSettings {
 // ends, say) as soon as it does. `progress`, when given, hears of every
 // buffer read; its answer false throws ELoadCancelled, and while a read has
 // not returned the load waits through it.
-void BuildGridFromFile(GridContent& content, const std::string& path,
-                       const LoadSettings& settings, LoadProgress* progress = nullptr);
+void BuildGridFromFile(GridContent& content, const std::string& path, const LoadSettings& settings,
+                       LoadProgress* progress = nullptr);

@@ -37,9 +37,8 @@ class Gate {
       const int pass = ++state->opens;
       ++state->live;
       auto source = std::make_shared<Source>(state, pass);
-      reader.OpenSource([source](char* buffer, std::size_t capacity) {
-        return source->Read(buffer, capacity);
-      });
+      reader.OpenSource(
+          [source](char* buffer, std::size_t capacity) { return source->Read(buffer, capacity); });
     };
   }
 

@@ -191,10 +191,11 @@ TEST(FileLoad, AFileThatNeverEndsStopsByCancelOrByTheMemory) {
       // Cancelled, with memory to spare.
       ScriptedProgress progress(1, 10 << 20);
       GridContent content;
-      EXPECT_THROW(BuildGridFromFile(content, "/fuse/endless",
-                                     Settings(EndlessSource(lineEnds), Memory(std::uint64_t{1} << 40)),
-                                     &progress),
-                   ELoadCancelled);
+      EXPECT_THROW(
+          BuildGridFromFile(content, "/fuse/endless",
+                            Settings(EndlessSource(lineEnds), Memory(std::uint64_t{1} << 40)),
+                            &progress),
+          ELoadCancelled);
       EXPECT_EQ(progress.calls.back().done, std::uint64_t{10} << 20);
       EXPECT_EQ(progress.calls.back().total, 0u) << "the size says nothing";
     }
@@ -202,9 +203,10 @@ TEST(FileLoad, AFileThatNeverEndsStopsByCancelOrByTheMemory) {
       // 24 MiB of memory: the first check, after 16 MiB, stops the load.
       ScriptedProgress progress;
       GridContent content;
-      EXPECT_THROW(BuildGridFromFile(content, "/fuse/endless",
-                                     Settings(EndlessSource(lineEnds), Memory(24 << 20)), &progress),
-                   EOutOfResources);
+      EXPECT_THROW(
+          BuildGridFromFile(content, "/fuse/endless",
+                            Settings(EndlessSource(lineEnds), Memory(24 << 20)), &progress),
+          EOutOfResources);
       ExpectStoppedAtTheFirstMemoryCheck(progress.calls);
     }
   }
@@ -311,9 +313,7 @@ TEST(FileLoad, FaultsOfTheSourcesEndTheLoadOrChangeNothing) {
     std::vector<FaultySource> passes;
     bool loads;
   } cases[] = {
-      {"short reads in the first pass only, a Ctrl-Z",
-       {{text, 7}, {text}},
-       true},
+      {"short reads in the first pass only, a Ctrl-Z", {{text, 7}, {text}}, true},
       {"short reads in the second pass only", {{text}, {text, 1}}, true},
       {"reads of one byte in both", {{text, 1}, {text, 1}}, true},
       {"an I/O error in the middle of the first pass", {{text, 10, 3, EIO}, {text}}, false},
@@ -371,8 +371,8 @@ class WithoutLeaseCapability {
 TEST(FileLoad, ARewriteThatKeepsTheTimeStampIsCaughtWithoutALease) {
   struct Case {
     const char* name;
-    bool otherUser;  // else Lease::None
-    bool sameBytes;  // the rewrite writes what the file holds
+    bool otherUser;      // else Lease::None
+    bool sameBytes;      // the rewrite writes what the file holds
     bool betweenPasses;  // else as the second pass hears of its first buffer
   };
   const Case cases[] = {
