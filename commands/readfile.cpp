@@ -81,10 +81,7 @@ bool ReadFileFromPath(TForm& window, TStringGrid& grid, const std::string& path,
   // The window takes the keys again: the file dialog, the progress dialog or
   // the window manager may have left another window active, and a screen
   // reader follows the active window.
-  if (window.isVisible()) {
-    window.activateWindow();
-    grid.setFocus(Qt::OtherFocusReason);
-  }
+  if (window.isVisible()) window.Reactivate(&grid);
   // Shown once the load, and what it built, is gone.
   if (ending == Ending::Failed) ShowLoadError(path);
   return ending == Ending::Loaded;

@@ -137,7 +137,8 @@ TEST(ReadAhead, BuffersComeInOrderAcrossTheReadsAhead) {
 void Nothing(int) {}
 
 TEST(ReadAhead, AReadInterruptedByASignalGoesOn) {
-  struct sigaction action {}, saved {};
+  struct sigaction action {
+  }, saved{};
   action.sa_handler = Nothing;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the read returns EINTR
@@ -183,8 +184,8 @@ TEST(ReadAhead, DroppedWhileItsReadWaitsItClosesTheDescriptorOnItsOwnThread) {
   Pipe pipe;
   auto ahead = std::make_unique<ReadAhead>(pipe.TakeReadEnd(), BufferSize, 64);
   std::this_thread::sleep_for(50ms);  // the thread waits in its read
-  ahead.reset();  // returns while the read still waits
-  pipe.Write("x");  // the read returns; nothing reaches anyone
+  ahead.reset();                      // returns while the read still waits
+  pipe.Write("x");                    // the read returns; nothing reaches anyone
   bool closed = false;
   for (int i = 0; i < 200 && !closed; ++i) {
     std::this_thread::sleep_for(10ms);
