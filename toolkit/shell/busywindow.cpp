@@ -47,16 +47,17 @@ BusyWindow::~BusyWindow() {
 bool BusyWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (!IsInput(type) && !IsDrag(type)) return false;
-  // A shortcut goes to its action or QShortcut, whose owner is a widget
-  // further up (the progress dialog's Esc is one of its own).
-  QObject* owner = watched;
-  while (owner && !owner->isWidgetType()) owner = owner->parent();
-  auto* widget = static_cast<QWidget*>(owner);
-  // Anything else than a widget of the window (its own QWindow, before Qt
-  // hands the event to a widget) goes on.
-  if (!widget || (window_ && widget->window() != window_)) return false;
-  if (type == QEvent::Shortcut) return true;
-  if (type != QEvent::Shortcut && !watched->isWidgetType()) return false;
+  if (type == QEvent::Shortcut) {
+    // A shortcut goes to its action or QShortcut: none of the window's
+    // fires (the progress dialog's Esc is one of the dialog's own).
+    QObject* owner = watched;
+    while (owner && !owner->isWidgetType()) owner = owner->parent();
+    return owner && static_cast<QWidget*>(owner)->window() == window_;
+  }
+  // Input reaches the window's QWindow first, then each widget in turn:
+  // the widgets are where it stops.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != window_) return false;
   if (IsDrag(type)) {
     static_cast<QDropEvent*>(event)->ignore();
     return true;
