@@ -178,7 +178,9 @@ wait_for_window_count() {
 # assert_responsive ID: proves the program's event loop runs, and takes
 # keys, by opening the Edit menu with Alt+E, seeing its popup appear, and
 # closing it with Escape. A load drops the keys typed while it runs: Alt+E
-# goes again every 2 seconds until the menu opens.
+# goes again every 5 seconds until the menu opens (a busy server can take a
+# few seconds to show it; a second Alt+E over an open menu could leave it
+# open).
 assert_responsive() {
   local id=$1 before deadline tries=0
   strandel_alive || fail "the program is not running"
@@ -188,7 +190,7 @@ assert_responsive() {
   until [ "$(visible_window_count)" -gt "$before" ]; do
     [ $SECONDS -lt $deadline ] || fail "the program does not respond: Alt+E opened no menu"
     sleep 0.1
-    if [ $((++tries % 20)) -eq 0 ]; then send_keys "$id" alt+e; fi
+    if [ $((++tries % 50)) -eq 0 ]; then send_keys "$id" alt+e; fi
   done
   xdotool key Escape Escape
   # On a busy server the menu's keyboard grab can come after the keys (they
