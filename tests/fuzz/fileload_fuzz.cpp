@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<int> heights(static_cast<std::size_t>(rows), -1);
   int maxWidth = 0, maxHeight = 0;
   for (int r = 0; r < rows; ++r) {
-    const std::string* line = r >= 1 && r <= int(lines.size()) ? &lines[std::size_t(r - 1)] : nullptr;
+    const std::string* line =
+        r >= 1 && r <= int(lines.size()) ? &lines[std::size_t(r - 1)] : nullptr;
     for (int c = 0; c < cols; ++c) {
       std::string want;
       if (line && c >= 1 && c <= int(line->size())) want = line->substr(std::size_t(c - 1), 1);
