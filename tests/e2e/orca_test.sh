@@ -8,7 +8,9 @@
 # the table's own counts, which include the margin and start from one.
 # Shift+Down and Shift+Up grow the block by line 3 and take it out again, and
 # Orca says each time what the block now holds. Back to one cell, the cell is
-# no longer said to be selected.
+# no longer said to be selected. After Read File with a name typed into the
+# chooser and Enter, the main window is active again: Orca speaks the next
+# key, typed into whatever window has the focus.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -130,6 +132,22 @@ expect_speech "$n" "byte 1" "byte 2 column header d"
 if spoken | tail -n +$((n + 1)) | grep -q "^selected"; then
   fail "a lone current cell is said to be selected: $(spoken | tail -n +$((n + 1)) | tr '\n' '|')"
 fi
+
+# A typed name and Enter: "pq", "rs", "tu". The current cell, (2, 2), stays;
+# Down, sent to the focused window, reads line 3.
+printf 'pq\nrs\ntu\n' >"$E2E_TMP/typed.txt"
+open_read_file "$win"
+type_file_name "$E2E_TMP/typed.txt"
+wait_for_window_count 1
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(/usr/bin/python3 "$(dirname "$0")/atspi_probe.py" "$STRANDEL_PID" table 2>/dev/null)" = "5 4" ]; do
+  [ $SECONDS -lt $deadline ] || fail "the typed file did not load"
+  sleep 0.2
+done
+sleep 1 # what Orca says of the window's return comes first
+n=$(said_count)
+xdotool key Down
+expect_speech "$n" "t" "u"
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"

@@ -41,9 +41,9 @@ void GridAccessNotifier::Note(const GridModel& model) {
   selection_ = model.Selection();
 }
 
-void GridAccessNotifier::Update(TStringGrid& grid) {
+void GridAccessNotifier::Update(TStringGrid& grid, bool replaced) {
   const GridModel& model = grid.Model();
-  const bool countsChanged = model.ColCount() != cols_ || model.RowCount() != rows_;
+  const bool countsChanged = replaced || model.ColCount() != cols_ || model.RowCount() != rows_;
   const bool moved = model.Col() != col_ || model.Row() != row_;
   const TGridRect before = selection_;
   Note(model);

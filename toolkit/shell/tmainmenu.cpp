@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "toolkit/core/shell/busyscope.h"
 #include "toolkit/shell/tapplication.h"
 
 QKeySequence ShortCutToKeySequence(TShortCut shortCut) {
@@ -48,7 +49,9 @@ void TMenuItem::Add(TMenuItem* item) {
 }
 
 void TMenuItem::Click() {
-  if (!OnClick) return;
+  // One thing at a time: nothing starts during a load, however it is asked
+  // for (the menu, a shortcut, a screen reader's action).
+  if (!OnClick || BusyScope::Busy()) return;
   if (Application)
     Application->Execute([this] { OnClick(this); });
   else
