@@ -39,8 +39,12 @@ run: build
 
 # Every test on the normal build, then the unit and widget tests again with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build/asan), where any
-# report fails the test, then a few seconds of each fuzz target (build/fuzz,
-# clang). The ci preset makes warnings errors in every build.
+# report fails the test, then the load engine's tests (its own, the reader's
+# and read-ahead's, the widget tests of a load in progress and of drops)
+# with ThreadSanitizer (build/tsan; Debian's Qt is not instrumented, so the
+# accesses made inside Qt's code are not checked, ours all are), then a few
+# seconds of each fuzz target (build/fuzz, clang). The ci preset makes
+# warnings errors in every build.
 WERROR = -DSTRANDEL_WERROR=$(if $(filter ci,$(PRESET)),ON,OFF)
 test: test-deps
 	cmake --preset $(PRESET) -DSTRANDEL_TESTS=ON $(CMAKE_ARGS) >/dev/null
@@ -49,6 +53,9 @@ test: test-deps
 	cmake --preset asan $(WERROR) $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset asan
 	ctest --preset asan -j $(JOBS)
+	cmake --preset tsan $(WERROR) $(CMAKE_ARGS) >/dev/null
+	cmake --build --preset tsan
+	ctest --preset tsan -j $(JOBS)
 	cmake --preset fuzz $(WERROR) $(CMAKE_ARGS) >/dev/null
 	cmake --build --preset fuzz
 	ctest --preset fuzz -j $(JOBS)

@@ -1,18 +1,23 @@
 #include "commands/readfile.h"
 
+#include <climits>
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "commands/loadfile.h"
-#include "toolkit/core/files/loadprogress.h"
+#include "commands/core/backgroundload.h"
+#include "commands/core/fileload.h"
+#include "toolkit/core/shell/busyscope.h"
 #include "toolkit/dialogs/loadprogressdialog.h"
 #include "toolkit/dialogs/rundialog.h"
 #include "toolkit/dialogs/topendialog.h"
+#include "toolkit/grid/tstringgrid.h"
+#include "toolkit/shell/busywindow.h"
 #include "toolkit/shell/tapplication.h"
 #include "toolkit/shell/tform.h"
 
-std::unique_ptr<LoadProgress> NewProgressDialog(TForm& window, const std::string& path) {
+std::unique_ptr<LoadProgressDialog> NewProgressDialog(TForm& window, const std::string& path) {
   return std::make_unique<LoadProgressDialog>(&window, path);
 }
 
@@ -28,25 +33,58 @@ void ShowLoadError(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+enum class Ending { Loaded, Failed, Cancelled };
+
+// The load itself, the window busy throughout.
+Ending RunLoad(TForm& window, TStringGrid& grid, const std::string& path, const FileOpener& open,
+               const ProgressFactory& newProgress, const MemoryProbe& availableMemory) {
+  BusyWindow busy(&window);
+  window.SetCursor(crHourGlass);
+  // The canvas's extents, taken here: the load's thread touches no widget.
+  LoadSettings settings{grid.Canvas().Extents(), open, availableMemory};
+  // The progress outlives the load, whose end it hears of.
+  std::unique_ptr<LoadProgressDialog> progress =
+      newProgress ? newProgress(window, path)
+                  : std::make_unique<LoadProgressDialog>(&window, path, nullptr, INT_MAX);
+  BackgroundLoad load(path, std::move(settings), [waiting = progress.get()] { waiting->Wake(); });
+  const bool waited =
+      progress->Wait([&load] { return load.Result() != BackgroundLoad::Outcome::Running; },
+                     [&load] { return load.Reported(); });
+  if (!waited) return Ending::Cancelled;  // abandoned: it ends on its own thread
+  switch (load.Result()) {
+    case BackgroundLoad::Outcome::Loaded:
+      grid.TakeContent(load.Content());
+      return Ending::Loaded;
+    case BackgroundLoad::Outcome::Cancelled:
+      return Ending::Cancelled;
+    default:
+      return Ending::Failed;
+  }
+}
+
+}  // namespace
+
 bool ReadFileFromPath(TForm& window, TStringGrid& grid, const std::string& path,
                       const FileOpener& open, const ProgressFactory& newProgress,
                       const MemoryProbe& availableMemory) {
-  bool failed = false;
-  bool cancelled = false;
-  window.SetCursor(crHourGlass);
+  // One load at a time: a file dropped or named during one starts nothing.
+  if (BusyScope::Busy()) return false;
+  Ending ending = Ending::Failed;
   try {
-    // The progress, and its dialog if it showed one, ends with the load.
-    std::unique_ptr<LoadProgress> progress = newProgress ? newProgress(window, path) : nullptr;
-    LoadFileIntoGrid(grid, path, open, progress.get(), availableMemory);
-  } catch (const ELoadCancelled&) {
-    cancelled = true;
+    ending = RunLoad(window, grid, path, open, newProgress, availableMemory);
   } catch (const std::exception&) {  // std::bad_alloc too
-    failed = true;
+    ending = Ending::Failed;
   }
   window.SetCursor(crArrow);
-  // Shown outside the handler, once whatever failed has released its memory.
-  if (failed) ShowLoadError(path);
-  return !failed && !cancelled;
+  // The window takes the keys again: the file dialog, the progress dialog or
+  // the window manager may have left another window active, and a screen
+  // reader follows the active window.
+  if (window.isVisible()) window.Reactivate(&grid);
+  // Shown once the load, and what it built, is gone.
+  if (ending == Ending::Failed) ShowLoadError(path);
+  return ending == Ending::Loaded;
 }
 
 void ReadFileWithDialog(TForm& window, TStringGrid& grid, TOpenDialog*& dialogField,

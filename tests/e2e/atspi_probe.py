@@ -29,6 +29,8 @@
   atspi_probe.py PID combo LABEL      TEXT|SELECTION of the program's combo box labelled LABEL:
                                       its text (the entry it shows) and its selected range
                                       as START-END, empty when nothing is selected
+  atspi_probe.py PID focus            FRAME|TABLE: "active" or "inactive" for the program's
+                                      window, "focused" or "unfocused" for its table
 
 An answer the program refuses (a D-Bus error) prints as "error".
 
@@ -160,6 +162,13 @@ def main(argv):
     table = find_table(app)
     if table is None:
         return NOT_FOUND
+    if command == "focus":
+        frame = next((acc for acc in app if acc is not None
+                      and acc.getRole() == pyatspi.ROLE_FRAME), None)
+        active = frame is not None and frame.getState().contains(pyatspi.STATE_ACTIVE)
+        focused = table.getState().contains(pyatspi.STATE_FOCUSED)
+        print("%s|%s" % ("active" if active else "inactive", "focused" if focused else "unfocused"))
+        return 0
     t = table.queryTable()
     if command == "table":
         print(t.nRows, t.nColumns)

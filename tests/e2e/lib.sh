@@ -175,10 +175,14 @@ wait_for_window_count() {
   done
 }
 
-# assert_responsive ID: proves the program's event loop runs by opening the
-# Edit menu with Alt+E, seeing its popup appear, and closing it with Escape.
+# assert_responsive ID: proves the program's event loop runs, and takes
+# keys, by opening the Edit menu with Alt+E, seeing its popup appear, and
+# closing it with Escape. A load drops the keys typed while it runs: Alt+E
+# goes again every 5 seconds until the menu opens (a busy server can take a
+# few seconds to show it; a second Alt+E over an open menu could leave it
+# open).
 assert_responsive() {
-  local id=$1 before deadline
+  local id=$1 before deadline tries=0
   strandel_alive || fail "the program is not running"
   before=$(visible_window_count)
   send_keys "$id" alt+e
@@ -187,11 +191,12 @@ assert_responsive() {
     strandel_alive || fail "the program ended before its Edit menu opened"
     [ $SECONDS -lt $deadline ] || fail "the program does not respond: Alt+E opened no menu"
     sleep 0.1
+    if [ $((++tries % 50)) -eq 0 ]; then send_keys "$id" alt+e; fi
   done
   xdotool key Escape Escape
   # On a busy server the menu's keyboard grab can come after the keys (they
   # went to the window below): Escape again each second until it closes.
-  local tries=0
+  tries=0
   deadline=$((SECONDS + E2E_TIMEOUT))
   until [ "$(visible_window_count)" -le "$before" ]; do
     [ $SECONDS -lt $deadline ] || fail "the Edit menu did not close on Escape"

@@ -20,6 +20,9 @@
 # Back to one cell, the cell is no longer said to be selected. In the font
 # chooser the script and colour boxes say their entry when they gain the
 # focus and each new entry as a key changes it.
+# After Read File with a name typed into the chooser and Enter, the main
+# window is active again: Orca speaks the next key, typed into whatever
+# window has the focus.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -218,6 +221,22 @@ xdotool key Down
 expect_speech "$n" "Black"
 xdotool key Escape
 wait_for_no_window "Font"
+
+# A typed name and Enter: "pq", "rs", "tu". The current cell, (2, 2), stays;
+# Down, sent to the focused window, reads line 3.
+printf 'pq\nrs\ntu\n' >"$E2E_TMP/typed.txt"
+open_read_file "$win"
+type_file_name "$E2E_TMP/typed.txt"
+wait_for_window_count 1
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(/usr/bin/python3 "$(dirname "$0")/atspi_probe.py" "$STRANDEL_PID" table 2>/dev/null)" = "5 4" ]; do
+  [ $SECONDS -lt $deadline ] || fail "the typed file did not load"
+  sleep 0.2
+done
+sleep 1 # what Orca says of the window's return comes first
+n=$(said_count)
+xdotool key Down
+expect_speech "$n" "line 3 row header u"
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"

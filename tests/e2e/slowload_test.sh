@@ -4,12 +4,13 @@
 #   reach it (checked through the real clipboard): after a load that waited
 #   for its reads but ended before the progress dialog was due, after one
 #   that showed the dialog and ended on its own, and after a stalled one
-#   cancelled with Esc;
+#   cancelled with Esc; the last line of the grid tells which file the grid
+#   holds, so a finished load is told from a cancelled one;
 # - closing the main window through the window manager (WM_DELETE_WINDOW, as
 #   its close box does) while the progress dialog shows cancels the load and
 #   closes the window, and the program ends with status 0: a stalled load
 #   named on the command line, a slow one through the open dialog, and a
-#   stalled one closed before its dialog was due.
+#   stalled one closed before its dialog was due, which closes at once.
 set -uo pipefail
 source "$E2E_LIB"
 source "$(dirname "$0")/cliplib.sh"
@@ -34,6 +35,19 @@ assert_keys_reach_grid() {
   [ "$(clip_get)" = $'xx\nxx' ] || fail "the keys copied \"$(clip_get | od -c | head -3)\", not cells (1, 1) to (2, 2)"
 }
 
+# assert_last_line WIN LENGTH: the grid's last line, copied from the cell
+# before the spare row's last column back to column 0, is LENGTH x's: 44
+# for brief.txt (256 KiB of 100-byte lines), 52 for slow.txt (2 MiB).
+assert_last_line() {
+  local win=$1 length=$2 want
+  want=$(head -c "$length" /dev/zero | tr '\0' 'x')
+  clip_set "before"
+  send_keys "$win" ctrl+End Up shift+Home ctrl+c
+  clip_wait_change "before"
+  [ "$(clip_get)" = "$want" ] ||
+    fail "the grid's last line is $(clip_get | wc -c) bytes, not the $length x's of the file expected"
+}
+
 strandel_start
 win=$(wait_for_window "Strandel Program")
 
@@ -42,6 +56,7 @@ read_through_dialog "$win" brief.txt
 wait_for_window_count 1
 assert_responsive "$win"
 assert_keys_reach_grid "$win"
+assert_last_line "$win" 44
 
 # --- Keys after a load that showed the progress dialog ----------------------
 read_through_dialog "$win" slow.txt
@@ -49,15 +64,19 @@ wait_for_active_dialog "$win" >/dev/null # the progress dialog
 wait_for_window_count 1
 assert_responsive "$win"
 assert_keys_reach_grid "$win"
+assert_last_line "$win" 52 # finished: slow.txt's
 
 # --- Keys after a stalled load cancelled with Esc ---------------------------
-# The cancel in the first pass leaves the grid as slow.txt left it.
+# The cancel leaves the grid as slow.txt left it. Esc goes to the focused
+# window, the dialog: sent to a window by its id, a key can stay held on the
+# server once that window closes on its press.
 read_through_dialog "$win" stalled.txt
-dialog=$(wait_for_active_dialog "$win") || exit 1
-xdotool key --window "$dialog" Escape
+wait_for_active_dialog "$win" >/dev/null
+xdotool key Escape
 wait_for_window_count 1
 assert_responsive "$win"
 assert_keys_reach_grid "$win"
+assert_last_line "$win" 52 # cancelled: still slow.txt's
 # The abandoned read holds the process until the file system answers it.
 close_window "$win"
 wait_for_no_window "Strandel Program"
@@ -89,7 +108,6 @@ status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after the close box during a stalled load, not 0"
 
 # --- The close box before a stalled load's dialog is due --------------------
-# The request waits, as all input does, until the dialog is due.
 fs_start
 strandel_start "$mnt/stalled.txt"
 win=$(wait_for_window "Strandel Program")

@@ -14,11 +14,12 @@ source "$(dirname "$0")/stallfslib.sh"
 fs_start
 
 # cancel_stalled_load WIN: the progress dialog of a load that stalls shows;
-# Esc closes it, and the window's commands work again.
+# Esc, typed into it as the focused window, closes it, and the window's
+# commands work again.
 cancel_stalled_load() {
-  local win=$1 dialog
-  dialog=$(wait_for_active_dialog "$win") || exit 1
-  xdotool key --window "$dialog" Escape
+  local win=$1
+  wait_for_active_dialog "$win" >/dev/null || exit 1
+  xdotool key Escape
   wait_for_window_count 1
   assert_responsive "$win"
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 # A FUSE file system for the end-to-end tests of reads that never return.
-#   stallfs.py MOUNTPOINT
+#   stallfs.py MOUNTPOINT [--single-threaded]
 # Its files:
 #   blocked.txt   4 MiB whose first 2 MiB read at once; a read past them
 #                 waits until the file system is unmounted or ended
@@ -11,7 +11,9 @@
 #   brief.txt     256 KiB read alike: a load that waits for its reads and
 #                 ends before the dialog is due
 # It runs in the foreground until it is ended or unmounted; a read that waits
-# is then answered with an error.
+# is then answered with an error. --single-threaded answers one request at a
+# time, as many daemons do: while a read waits, every other call on the file
+# system (an open, a stat, the flush of a close) waits behind it.
 import errno
 import stat
 import sys
@@ -78,4 +80,4 @@ class StallFS(Operations):
 if __name__ == "__main__":
     # direct_io: every read reaches this process, none is served from a cache.
     FUSE(StallFS(), sys.argv[1], foreground=True, direct_io=True, attr_timeout=0,
-         entry_timeout=0)
+         entry_timeout=0, nothreads="--single-threaded" in sys.argv[2:])

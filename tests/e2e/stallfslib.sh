@@ -1,6 +1,7 @@
 # The FUSE file system of tests/e2e/stallfs.py for the end-to-end scripts of
 # slow and stalled reads, sourced after $E2E_LIB:
-#   fs_start   mounts it on $mnt ($E2E_TMP/stallfs) and waits until it answers
+#   fs_start [--single-threaded]
+#              mounts it on $mnt ($E2E_TMP/stallfs) and waits until it answers
 #   fs_stop    ends it: its stalled reads fail at once, and the mount is
 #              detached even while a file of it is still open (also on the
 #              script's exit), so that fs_start can mount it again
@@ -12,7 +13,7 @@ mnt=$E2E_TMP/stallfs
 mkdir -p "$mnt"
 fs_pid=
 fs_start() {
-  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/stallfs.py" "$mnt" >"$E2E_TMP/stallfs.log" 2>&1 &
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/stallfs.py" "$mnt" "$@" >"$E2E_TMP/stallfs.log" 2>&1 &
   fs_pid=$!
   local deadline=$((SECONDS + E2E_TIMEOUT))
   until [ -e "$mnt/blocked.txt" ]; do

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <cstdint>
@@ -26,6 +27,8 @@
 #include <vector>
 
 #include "app/stringform.h"
+#include "commands/readfile.h"
+#include "tests/support/gatedsource.h"
 #include "tests/support/tempdir.h"
 #include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/uitest.h"
@@ -130,6 +133,50 @@ TEST_F(FileDropTest, OneLocalFileLoadsAsACopyOverTheGridOrTheMenuBar) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(path));
   }
+}
+
+// A drop while a load runs, before its dialog is due: the drag is refused
+// by the cursor and the drop changes nothing, nor does a drop the window
+// took just before the load began (its file comes from the event loop); the
+// grid holds the first file alone.
+TEST_F(FileDropTest, NothingDroppedDuringALoadIsLoaded) {
+  FailOnAnyBox();
+  const std::string second = dir.File("second.txt", std::string(600, 's') + "\nsecond\n");
+  std::unique_ptr<QMimeData> data(
+      Urls({QUrl::fromLocalFile(QString::fromStdString(second)).toString().toStdString()}));
+  Gate gate("first\nfile\n", 1, 2, 3);
+  DropSeen during;
+  bool dropped = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (dropped || !gate.Reached()) return;
+    dropped = true;
+    during = Drop(*form, *data, GridCentre(*form));
+    gate.Open();
+  });
+  poll.start();
+  // A drop taken before the load: its file is handed over once the event
+  // loop runs, which is within the load.
+  QWindow* window = form->windowHandle();
+  const QPoint at = MenuBarPoint(*form);
+  ASSERT_TRUE(QWindowSystemInterface::handleDrag(window, data.get(), at, Qt::CopyAction,
+                                                 Qt::LeftButton, Qt::NoModifier)
+                  .isAccepted());
+  ASSERT_TRUE(QWindowSystemInterface::handleDrop(window, data.get(), at, Qt::CopyAction,
+                                                 Qt::NoButton, Qt::NoModifier)
+                  .isAccepted());
+  EXPECT_TRUE(ReadFileFromPath(*form, *form->Grid, "/first/file.txt", gate.Opener()));
+  poll.stop();
+  ASSERT_TRUE(dropped);
+  EXPECT_FALSE(during.dragAccepted) << "the cursor refuses the drag";
+  EXPECT_FALSE(during.dropAccepted);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->Grid->RowCount(), 4);
+  EXPECT_EQ(form->Grid->ColCount(), 7);
+  EXPECT_EQ(RowText(*form->Grid, 1), "first");
+  EXPECT_EQ(RowText(*form->Grid, 2), "file");
+  EXPECT_EQ(form->Grid->Cells(1, 3), "");
 }
 
 TEST_F(FileDropTest, FileOfThisMachineByHostNameLocalhostLoads) {

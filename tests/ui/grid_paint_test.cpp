@@ -483,19 +483,24 @@ TEST_F(GridPaint, RepaintsOnlyForVisibleChanges) {
   grid.viewport()->removeEventFilter(&counter);
 }
 
-TEST_F(GridPaint, ALoadsRowsRepaintOnceWhenItEnds) {
+TEST_F(GridPaint, ALoadsContentRepaintsOnceWhenItIsTaken) {
   PaintCounter counter;
   int& paints = counter.paints;
   const QImage before = Shot();
   grid.viewport()->installEventFilter(&counter);
   QCoreApplication::processEvents();
-  grid.ReserveCellRuns(5, 30);
-  for (int r = 1; r <= 5; ++r) grid.AppendCellRun(1, r, "abcdef");
+  GridContent content;
+  content.colCount = grid.ColCount();
+  content.rowCount = grid.RowCount();
+  content.cells.ReserveForAppend(5, 30);
+  for (int r = 1; r <= 5; ++r) content.cells.SetRun(1, r, "abcdef");
+  content.cells.ReserveForAppend(0, 0);
+  content.colWidths.push_back({1, 7, 30});
   QTest::qWait(20);
-  EXPECT_EQ(paints, 0) << "no paint for each row";
-  grid.ReserveCellRuns(0, 0);
+  EXPECT_EQ(paints, 0) << "nothing shows before the content is taken";
+  grid.TakeContent(content);
   QTest::qWait(20);
-  EXPECT_EQ(paints, 1) << "one paint at the end";
+  EXPECT_EQ(paints, 1) << "one paint for the whole content";
   grid.viewport()->removeEventFilter(&counter);
   EXPECT_EQ(grid.Cells(3, 2), "c");
   EXPECT_NE(Shot(), before) << "the rows show";

@@ -40,6 +40,7 @@
 #include "app/stringform.h"
 #include "commands/loadfile.h"
 #include "tests/support/tempdir.h"
+#include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"
@@ -395,7 +396,7 @@ TEST(ReadFile, LoadsAFixtureWithItsLineRules) {
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
   MarkMargins(grid);
-  grid.SetCells(25, 25, "outside");  // beyond the new counts: kept, unseen
+  grid.SetCells(25, 25, "outside");  // beyond the new counts: gone with the old grid
 
   // Typed without its extension: the dialog adds ".txt".
   LoadRun run = ReadFile(*form, FixtureDir + "/sample");
@@ -413,7 +414,7 @@ TEST(ReadFile, LoadsAFixtureWithItsLineRules) {
       "left", "",    "",    "",    "",    "",     //
   };
   EXPECT_EQ(CellsOf(grid, 6, 6), want);
-  EXPECT_EQ(grid.Cells(25, 25), "outside");
+  EXPECT_EQ(grid.Cells(25, 25), "");
   EXPECT_EQ(form->Cursor(), crArrow);
   EXPECT_EQ(run.cursorBetweenPasses, crHourGlass);
   EXPECT_EQ(run.windowPointerBetweenPasses, Qt::WaitCursor);
@@ -672,13 +673,19 @@ TEST(ReadFile, ShortAndLongLinesTogetherGiveEveryCellAndSize) {
     ASSERT_EQ(grid.ColWidths(col), widths[std::size_t(col)]) << col;
 }
 
-TEST(ReadFile, SmallFileAfterABigOne) {
+// A load leaves the file and only the file: nothing of the large file stays
+// stored beyond the small one's counts, so a paste that grows the grid
+// again shows none of it, and a copy of the grown block holds none of it.
+// Row 0 and column 0 keep what a paste put there, beyond the counts too.
+TEST(ReadFile, SmallFileAfterABigOneLeavesNothingOfTheBigOne) {
   TempDir dir;
   std::string big;
   for (int i = 1; i <= 100; ++i) big += "line" + std::to_string(i) + "\n";
   auto form = ShowNewForm();
   TStringGrid& grid = *form->Grid;
   MarkMargins(grid);
+  grid.SetCells(0, 150, "far left");
+  grid.SetCells(150, 0, "far top");
   ExpectNoBox(ReadFile(*form, dir.File("big.txt", big)));
   EXPECT_EQ(grid.RowCount(), 102);
   EXPECT_EQ(grid.ColCount(), 9);
@@ -688,12 +695,35 @@ TEST(ReadFile, SmallFileAfterABigOne) {
   EXPECT_EQ(grid.ColCount(), 4);
   EXPECT_EQ(grid.Cells(1, 3), "e");
   EXPECT_EQ(grid.Cells(3, 3), "") << "cleared";
-  // Beyond the new counts the old text stays stored.
-  EXPECT_EQ(grid.Cells(5, 3), "3");
-  EXPECT_EQ(grid.Cells(5, 50), "5");
-  EXPECT_EQ(grid.Cells(7, 100), "0");
+  for (int row = 1; row <= 100; ++row)
+    for (int col = 1; col <= 8; ++col)
+      if (row > 3 || col > 2) {
+        ASSERT_EQ(grid.Cells(col, row), "") << col << ", " << row;
+      }
   EXPECT_EQ(grid.Cells(0, 1), "left");
   EXPECT_EQ(grid.Cells(1, 0), "top");
+  EXPECT_EQ(grid.Cells(0, 150), "far left");
+  EXPECT_EQ(grid.Cells(150, 0), "far top");
+
+  // A paste at (3, 2) of 100 lines of one byte grows the grid to 103 rows:
+  // the rows it brings back hold nothing but the paste.
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "q\n";
+  SetClipboardText(QString::fromStdString(lines));
+  grid.SetCurrentCell(3, 2);
+  WhenModalOpens([](QWidget* box) { AnswerBox(qobject_cast<QMessageBox*>(box), BoxAnswer::Yes); });
+  CtrlKey(&grid, Qt::Key_V);
+  ASSERT_TRUE(WaitUntil([&] { return grid.Cells(3, 101) == "q"; })) << "pasted";
+  ASSERT_GE(grid.RowCount(), 102);
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    for (int col = 1; col < grid.ColCount(); ++col) {
+      const bool small = row <= 3 && col <= 2;
+      const bool pasted = col == 3 && row >= 2 && row <= 101;
+      if (!small && !pasted) {
+        ASSERT_EQ(grid.Cells(col, row), "") << col << ", " << row;
+      }
+    }
+  }
 }
 
 TEST(ReadFile, FailuresShowTheLoadErrorAndLeaveTheGrid) {
@@ -822,14 +852,13 @@ TEST(ReadFile, AFileThatChangesBetweenThePassesIsAReadError) {
 }
 
 // What a load without a lease sees when another program changes the file
-// just after the second pass has opened it. Each change is a read error; the
-// grid keeps the first pass's counts and clearing and what was placed.
+// just after the second pass has opened it. Each change is a read error,
+// found before the grid changes: it stays exactly as it was.
 TEST(ReadFile, AFileThatChangesDuringTheSecondPassIsAReadError) {
   struct Change {
     const char* name;
     std::function<void(const std::string&)> apply;
-    std::vector<std::string> rowsAfter;  // rows 1 and 2, columns 1 to 3
-    int linesAfter;                      // of the file as it is afterwards
+    int linesAfter;  // of the file as it is afterwards
   };
   auto rewrite = [](const std::string& bytes) {
     return [bytes](const std::string& p) {
@@ -840,23 +869,12 @@ TEST(ReadFile, AFileThatChangesDuringTheSecondPassIsAReadError) {
     };
   };
   const std::vector<Change> changes = {
-      {"truncated to its first line",
-       [](const std::string& p) { truncate(p.c_str(), 3); },
-       {"a", "b", "", "", "", ""},
-       1},
-      {"truncated to nothing",
-       [](const std::string& p) { truncate(p.c_str(), 0); },
-       {"", "", "", "", "", ""},
-       0},
-      {"rewritten in place with the same shape",
-       rewrite("xy\nzw\n"),
-       {"x", "y", "", "z", "w", ""},
-       2},
-      {"rewritten in place with a longer line", rewrite("xyz\nw\n"), {"", "", "", "", "", ""}, 2},
+      {"truncated to its first line", [](const std::string& p) { truncate(p.c_str(), 3); }, 1},
+      {"truncated to nothing", [](const std::string& p) { truncate(p.c_str(), 0); }, 0},
+      {"rewritten in place with the same shape", rewrite("xy\nzw\n"), 2},
+      {"rewritten in place with a longer line", rewrite("xyz\nw\n"), 2},
       {"lines appended",
-       [](const std::string& p) { std::ofstream(p, std::ios::app) << "ef\ngh\n"; },
-       {"a", "b", "", "c", "d", ""},
-       4},
+       [](const std::string& p) { std::ofstream(p, std::ios::app) << "ef\ngh\n"; }, 4},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
@@ -869,6 +887,8 @@ TEST(ReadFile, AFileThatChangesDuringTheSecondPassIsAReadError) {
     auto form = ShowNewForm();
     TStringGrid& grid = *form->Grid;
     MarkMargins(grid);
+    grid.SetCells(1, 1, "p");
+    const GridState before = StateOf(grid);
 
     int opens = 0;
     bool changed = false;
@@ -888,14 +908,7 @@ TEST(ReadFile, AFileThatChangesDuringTheSecondPassIsAReadError) {
     ASSERT_TRUE(changed);
     ExpectLoadError(run, path);
     EXPECT_EQ(form->Cursor(), crArrow);
-    EXPECT_EQ(grid.RowCount(), 4);
-    EXPECT_EQ(grid.ColCount(), 4);
-    std::vector<std::string> rows;
-    for (int r = 1; r <= 2; ++r)
-      for (int c = 1; c <= 3; ++c) rows.push_back(grid.Cells(c, r));
-    EXPECT_EQ(rows, change.rowsAfter);
-    EXPECT_EQ(grid.Cells(1, 3), "") << "the spare row is cleared";
-    EXPECT_EQ(grid.Cells(0, 1), "left");
+    EXPECT_EQ(StateOf(grid), before) << "counts, cells and sizes as they were";
 
     // The file as it now is loads.
     ExpectNoBox(ReadFile(*form, path));

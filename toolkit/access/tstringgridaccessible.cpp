@@ -9,6 +9,7 @@
 #include "toolkit/access/tstringgridnocellaccessible.h"
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
+#include "toolkit/core/shell/busyscope.h"
 #include "toolkit/grid/tstringgrid.h"
 
 namespace {
@@ -131,6 +132,11 @@ QAccessibleInterface* TStringGridAccessible::childAt(int x, int y) const {
 QAccessibleInterface* TStringGridAccessible::focusChild() const {
   TStringGrid* grid = Grid();
   return grid->hasFocus() ? Cell(grid->Col(), grid->Row()) : nullptr;
+}
+
+void TStringGridAccessible::doAction(const QString& actionName) {
+  if (BusyScope::Busy()) return;
+  QAccessibleWidget::doAction(actionName);
 }
 
 void* TStringGridAccessible::interface_cast(QAccessible::InterfaceType type) {

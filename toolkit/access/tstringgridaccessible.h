@@ -62,6 +62,8 @@ class TStringGridAccessible : public QAccessibleWidget,
   QAccessibleInterface* childAt(int x, int y) const override;
   QAccessibleInterface* focusChild() const override;
   void* interface_cast(QAccessible::InterfaceType type) override;
+  // The widget's actions (its focus), none of them while a load runs.
+  void doAction(const QString& actionName) override;
 
   QAccessibleInterface* caption() const override { return nullptr; }
   QAccessibleInterface* summary() const override { return nullptr; }

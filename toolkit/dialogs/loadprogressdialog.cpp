@@ -8,7 +8,6 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
-#include <algorithm>
 
 #include "toolkit/shell/closerequestfilter.h"
 
@@ -35,22 +34,6 @@ std::int64_t LoadProgressDialog::Now() const {
   return clock_ ? clock_() : elapsed_.elapsed();
 }
 
-bool LoadProgressDialog::Continue(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal) {
-  if (cancelled_) return false;
-  const std::int64_t now = Now();
-  if (!dialog_) {
-    if (now < showAfterMs_) return true;
-    Show();
-  } else if (now - eventsHandledAt_ < EventsEveryMs) {
-    return true;
-  }
-  eventsHandledAt_ = now;
-  Update(pass, bytesDone, bytesTotal);
-  QCoreApplication::processEvents();
-  cancelled_ = CancelledByUser();
-  return !cancelled_;
-}
-
 void LoadProgressDialog::Show() {
   dialog_ = std::make_unique<QProgressDialog>(window_);
   dialog_->setWindowModality(Qt::ApplicationModal);
@@ -70,36 +53,29 @@ void LoadProgressDialog::Show() {
     });
 }
 
-void LoadProgressDialog::Update(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal) {
-  dialog_->setLabelText(
-      QString::fromStdString(LoadProgressText(path_, pass, bytesDone, bytesTotal)));
-  if (bytesTotal == 0 || bytesDone > bytesTotal) {
+void LoadProgressDialog::Update(const LoadPosition& position) {
+  dialog_->setLabelText(QString::fromStdString(
+      LoadProgressText(path_, position.pass, position.bytesDone, position.bytesTotal)));
+  if (position.bytesTotal == 0 || position.bytesDone > position.bytesTotal) {
     dialog_->setRange(0, 0);  // a busy bar: the end is not known
     return;
   }
   dialog_->setRange(0, BarSteps);
-  dialog_->setValue(static_cast<int>(bytesDone * BarSteps / bytesTotal));
+  dialog_->setValue(static_cast<int>(position.bytesDone * BarSteps / position.bytesTotal));
 }
 
-bool LoadProgressDialog::WaitForRead(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal,
-                                     const std::function<bool()>& ready) {
-  while (!cancelled_ && !ready()) {
+bool LoadProgressDialog::Wait(const std::function<bool()>& ended,
+                              const std::function<LoadPosition()>& position) {
+  // Wakes the loop to show the dialog when it is due, and to update it.
+  QTimer tick;
+  tick.start(UpdateEveryMs);
+  while (!ended()) {
     if (!dialog_ && Now() >= showAfterMs_) Show();
-    if (dialog_) {
-      Update(pass, bytesDone, bytesTotal);
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      cancelled_ = CancelledByUser();
-    } else {
-      // Until the dialog shows, wake at the time it is due.
-      QTimer due;
-      due.setSingleShot(true);
-      due.start(static_cast<int>(std::max<std::int64_t>(0, showAfterMs_ - Now())));
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents |
-                                      QEventLoop::ExcludeUserInputEvents);
-      cancelled_ = window_ && !window_->isVisible();
-    }
+    if (dialog_) Update(position());
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (CancelledByUser()) return false;
   }
-  return !cancelled_;
+  return true;
 }
 
 void LoadProgressDialog::Wake() {
@@ -109,5 +85,6 @@ void LoadProgressDialog::Wake() {
 // Closed another way than by Cancel, the dialog cancels all the same, and so
 // does the window it belongs to once it is closed (as the program ends).
 bool LoadProgressDialog::CancelledByUser() const {
-  return dialog_->wasCanceled() || !dialog_->isVisible() || (window_ && !window_->isVisible());
+  if (window_ && !window_->isVisible()) return true;
+  return dialog_ && (dialog_->wasCanceled() || !dialog_->isVisible());
 }

@@ -1,10 +1,11 @@
-// The progress of a file load, shown in a modal progress dialog with a
-// Cancel button once the load has taken longer than about a second. While it
-// is shown, the load lets the event loop run every 50 ms or so, so the
-// windows repaint; the dialog is application-modal, so no other command can
-// start meanwhile. Closing the window the dialog belongs to (its close box)
-// cancels the load and closes it, although the dialog blocks it. A load that ends sooner shows
-// nothing and lets no event through, and costs a clock reading per buffer.
+// The GUI thread's side of a file load that runs on a thread of its own:
+// the event loop runs while the load does, and a modal progress dialog with
+// a Cancel button shows once the load has taken longer than about a second.
+// The dialog is application-modal, and the window busy (BusyWindow), so
+// nothing else starts meanwhile. Cancel, Esc, closing the dialog or closing
+// the window it belongs to (its close box, although the dialog blocks it)
+// end the wait at once, however long the file system takes: the load is
+// then abandoned by the caller.
 #pragma once
 
 #include <QElapsedTimer>
@@ -20,34 +21,29 @@ class QObject;
 class QProgressDialog;
 class QWidget;
 
-class LoadProgressDialog : public LoadProgress {
+class LoadProgressDialog {
  public:
   // Milliseconds from a fixed start (tests pass a clock of their own).
   using Clock = std::function<std::int64_t()>;
   static constexpr int DefaultShowAfterMs = 1000;
-  static constexpr int EventsEveryMs = 50;
+  // How often the dialog, once shown, shows the load's position again.
+  static constexpr int UpdateEveryMs = 50;
 
   // A progress of reading `path`, whose dialog belongs to `window`. Without a
   // clock the time runs from now.
   LoadProgressDialog(QWidget* window, std::string path, Clock clock = nullptr,
                      int showAfterMs = DefaultShowAfterMs);
-  ~LoadProgressDialog() override;
+  virtual ~LoadProgressDialog();
   LoadProgressDialog(const LoadProgressDialog&) = delete;
   LoadProgressDialog& operator=(const LoadProgressDialog&) = delete;
 
-  // Shows the dialog once `showAfterMs` have passed, then updates it and
-  // handles the pending events every EventsEveryMs. False once the user has
-  // pressed Cancel (or Esc, or closed the dialog).
-  bool Continue(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal) override;
-
-  // While a read has not returned, the event loop runs: the windows repaint
-  // and answer (a screen reader's queries too), the dialog shows once
-  // `showAfterMs` have passed, and its Cancel ends the wait at once. Input to
-  // the other windows waits until the dialog shows, which then blocks it.
-  bool WaitsForReads() const override { return true; }
-  bool WaitForRead(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal,
-                   const std::function<bool()>& ready) override;
-  void Wake() override;
+  // Runs the event loop until `ended()` holds (true), or the user cancels
+  // (false). The dialog shows once `showAfterMs` have passed, and then
+  // `position()` every UpdateEveryMs.
+  virtual bool Wait(const std::function<bool()>& ended,
+                    const std::function<LoadPosition()>& position);
+  // From any thread: `ended()` may hold now.
+  void Wake();
 
   // The dialog, once shown; nullptr before.
   QProgressDialog* Dialog() const { return dialog_.get(); }
@@ -55,7 +51,7 @@ class LoadProgressDialog : public LoadProgress {
  private:
   std::int64_t Now() const;
   void Show();
-  void Update(int pass, std::uint64_t bytesDone, std::uint64_t bytesTotal);
+  void Update(const LoadPosition& position);
   bool CancelledByUser() const;
 
   QWidget* window_;
@@ -66,8 +62,6 @@ class LoadProgressDialog : public LoadProgress {
   std::unique_ptr<QProgressDialog> dialog_;
   // While the dialog shows: a request to close the window it blocks.
   std::unique_ptr<CloseRequestFilter> closeRequests_;
-  // Receives the reading thread's wake-ups, which end the event loop's wait.
+  // Receives the load's wake-ups, which end the event loop's wait.
   std::unique_ptr<QObject> waker_;
-  std::int64_t eventsHandledAt_ = 0;
-  bool cancelled_ = false;
 };

@@ -41,8 +41,8 @@ void GridAccessNotifier::Note() {
   selection_ = model_.Selection();
 }
 
-void GridAccessNotifier::Update() {
-  const bool countsChanged = model_.ColCount() != cols_ || model_.RowCount() != rows_;
+void GridAccessNotifier::Update(bool replaced) {
+  const bool countsChanged = replaced || model_.ColCount() != cols_ || model_.RowCount() != rows_;
   const bool moved = model_.Col() != col_ || model_.Row() != row_;
   const TGridRect before = selection_;
   Note();

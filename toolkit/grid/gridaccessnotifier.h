@@ -36,7 +36,9 @@ class GridAccessNotifier {
   // nullptr for Qt's accessibility.
   void SetSink(AccessibleEventSink* sink);
 
-  void Update();
+  // `replaced`: every cell may hold something else (a load); told as a
+  // change of the counts is.
+  void Update(bool replaced = false);
   // Focus on the current cell, after the event of the grid's own focus
   // (which Qt raises after the grid's focus-in event): a screen reader then
   // reads the cell, not only the table.

@@ -155,6 +155,13 @@ void TStringGrid::ClearCells(int col0, int row0, int col1, int row1) {
     MarkRepaint();
 }
 
+void TStringGrid::TakeContent(GridContent& content) {
+  model_.TakeContent(content);
+  MarkLayoutDirty();
+  MarkRepaint();
+  accessNotifier_.Update(true);
+}
+
 int TStringGrid::ColWidths(int col) const {
   return model_.ColWidth(col);
 }

@@ -27,6 +27,7 @@
 
 #include "toolkit/core/grid/axislayout.h"
 #include "toolkit/core/grid/cellstore.h"
+#include "toolkit/core/grid/gridcontent.h"
 #include "toolkit/core/grid/gridmodel.h"
 #include "toolkit/core/grid/gridnavigation.h"
 #include "toolkit/core/grid/tgridrect.h"
@@ -63,23 +64,10 @@ class TStringGrid : public QAbstractScrollArea {
   void SetCellRun(int col, int row, std::string_view bytes);
   // Empties the inclusive rectangle without visiting its empty cells.
   void ClearCells(int col0, int row0, int col1, int row1);
-  // A load's rows: ReserveCellRuns takes the memory for rows about to be set
-  // in order (CellStore::ReserveForAppend), AppendCellRun sets each as
-  // SetCellRun does but repaints nothing (AppendCellRuns a batch of them), and ReserveCellRuns(0,
-  // 0) ends the load, letting go of the memory not used and repainting once. A call per line of a
-  // file: it goes straight to the store.
-  void ReserveCellRuns(int lastRow, std::uint64_t bytes) {
-    model_.Cells().ReserveForAppend(lastRow, bytes);
-    if (lastRow <= 0 && bytes == 0) MarkRepaint();
-  }
-  void AppendCellRun(int col, int row, std::string_view bytes) {
-    model_.Cells().SetRun(col, row, bytes);
-  }
-  // AppendCellRun for the rows of a batch (CellStore::AppendRows).
-  void AppendCellRuns(int col, int firstRow, std::span<const std::string_view> rows,
-                      CellStore::RowsKnown known) {
-    model_.Cells().AppendRows(col, firstRow, rows, known);
-  }
+  // Puts a content built apart (a file load) in place in one step, all of it
+  // or nothing (GridModel::TakeContent), then repaints once and tells
+  // assistive technology once. `content` is left holding the old cells.
+  void TakeContent(GridContent& content);
   const CellStore& Store() const { return model_.Cells(); }
 
   // Sizes of the columns and rows inside the counts; setting one outside

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <utility>
 
+#include "toolkit/core/shell/busyscope.h"
+
 FileDropTarget::FileDropTarget(QWidget* window, std::function<void(const std::string&)> onDrop)
     : QObject(window), onDrop_(std::move(onDrop)) {
   // Children that take no drops themselves pass them up to the window.
@@ -44,7 +46,8 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {
 
   auto* drop = static_cast<QDropEvent*>(event);
   std::optional<std::string> path = DroppedFile(drop->mimeData());
-  if (!path || !(drop->possibleActions() & Qt::CopyAction) || QApplication::activeModalWidget()) {
+  if (!path || !(drop->possibleActions() & Qt::CopyAction) || QApplication::activeModalWidget() ||
+      BusyScope::Busy()) {
     drop->ignore();
     return true;
   }
@@ -54,8 +57,9 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {
     QMetaObject::invokeMethod(
         this,
         [this, file = *path] {
-          // A dialog opened in between: no load may start under it.
-          if (!QApplication::activeModalWidget()) onDrop_(file);
+          // A dialog opened, or a load began, in between: no load may start
+          // under it.
+          if (!QApplication::activeModalWidget() && !BusyScope::Busy()) onDrop_(file);
         },
         Qt::QueuedConnection);
   }

@@ -3,9 +3,9 @@
 // a copy, so that the program the drag came from never deletes its file
 // after a "move"; anything else (text, several files, a remote URL, a
 // folder, a FIFO, a missing file) is refused by the drop cursor. While a modal
-// dialog is open nothing is accepted. The file's path goes to OnDrop once the
-// drop has ended, so the program that started the drag is not kept waiting
-// while the file loads.
+// dialog is open, or a load runs (BusyScope), nothing is accepted. The file's path goes to OnDrop
+// once the drop has ended, so the program that started the drag is not kept waiting while the file
+// loads.
 #pragma once
 
 #include <QObject>

@@ -1,5 +1,6 @@
 #include "toolkit/shell/tform.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -72,6 +73,15 @@ bool TForm::event(QEvent* event) {
        event->type() == QEvent::Show))
     FitOuterSize();
   return result;
+}
+
+void TForm::Reactivate(QWidget* focus) {
+  activateWindow();
+  // Qt ignores the window system's focus while a popup is open, and hears
+  // of it only when it changes.
+  if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+    QApplication::setActiveWindow(this);
+  if (focus) focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TForm::SetMenu(TMainMenu* menu) {

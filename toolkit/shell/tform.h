@@ -32,6 +32,13 @@ class TForm : public QMainWindow {
   // The outer rectangle: left, top, width and height in pixels.
   void SetBounds(int left, int top, int width, int height);
 
+  // Makes the window the active one again, with the keyboard focus on
+  // `focus`: asks the window manager, and where the window system has given
+  // the window the focus already while Qt's widgets took no note of it (a
+  // dialog's popup list that closed only after the focus came back, as it
+  // does when a screen reader holds the keys a moment), tells Qt.
+  void Reactivate(QWidget* focus);
+
   // Puts the menu's top-level items on the window's menu bar.
   void SetMenu(TMainMenu* menu);
   TMainMenu* Menu() const { return menu_; }

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 
+#include "toolkit/core/shell/busyscope.h"
 #include "toolkit/shell/commandguard.h"
 
 QKeySequence ShortCutToKeySequence(TShortCut shortCut) {
@@ -48,7 +49,10 @@ void TMenuItem::Add(TMenuItem* item) {
 }
 
 void TMenuItem::Click() {
-  if (OnClick) RunGuarded([this] { OnClick(this); });
+  // One thing at a time: nothing starts during a load, however it is asked
+  // for (the menu, a shortcut, a screen reader's action).
+  if (!OnClick || BusyScope::Busy()) return;
+  RunGuarded([this] { OnClick(this); });
 }
 
 TMainMenu::TMainMenu(QObject* owner) : QObject(owner), items_(new TMenuItem(this)) {}

@@ -150,10 +150,11 @@ bool ReferenceGrid::LoadCounts(std::uint64_t lines, std::uint64_t longest) {
   const int n = int(lines), width = int(longest);
   SetRowCount(n + 2);
   SetColCount(width + 2);
-  // The text's area is emptied first: columns 1..longest+1, rows 1..n+1.
+  // A load leaves the file's text and row 0 and column 0, and nothing else,
+  // inside the counts or beyond them.
   for (auto it = cells.begin(); it != cells.end();) {
     const auto [r, c] = it->first;
-    if (r >= 1 && r <= n + 1 && c >= 1 && c <= width + 1)
+    if (r >= 1 && c >= 1)
       it = cells.erase(it);
     else
       ++it;

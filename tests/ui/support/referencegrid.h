@@ -79,8 +79,9 @@ class ReferenceGrid {
   bool Load(std::string_view bytes);
   // Read File in the two steps the command takes, for a load that fails in
   // between. The counts for `lines` lines whose longest has `longest` bytes,
-  // and the clearing of the text's area: refused (false, nothing changes)
-  // when either count is more than MaxCount. Then the lines placed.
+  // and the clearing of every cell outside row 0 and column 0: refused
+  // (false, nothing changes) when either count is more than MaxCount. Then
+  // the lines placed.
   bool LoadCounts(std::uint64_t lines, std::uint64_t longest);
   void PlaceLines(const std::vector<std::string>& lines);
 

@@ -1,7 +1,7 @@
-// What a long file load reports while it reads, and how the user stops it.
-// The load calls Continue after every buffer it reads; an answer of false
-// cancels the load. How the progress is shown (a dialog, nothing at all) is
-// left to the implementation.
+// What a long file load reports while it reads, and how it is stopped. The
+// load calls Continue after every buffer it reads, on the thread it runs on;
+// an answer of false cancels the load. How the progress is shown (a dialog,
+// nothing at all) is left to others.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,14 @@ class LoadProgress {
     return true;
   }
   virtual void Wake() {}
+};
+
+// How far a load has read: its pass (1 or 2), the bytes of the pass read
+// and the file's size when the load began.
+struct LoadPosition {
+  int pass = 1;
+  std::uint64_t bytesDone = 0;
+  std::uint64_t bytesTotal = 0;
 };
 
 // The line a progress display shows, such as

@@ -18,7 +18,9 @@ class ReadWaiter {
   virtual ~ReadWaiter() = default;
   // Returns once `ready()` holds; may throw to stop waiting.
   virtual void Wait(const std::function<bool()>& ready) = 0;
-  // From the reading thread, while Wait runs: `ready()` may hold now.
+  // From the reading thread, while Wait runs: `ready()` may hold now. It is
+  // called under the lock that `ready()` takes, so Wait must not call
+  // `ready()` while it holds a lock that Wake takes.
   virtual void Wake() = 0;
 };
 

@@ -1,14 +1,9 @@
 #include "toolkit/core/files/textfilereader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <xxhash.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <new>
+#include <memory>
+#include <utility>
 
 #include "toolkit/core/shell/exception.h"
 
@@ -16,32 +11,23 @@ namespace {
 
 constexpr char CtrlZ = '\x1a';
 
-std::string Describe(const std::string& what, const std::string& path, int error) {
-  return what + " \"" + path + "\": " + std::strerror(error);
-}
+// A function's bytes, read into the reader's buffer.
+class FunctionSource : public ByteSource {
+ public:
+  explicit FunctionSource(TextFileReader::ReadFunction read) : read_(std::move(read)) {}
+  std::size_t Next(const char*& data, char* scratch, std::size_t capacity, std::size_t) override {
+    data = scratch;
+    const long n = read_(scratch, capacity);
+    if (n < 0) throw EInOutError(std::string("Cannot read \"(source)\": ") + std::strerror(errno));
+    if (static_cast<std::size_t>(n) > capacity) throw EInOutError("Read overrun (source)");
+    return static_cast<std::size_t>(n);
+  }
 
-void NoteLeaseBreak(int) {}
-
-FileIdentity IdentityOf(const struct stat& st) {
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                      static_cast<std::int64_t>(st.st_size),
-                      static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                      static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
-}
+ private:
+  TextFileReader::ReadFunction read_;
+};
 
 }  // namespace
-
-void KeepLeaseBreakSignalHarmless() {
-  struct sigaction current {};
-  if (sigaction(SIGIO, nullptr, &current) != 0) return;
-  if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_DFL) {
-    struct sigaction quiet {};
-    quiet.sa_handler = NoteLeaseBreak;
-    quiet.sa_flags = SA_RESTART;
-    sigemptyset(&quiet.sa_mask);
-    sigaction(SIGIO, &quiet, nullptr);
-  }
-}
 
 TextFileReader::TextFileReader(std::size_t bufferSize)
     : buffer_((bufferSize > 0 ? bufferSize : 1) + kScanBytes),
@@ -50,120 +36,90 @@ TextFileReader::TextFileReader(std::size_t bufferSize)
 
 TextFileReader::~TextFileReader() {
   Close();
-  SetContentHashing(false);
 }
 
 void TextFileReader::SetContentHashing(bool on) {
-  if (on && !hash_) {
-    hash_ = XXH3_createState();
-    if (!hash_) throw std::bad_alloc();
-    XXH3_64bits_reset(hash_);
-  } else if (!on && hash_) {
-    XXH3_freeState(hash_);
-    hash_ = nullptr;
-  }
+  if (on && !hash_)
+    hash_ = std::make_unique<ContentHash>();
+  else if (!on)
+    hash_.reset();
 }
 
-std::uint64_t TextFileReader::ContentHash() const {
-  return hash_ ? XXH3_64bits_digest(hash_) : 0;
+std::uint64_t TextFileReader::TextHash() const {
+  return hash_ ? hash_->Digest() : 0;
+}
+
+std::uint64_t TextFileReader::TextBytesHashed() const {
+  return hash_ ? hash_->Bytes() : 0;
+}
+
+void TextFileReader::HashUpTo(std::size_t end) {
+  if (end > hashedTo_) hash_->Add(data_ + hashedTo_, end - hashedTo_);
+  hashedTo_ = std::max(hashedTo_, end);
 }
 
 void TextFileReader::Open(const std::string& path, Lease lease) {
   Close();
+  auto file = std::make_unique<FileSource>(path, lease);
+  file->SetReadWaiter(waiter_);
   path_ = path;
-  // O_NONBLOCK: opening a FIFO without a writer, or a device, must not hang.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throw EInOutError(Describe("Cannot open", path, errno));
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    int error = errno;
-    ::close(fd);
-    throw EInOutError(Describe("Cannot examine", path, error));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw EInOutError("Not a regular file \"" + path + "\"");
-  }
-
-  if (lease == Lease::IfGranted && fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-    leased_ = true;
-  } else if (lease == Lease::IfGranted && errno == EAGAIN) {
-    ::close(fd);
-    throw EInOutError("Open for writing elsewhere \"" + path + "\"");
-  }
-  // Any other refusal (not the file's owner, a file system without leases)
-  // means reading without a lease.
-
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  identity_ = IdentityOf(st);
-  fd_ = fd;
-}
-
-FileIdentity TextFileReader::CurrentIdentity() const {
-  if (fd_ < 0) return identity_;
-  struct stat st {};
-  if (fstat(fd_, &st) != 0) throw EInOutError(Describe("Cannot examine", path_, errno));
-  return IdentityOf(st);
+  file_ = std::move(file);
+  source_ = file_.get();
 }
 
 void TextFileReader::OpenSource(ReadFunction source) {
   Close();
+  ownSource_ = std::make_unique<FunctionSource>(std::move(source));
   path_ = "(source)";
-  source_ = std::move(source);
+  source_ = ownSource_.get();
+}
+
+void TextFileReader::OpenSource(ByteSource& source) {
+  Close();
+  path_ = "(source)";
+  source_ = &source;
+}
+
+void TextFileReader::SetReadWaiter(ReadWaiter* waiter) {
+  waiter_ = waiter;
+  if (file_) file_->SetReadWaiter(waiter);
+}
+
+const FileIdentity& TextFileReader::Identity() const {
+  static const FileIdentity none;
+  return file_ ? file_->Identity() : none;
+}
+
+FileIdentity TextFileReader::CurrentIdentity() const {
+  return file_ ? file_->CurrentIdentity() : Identity();
 }
 
 void TextFileReader::Close() {
   // A read still in progress is abandoned; its thread closes its own
   // descriptor, and with it the lease, when the read returns.
-  readAhead_.reset();
-  data_ = buffer_.data();
-  if (fd_ >= 0) ::close(fd_);  // releases the lease too
-  fd_ = -1;
-  leased_ = false;
+  file_.reset();
+  ownSource_.reset();
   source_ = nullptr;
-  identity_ = FileIdentity{};
+  data_ = buffer_.data();
   pos_ = end_ = 0;
   fileEnded_ = textEnded_ = lineStarted_ = false;
   line_.clear();
   bytesRead_ = 0;
-  if (hash_) XXH3_64bits_reset(hash_);
-}
-
-long TextFileReader::ReadSome(char* buffer, std::size_t capacity) {
-  if (source_) {
-    data_ = buffer;
-    return source_(buffer, capacity);
-  }
-  if (!readAhead_) {
-    // The thread reads through a descriptor of its own, which outlives
-    // this one when it is abandoned.
-    const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    readAhead_ = std::make_unique<ReadAhead>(fd, bufferSize_, kScanBytes);
-  }
-  int error = 0;
-  const long n = readAhead_->Next(data_, error, waiter_);
-  if (n < 0) errno = error;
-  return n;
+  hashedTo_ = 0;
+  if (hash_) hash_->Reset();
 }
 
 void TextFileReader::Fill() {
-  pos_ = end_ = 0;
+  if (hash_) HashUpTo(end_);
+  pos_ = end_ = hashedTo_ = 0;
   if (fileEnded_ || !IsOpen()) {
     fileEnded_ = true;
     return;
   }
-  long n = ReadSome(buffer_.data(), bufferSize_);
-  if (n < 0) throw EInOutError(Describe("Cannot read", path_, errno));
-  if (static_cast<std::size_t>(n) > bufferSize_) throw EInOutError("Read overrun " + path_);
-  end_ = static_cast<std::size_t>(n);
+  const std::size_t n = source_->Next(data_, buffer_.data(), bufferSize_, kScanBytes);
+  if (n > bufferSize_) throw EInOutError("Read overrun " + path_);
+  end_ = n;
   if (n == 0) fileEnded_ = true;
-  // A writer that opened the file meanwhile has broken the lease; what comes
-  // after may no longer be the file that was opened.
-  if (leased_ && fcntl(fd_, F_GETLEASE) != F_RDLCK)
-    throw EInOutError("Opened for writing while being read \"" + path_ + "\"");
-
-  if (hash_) XXH3_64bits_update(hash_, data_, end_);
 
   // Progress hook.
   bytesRead_ += end_;
@@ -177,7 +133,12 @@ void TextFileReader::ThrowTooLong() const {
 bool TextFileReader::Eof() {
   if (textEnded_) return true;
   if (pos_ == end_) Fill();
-  if (pos_ == end_ || data_[pos_] == CtrlZ) textEnded_ = true;
+  if (pos_ == end_) {
+    textEnded_ = true;
+  } else if (data_[pos_] == CtrlZ) {
+    textEnded_ = true;
+    if (hash_) HashUpTo(pos_ + 1);
+  }
   return textEnded_;
 }
 

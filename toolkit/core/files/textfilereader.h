@@ -6,15 +6,10 @@
 // bytes after the last line end form one more line when there are any (an
 // empty line if they were only CRs); an empty file has no lines.
 //
-// Open takes only an existing regular file, read-only, without blocking on
-// FIFOs or devices, and holds a read lease on it where the system grants
-// one: a file that another process has open for writing is refused, and a
-// writer that opens it while it is read ends the reading with an error.
-// Every failure is an EInOutError. What the lines mean is left to the caller.
-//
-// A lease break is signalled with SIGIO, whose default action ends the
-// process: a program that opens files with a reader calls
-// KeepLeaseBreakSignalHarmless once at start-up.
+// The bytes come from a ByteSource: a file (FileSource, which Open makes:
+// the open, the lease, the identity and the reading itself are its), or a
+// function (OpenSource, for tests). What the lines mean is left to the
+// caller.
 #pragma once
 
 #include <sys/types.h>
@@ -33,29 +28,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "toolkit/core/files/bytesource.h"
+#include "toolkit/core/files/contenthash.h"
+#include "toolkit/core/files/filesource.h"
 #include "toolkit/core/files/readahead.h"
-
-// What identifies one version of a file: a file replaced, grown, shrunk or
-// rewritten in between gives another identity (a rewrite of the same size
-// within one tick of the system's file clock, a few milliseconds, does not).
-// The change time is left out: a rename, a link, an unlink or a chmod sets
-// it on a file whose bytes stay as they were.
-struct XXH3_state_s;
-
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::int64_t size = 0;
-  std::int64_t mtimeSec = 0;
-  std::int64_t mtimeNsec = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// Makes SIGIO harmless for the process, unless someone has installed a
-// handler of their own: the reader notices a lease break by asking for the
-// lease state, so the signal itself need do nothing. A process-wide setting,
-// made once at start-up.
-void KeepLeaseBreakSignalHarmless();
 
 class TextFileReader {
  public:
@@ -73,27 +49,27 @@ class TextFileReader {
   TextFileReader(const TextFileReader&) = delete;
   TextFileReader& operator=(const TextFileReader&) = delete;
 
-  // Whether Open asks for a read lease.
-  enum class Lease { IfGranted, None };
+  using Lease = FileSource::Lease;
 
-  // Opens the file at `path` for reading. Throws EInOutError when it does
-  // not exist, cannot be opened, is not a regular file, or is open for
-  // writing elsewhere (where leases work). Lease::None reads as on a file
-  // system without leases (for tests of that case).
+  // Opens the file at `path` for reading (a FileSource, whose errors it
+  // throws).
   void Open(const std::string& path, Lease lease = Lease::IfGranted);
-  // Reads from `source` instead of a file (for tests).
+  // Reads from `source` instead of a file (for tests): a negative count is
+  // a read error with errno's error.
   void OpenSource(ReadFunction source);
+  // Reads from a source of the caller's, which outlives the reading.
+  void OpenSource(ByteSource& source);
   // Closes the file and releases the lease; harmless when not open.
   void Close();
-  bool IsOpen() const { return fd_ >= 0 || static_cast<bool>(source_); }
+  bool IsOpen() const { return source_ != nullptr; }
 
-  // The file as it was when opened (zero for a source).
-  const FileIdentity& Identity() const { return identity_; }
-  // The open file as it is now (Identity() for a source); throws EInOutError
-  // when the system cannot tell.
+  // The file as it was when opened (zero for a source that is no file).
+  const FileIdentity& Identity() const;
+  // The open file as it is now (Identity() for a source that is no file);
+  // throws EInOutError when the system cannot tell.
   FileIdentity CurrentIdentity() const;
   // Whether the system granted a read lease on the open file.
-  bool HasLease() const { return leased_; }
+  bool HasLease() const { return file_ && file_->HasLease(); }
 
   // What ReadLines' views may be read past their ends.
   static constexpr std::size_t ReadPastBytes = 64;
@@ -160,21 +136,25 @@ class TextFileReader {
   // buffer is ready the reader waits through `waiter` (it stays set across
   // Close and Open), or else blocks. Closing the file abandons a read still
   // in progress.
-  void SetReadWaiter(ReadWaiter* waiter) { waiter_ = waiter; }
+  void SetReadWaiter(ReadWaiter* waiter);
 
-  // A 64-bit hash (XXH3) of the bytes read since the file was opened, taken
-  // as each buffer is filled, for a caller that compares two readings of a
-  // file it holds no lease on. Off unless asked for; it stays set across
-  // Close and Open, and every Open starts it afresh.
+  // A 64-bit hash (XXH3) of the text read since the file was opened: its
+  // bytes up to the end of the text (a Ctrl-Z included), so that two
+  // readings of the same file compare alike however long their reads are,
+  // for a caller that compares two readings of a file it holds no lease on.
+  // Off unless asked for; it stays set across Close and Open, and every
+  // Open starts it afresh.
   void SetContentHashing(bool on);
-  std::uint64_t ContentHash() const;
+  std::uint64_t TextHash() const;
+  std::uint64_t TextBytesHashed() const;
 
  private:
   // Bytes scanned at once: one bit each in the masks of ScanBlock.
   static constexpr std::size_t kScanBytes = ReadPastBytes;
 
   void Fill();
-  long ReadSome(char* buffer, std::size_t capacity);
+  // The bytes of the current buffer before `end` go to the hash.
+  void HashUpTo(std::size_t end);
   [[noreturn]] void ThrowTooLong() const;
   // Bit i of `lf` is set where p[i] is an LF, of `special` where it is a CR
   // or a Ctrl-Z. Reads kScanBytes bytes.
@@ -216,20 +196,20 @@ class TextFileReader {
   bool lineStarted_ = false;
   std::string line_;
 
-  int fd_ = -1;
-  bool leased_ = false;
-  ReadFunction source_;
-  std::unique_ptr<ReadAhead> readAhead_;
+  ByteSource* source_ = nullptr;
+  std::unique_ptr<FileSource> file_;       // a file the reader opened
+  std::unique_ptr<ByteSource> ownSource_;  // a function the reader reads
   ReadWaiter* waiter_ = nullptr;
-  FileIdentity identity_;
   std::string path_;
 
   // Progress hook.
   FillObserver fillObserver_;
   std::uint64_t bytesRead_ = 0;
 
-  // The content hash's state while it is on.
-  XXH3_state_s* hash_ = nullptr;
+  // The text hash while it is on; the current buffer is hashed before
+  // hashedTo_.
+  std::unique_ptr<ContentHash> hash_;
+  std::size_t hashedTo_ = 0;
 };
 
 inline void TextFileReader::ScanBlock(const char* p, std::uint64_t& lf, std::uint64_t& special) {
@@ -346,6 +326,7 @@ bool TextFileReader::Scan(Sink& sink, bool oneLine) {
         } else {  // Ctrl-Z: nothing after it is read
           textEnded_ = true;
           pos_ = q;
+          if (hash_) HashUpTo(q + 1);
           if (lineStarted_) {
             lineStarted_ = false;
             sink.LineEnd();

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "toolkit/core/grid/gridlimits.h"
 
@@ -88,6 +89,9 @@ class CellStore {
   void ForEachUsedRow(int row0, int row1, F&& f) const;
 
   std::size_t LongCellCount() const;
+
+  // Exchanges the whole contents of two stores.
+  void Swap(CellStore& other) noexcept { std::swap(impl_, other.impl_); }
 
   // Bytes of heap memory the store holds, for benchmarks and tests of scale.
   std::size_t MemoryUsage() const;

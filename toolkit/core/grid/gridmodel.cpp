@@ -1,6 +1,8 @@
 #include "toolkit/core/grid/gridmodel.h"
 
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "toolkit/core/shell/exception.h"
 
@@ -11,6 +13,29 @@ const char* const kOutOfRange = "Grid index out of range";
 
 int Cut(long long v, int count) {
   return int(std::clamp<long long>(v, 0, count - 1));
+}
+
+// The cells of row 0 and column 0 of `from`, set in `to`.
+void CarryMargins(const CellStore& from, CellStore& to) {
+  from.ForEachRun(0, [&](int col, std::string_view bytes) { to.SetRun(col, 0, bytes); });
+  from.ForEachUsedRow(1, CellStore::MaxIndex, [&](int row) {
+    if (!from.IsEmpty(0, row)) to.Set(0, row, from.Get(0, row));
+  });
+  from.ForEachLongCell([&](int col, int row, std::string_view s) {
+    if (col == 0 || row == 0) to.Set(col, row, s);
+  });
+}
+
+// `sizes` resized to `count` with `spans` set in it, built apart.
+void BuildSizes(SizeArray& built, const SizeArray& sizes, int count,
+                const std::vector<SizeSpan>& spans) {
+  built.CopyFrom(sizes);
+  built.SetCount(count);
+  for (const SizeSpan& span : spans) {
+    if (span.from < 0 || span.to > count || span.from > span.to)
+      throw EInvalidGridOperation(kOutOfRange);
+    built.Fill(span.from, span.to, span.size);
+  }
 }
 
 }  // namespace
@@ -90,4 +115,26 @@ void GridModel::MoveCurrent(long long col, long long row, bool keepAnchor) {
 void GridModel::MoveAnchor(long long col, long long row) {
   anchorCol_ = Cut(col, ColCount());
   anchorRow_ = Cut(row, RowCount());
+}
+
+void GridModel::TakeContent(GridContent& content) {
+  const int cols = content.colCount, rows = content.rowCount;
+  if (cols < 1 || cols > MaxCount || rows < 1 || rows > MaxCount)
+    throw EInvalidGridOperation(kTooLarge);
+  // Everything that may fail is built apart first.
+  SizeArray widths(DefaultColWidth), heights(DefaultRowHeight);
+  BuildSizes(widths, colWidths_, cols, content.colWidths);
+  BuildSizes(heights, rowHeights_, rows, content.rowHeights);
+  CarryMargins(cells_, content.cells);
+  // From here on nothing throws.
+  const bool countsChange = cols != ColCount() || rows != RowCount();
+  cells_.Swap(content.cells);
+  colWidths_.Swap(widths);
+  rowHeights_.Swap(heights);
+  if (countsChange) {
+    col_ = std::min(col_, cols - 1);
+    row_ = std::min(row_, rows - 1);
+    anchorCol_ = col_;
+    anchorRow_ = row_;
+  }
 }

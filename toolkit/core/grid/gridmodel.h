@@ -11,6 +11,7 @@
 #pragma once
 
 #include "toolkit/core/grid/cellstore.h"
+#include "toolkit/core/grid/gridcontent.h"
 #include "toolkit/core/grid/gridlimits.h"
 #include "toolkit/core/grid/sizearray.h"
 #include "toolkit/core/grid/tgridrect.h"
@@ -59,6 +60,16 @@ class GridModel {
   void MoveCurrent(long long col, long long row, bool keepAnchor);
   // The anchor alone, cut to the grid.
   void MoveAnchor(long long col, long long row);
+
+  // Puts a content built apart in place, all of it or nothing: its counts
+  // (with the rules of SetRowCount then SetColCount for the current cell
+  // and the anchor), its cells, and row 0 and column 0 as they were here;
+  // every other cell this grid held is gone. A column or row its spans
+  // name takes that size, any other keeps its size inside the old counts
+  // and has the default beyond them. A count out of bounds or a span outside
+  // the counts throws, and so may memory; the grid then stays as it was.
+  // `content` is left holding the old cells.
+  void TakeContent(GridContent& content);
 
  private:
   CellStore cells_;

@@ -167,3 +167,22 @@ std::size_t SizeArray::MemoryUsage() const {
     if (block.sizes) bytes += kBlockSize * sizeof(int);
   return bytes;
 }
+
+void SizeArray::CopyFrom(const SizeArray& other) {
+  const Impl& from = *other.impl_;
+  auto copy = std::make_unique<Impl>(Impl{from.defaultSize, from.count, {}});
+  copy->blocks.resize(from.blocks.size());
+  for (std::size_t i = 0; i < from.blocks.size(); ++i) {
+    copy->blocks[i].uniform = from.blocks[i].uniform;
+    if (from.blocks[i].sizes) {
+      copy->blocks[i].sizes = std::make_unique<int[]>(kBlockSize);
+      std::copy_n(from.blocks[i].sizes.get(), kBlockSize, copy->blocks[i].sizes.get());
+    }
+  }
+  delete impl_;
+  impl_ = copy.release();
+}
+
+void SizeArray::Swap(SizeArray& other) noexcept {
+  std::swap(impl_, other.impl_);
+}

@@ -33,6 +33,11 @@ class SizeArray {
 
   std::size_t MemoryUsage() const;
 
+  // Makes this array a copy of `other` (default, count and sizes); throws
+  // std::bad_alloc leaving it as it was.
+  void CopyFrom(const SizeArray& other);
+  void Swap(SizeArray& other) noexcept;
+
  private:
   struct Impl;
   Impl* impl_;

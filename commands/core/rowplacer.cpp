@@ -1,13 +1,13 @@
-#include "commands/rowplacer.h"
+#include "commands/core/rowplacer.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
+#include <vector>
 
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/grid/cellstore.h"
 #include "toolkit/core/text/textextent.h"
-#include "toolkit/grid/tstringgrid.h"
 
 namespace {
 
@@ -20,10 +20,23 @@ RunningMaxSizer SizerFor(const OneByteExtents& extents) {
   return RunningMaxSizer(widths, heights);
 }
 
+// Adds a span, joined to the last one when it goes on from it at its size.
+void AddSpan(std::vector<SizeSpan>& spans, const RunningMaxSizer::Span& span) {
+  if (span.from >= span.to) return;
+  if (!spans.empty() && spans.back().to == span.from && spans.back().size == span.size)
+    spans.back().to = span.to;
+  else
+    spans.push_back({span.from, span.to, span.size});
+}
+
 }  // namespace
 
-RowPlacer::RowPlacer(TStringGrid& grid, int lines, int longest)
-    : grid_(grid), sizer_(SizerFor(grid.Canvas().Extents())), lines_(lines), longest_(longest) {}
+RowPlacer::RowPlacer(GridContent& content, const OneByteExtents& extents, int lines, int longest)
+    : content_(content),
+      cells_(content.cells),
+      sizer_(SizerFor(extents)),
+      lines_(lines),
+      longest_(longest) {}
 
 void RowPlacer::Finish() {
   if (row_ < lines_) throw EInOutError("Fewer lines than the first pass counted");
@@ -31,22 +44,13 @@ void RowPlacer::Finish() {
 }
 
 void RowPlacer::ApplySizes() {
-  for (const auto& span : sizer_.ColumnWidths())
-    grid_.SetColWidthRange(span.from, span.to, span.size);
+  content_.colWidths.clear();
+  for (const auto& span : sizer_.ColumnWidths()) AddSpan(content_.colWidths, span);
   ApplyRowHeights();
 }
 
-void RowPlacer::KeepPlaced() noexcept {
-  try {
-    Flush();
-    ApplySizes();
-  } catch (...) {
-  }
-}
-
 void RowPlacer::ApplyRowHeights() {
-  for (const auto& span : sizer_.TakeRowHeights())
-    grid_.SetRowHeightRange(span.from, span.to, span.size);
+  for (const auto& span : sizer_.TakeRowHeights()) AddSpan(content_.rowHeights, span);
 }
 
 // A piece that the batch does not take: the second piece of a line. The
@@ -58,7 +62,7 @@ void RowPlacer::PieceStraight(std::string_view piece) {
     direct_ = true;
   }
   sizer_.AddPiece(col_, piece);
-  grid_.AppendCellRun(col_, row_ + 1, piece);
+  cells_.SetRun(col_, row_ + 1, piece);
 }
 
 void RowPlacer::LinesOneByOne(const char* base, std::size_t start, std::size_t at,
@@ -72,7 +76,7 @@ void RowPlacer::LinesOneByOne(const char* base, std::size_t start, std::size_t a
 }
 
 // The rows gathered, and the first piece of the row being gathered, to the
-// sizer and the grid.
+// sizer and the store.
 void RowPlacer::Flush() {
   if (batch_.Empty()) return;
   struct Clear {
@@ -93,5 +97,5 @@ void RowPlacer::Flush() {
   // has bytes to spare after them.
   static_assert(TextFileReader::ReadPastBytes >= CellStore::ReadPastBytes);
   static_assert(TextFileReader::ReadPastBytes >= RunningMaxSizer::ReadPastBytes);
-  grid_.AppendCellRuns(1, batch_.FirstRow(), rows, {.readPast = true, .longest = longest});
+  cells_.AppendRows(1, batch_.FirstRow(), rows, {.readPast = true, .longest = longest});
 }

@@ -1,8 +1,9 @@
 // The second pass of a file load as a line sink of TextFileReader::ReadLines:
-// each line into its row of the grid from column 1, its columns and row
-// sized as it arrives by the running maxima of the canvas's character
-// extents (RunningMaxSizer). Lines that come in one piece gather in a
-// RowBatch that is sized, and taken by the grid, a block of rows at a time,
+// each line into its row of a new grid's cell store from column 1, its
+// columns and row sized as it arrives by the running maxima of the canvas's
+// character extents (RunningMaxSizer), the sizes gathered as spans of the
+// new grid (GridContent). Lines that come in one piece gather in a
+// RowBatch that is sized, and taken by the store, a block of rows at a time,
 // each copied once from the reader's buffer to its place in the store: the
 // batch is handed over at the latest at each BufferEnd, before the reader
 // refills its buffer. The rest of a line whose first piece went with a batch
@@ -10,9 +11,11 @@
 //
 // The file must be the one the first pass counted: a line more, or longer,
 // than counted throws EInOutError from Piece or LineEnd, and a line less
-// from Finish. The grid takes its sizes at every block of rows and in
-// ApplySizes; after a failure, KeepPlaced hands it the cells and sizes of
-// the characters placed so far.
+// from Finish. The row heights are gathered at every block of rows and the
+// column widths in ApplySizes.
+//
+// A line's bytes go into its cells one byte per cell (Piece, Lines): the one
+// step a layout of lines in other units than bytes would take the place of.
 #pragma once
 
 #include <cstddef>
@@ -21,19 +24,20 @@
 
 #include "commands/core/rowbatch.h"
 #include "commands/core/runningmaxsizer.h"
+#include "toolkit/core/grid/gridcontent.h"
 #include "toolkit/core/grid/sizearray.h"
 #include "toolkit/core/shell/exception.h"
-
-class TStringGrid;
+#include "toolkit/core/text/textextent.h"
 
 class RowPlacer {
  public:
-  // Row heights go to the grid for rows up to each multiple of this, where
+  // Row heights are gathered for rows up to each multiple of this, where
   // the grid keeps its sizes in blocks, so that it takes whole blocks at once.
   static constexpr int RowsPerHeightFlush = SizeArray::BlockSize;
 
-  // `lines` and `longest`: what the first pass counted.
-  RowPlacer(TStringGrid& grid, int lines, int longest);
+  // `lines` and `longest`: what the first pass counted; `content` takes the
+  // cells and sizes; `extents`: the canvas's.
+  RowPlacer(GridContent& content, const OneByteExtents& extents, int lines, int longest);
 
   // The reader's sink: per piece and per line end, so kept inline in the
   // reader's loop.
@@ -95,7 +99,7 @@ class RowPlacer {
   }
 
   // Before the reader reuses its buffer: the rows gathered, which point
-  // into it, go to the sizer and the grid.
+  // into it, go to the sizer and the store.
   void BufferEnd() {
     if (batch_.Empty()) return;
     const bool open = batch_.EndsWithOpenRow();
@@ -104,13 +108,10 @@ class RowPlacer {
   }
 
   // After the reader's last line: throws when lines are missing, else hands
-  // the rows gathered to the grid.
+  // the rows gathered to the store.
   void Finish();
-  // The column widths and the row heights not yet taken, to the grid.
+  // The column widths and the row heights not yet gathered, to the content.
   void ApplySizes();
-  // After a failure: the rows gathered and their sizes to the grid, as far
-  // as that goes.
-  void KeepPlaced() noexcept;
 
  private:
   __attribute__((noinline)) void PieceStraight(std::string_view piece);
@@ -119,7 +120,8 @@ class RowPlacer {
   __attribute__((noinline)) void Flush();
   void ApplyRowHeights();
 
-  TStringGrid& grid_;
+  GridContent& content_;
+  CellStore& cells_;
   RunningMaxSizer sizer_;
   int lines_;
   int longest_;

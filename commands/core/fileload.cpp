@@ -1,0 +1,216 @@
+#include "commands/core/fileload.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "commands/core/loadmemory.h"
+#include "commands/core/rowplacer.h"
+#include "toolkit/core/files/loadprogress.h"
+#include "toolkit/core/files/readahead.h"
+#include "toolkit/core/files/textfilereader.h"
+#include "toolkit/core/grid/gridlimits.h"
+#include "toolkit/core/shell/exception.h"
+
+namespace {
+
+// How often the first pass compares what it has counted with the memory.
+constexpr std::uint64_t MemoryCheckBytes = 16 << 20;
+
+// The count a grid needs for n lines (or characters) and one more: n + 2.
+// Throws the grid's own error for a count it refuses.
+int CountFor(std::uint64_t n) {
+  if (n > static_cast<std::uint64_t>(GridMaxCount - 2))
+    throw EInvalidGridOperation("Grid too large for operation");
+  return static_cast<int>(n + 2);
+}
+
+std::uint64_t SizeOf(const FileIdentity& identity) {
+  return identity.size > 0 ? static_cast<std::uint64_t>(identity.size) : 0;
+}
+
+// Sets the reader's fill observer for one pass and removes it at the end,
+// however the pass ends.
+class ObservedPass {
+ public:
+  ObservedPass(TextFileReader& reader, TextFileReader::FillObserver observer) : reader_(reader) {
+    reader_.SetFillObserver(std::move(observer));
+  }
+  ~ObservedPass() { reader_.SetFillObserver(nullptr); }
+  ObservedPass(const ObservedPass&) = delete;
+  ObservedPass& operator=(const ObservedPass&) = delete;
+
+ private:
+  TextFileReader& reader_;
+};
+
+// Waits for the reader's next buffer through the progress; a cancel there
+// cancels the load.
+class ProgressWaiter : public ReadWaiter {
+ public:
+  ProgressWaiter(LoadProgress& progress, const TextFileReader& reader, const int& pass,
+                 const std::uint64_t& size)
+      : progress_(progress), reader_(reader), pass_(pass), size_(size) {}
+  void Wait(const std::function<bool()>& ready) override {
+    if (!progress_.WaitForRead(pass_, reader_.BytesRead(), size_, ready))
+      throw ELoadCancelled("Load cancelled");
+  }
+  void Wake() override { progress_.Wake(); }
+
+ private:
+  LoadProgress& progress_;
+  const TextFileReader& reader_;
+  const int& pass_;
+  const std::uint64_t& size_;
+};
+
+// One load of one file into one content, its steps run in order by Run.
+// The arguments outlive it (it lives in BuildGridFromFile's call).
+class FileLoad {
+ public:
+  FileLoad(GridContent& content, const std::string& path, const LoadSettings& settings,
+           LoadProgress* progress)
+      : content_(content), path_(path), settings_(settings), progress_(progress) {
+    if (progress_ && progress_->WaitsForReads()) {
+      waiter_.emplace(*progress_, reader_, pass_, size_);
+      reader_.SetReadWaiter(&*waiter_);
+    }
+  }
+
+  void Run() {
+    OpenFirstPass();
+    const FileShape shape = MeasurePass();
+    // Before the store grows: a file the memory cannot hold is refused.
+    ThrowIfTooLarge(LoadMemoryNeed(shape));
+    OpenSecondPass();
+    const int cols = CountFor(shape.longest), rows = CountFor(shape.lines);
+    // The cells' memory in one piece; what is not used is let go of at the
+    // end, however the load ends.
+    content_.cells.ReserveForAppend(static_cast<int>(shape.lines), shape.bytes);
+    struct Release {
+      CellStore& cells;
+      ~Release() { cells.ReserveForAppend(0, 0); }
+    } release{content_.cells};
+    PlacePass(shape);
+    CheckUnchanged();
+    reader_.Close();
+    content_.colCount = cols;
+    content_.rowCount = rows;
+  }
+
+ private:
+  // A file whose size already shows that its characters cannot fit is not
+  // read at all (a huge sparse file, say).
+  void OpenFirstPass() {
+    settings_.open(reader_, path_);
+    size_ = SizeOf(reader_.Identity());
+    ThrowIfTooLarge(CellMemoryNeed(size_));
+    // Without a lease a writer goes unseen, and one that keeps the size and
+    // sets the time stamp back leaves the identity as it was: the text of
+    // the two passes is compared instead.
+    compareContent_ = !reader_.HasLease();
+    reader_.SetContentHashing(compareContent_);
+  }
+
+  // The lines, the longest line and the characters in all. Every
+  // MemoryCheckBytes the shape so far, the line being read included, is
+  // held against the memory, so a file that grows without end stops in time.
+  FileShape MeasurePass() {
+    pass_ = 1;
+    TextFileReader::LineTally tally;
+    std::uint64_t readBefore = 0;  // bytes read before the buffer just filled
+    std::uint64_t nextCheck = MemoryCheckBytes;
+    ObservedPass observed(reader_, [&](std::uint64_t bytesRead) {
+      if (bytesRead >= nextCheck) {
+        nextCheck = bytesRead + MemoryCheckBytes;
+        // The line being read holds at least the bytes read since the last
+        // line end up to this buffer (its CRs counted as characters).
+        const std::uint64_t partial =
+            readBefore > tally.readAtLineEnd ? readBefore - tally.readAtLineEnd : 0;
+        FileShape soFar{tally.lines, tally.characters + partial, std::max(tally.longest, partial)};
+        ThrowIfTooLarge(LoadMemoryNeed(soFar));
+      }
+      readBefore = bytesRead;
+      BufferFilled(1, bytesRead);
+    });
+    reader_.TallyLines(tally);
+    identity_ = reader_.Identity();
+    firstBytes_ = reader_.TextBytesHashed();
+    firstHash_ = reader_.TextHash();
+    return FileShape{tally.lines, tally.characters, tally.longest};
+  }
+
+  // The file again from its first byte: it must be the one counted.
+  void OpenSecondPass() {
+    reader_.Close();
+    settings_.open(reader_, path_);
+    if (!(reader_.Identity() == identity_))
+      throw EInOutError("\"" + path_ + "\" changed between the two passes");
+  }
+
+  // Each line into its row from column 1, sized as it arrives.
+  void PlacePass(const FileShape& shape) {
+    pass_ = 2;
+    ObservedPass observed(reader_, [&](std::uint64_t bytesRead) { BufferFilled(2, bytesRead); });
+    RowPlacer placer(content_, settings_.extents, static_cast<int>(shape.lines),
+                     static_cast<int>(shape.longest));
+    reader_.ReadLines(placer);
+    placer.Finish();
+    placer.ApplySizes();
+  }
+
+  // Where the system grants no lease, a writer goes unnoticed while the file
+  // is read: a file changed in the meantime shows in its identity, or in a
+  // text that differs from the first pass's.
+  void CheckUnchanged() {
+    if (!(reader_.CurrentIdentity() == identity_) ||
+        (compareContent_ &&
+         (reader_.TextBytesHashed() != firstBytes_ || reader_.TextHash() != firstHash_)))
+      throw EInOutError("\"" + path_ + "\" changed while it was read");
+  }
+
+  // After each buffer the reader fills in `pass` (1 or 2), `bytesRead` of the
+  // pass in all: the progress hears of it, and its false cancels.
+  void BufferFilled(int pass, std::uint64_t bytesRead) {
+    if (progress_ && !progress_->Continue(pass, bytesRead, size_))
+      throw ELoadCancelled("Load cancelled");
+  }
+
+  void ThrowIfTooLarge(std::uint64_t need) const {
+    if (!settings_.availableMemory) return;
+    if (auto available = settings_.availableMemory(); available && !FitsInMemory(need, *available))
+      throw EOutOfResources("Not enough memory to load \"" + path_ + "\"");
+  }
+
+  GridContent& content_;
+  const std::string& path_;
+  const LoadSettings& settings_;
+  LoadProgress* progress_;
+  TextFileReader reader_;
+  int pass_ = 1;
+  std::uint64_t size_ = 0;  // the file's size when the load began
+  std::optional<ProgressWaiter> waiter_;
+  FileIdentity identity_;  // the file the first pass counted
+  // Without a lease: the first pass's text, to compare the second's with.
+  bool compareContent_ = false;
+  std::uint64_t firstBytes_ = 0;
+  std::uint64_t firstHash_ = 0;
+};
+
+}  // namespace
+
+void OpenTextFile(TextFileReader& reader, const std::string& path) {
+  reader.Open(path);
+}
+
+std::optional<std::uint64_t> SystemMemory() {
+  return AvailableMemory();
+}
+
+void BuildGridFromFile(GridContent& content, const std::string& path, const LoadSettings& settings,
+                       LoadProgress* progress) {
+  FileLoad(content, path, settings, progress).Run();
+}
