@@ -153,8 +153,16 @@ type_file_name() {
 
 # visible_window_count [PID]: how many windows of the program are mapped
 # (the main window, an open menu, dialogs).
+# xdotool's search ends on an X error, printing nothing, when a window goes
+# away while it looks at it (a menu or dialog closing): such a search is
+# tried again, so that a window that is still there is not missed.
 visible_window_count() {
-  xdotool search --onlyvisible --pid "${1:-$STRANDEL_PID}" 2>/dev/null | wc -l
+  local out tries=0
+  while :; do
+    out=$(xdotool search --onlyvisible --pid "${1:-$STRANDEL_PID}" 2>"$E2E_TMP/.search-errors")
+    grep -qE 'X Error|BadWindow|BadMatch' "$E2E_TMP/.search-errors" && [ $((++tries)) -lt 10 ] || break
+  done
+  printf '%s\n' "$out" | grep -c .
 }
 
 # visible_window_names: the titles of the program's visible windows, for a
@@ -199,7 +207,7 @@ assert_responsive() {
   tries=0
   deadline=$((SECONDS + E2E_TIMEOUT))
   until [ "$(visible_window_count)" -le "$before" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the Edit menu did not close on Escape"
+    [ $SECONDS -lt $deadline ] || fail "the Edit menu did not close on Escape: $(visible_window_names)(windows before Alt+E: $before)"
     sleep 0.1
     if [ $((++tries % 10)) -eq 0 ]; then xdotool key Escape; fi
   done
