@@ -236,7 +236,7 @@ done
 sleep 1 # what Orca says of the window's return comes first
 n=$(said_count)
 xdotool key Down
-expect_speech "$n" "line 3 row header u"
+expect_speech "$n" "line 3 row header byte 2 column header u"
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"
