@@ -38,12 +38,18 @@ TEST(Utf8ClusterAt, KindsOfClusters) {
       {"composed e acute", "\xC3\xA9x", 2, 1, Utf8Cluster::Character, 0xE9},
       {"e with a combining acute", "e\xCC\x81x", 3, 1, Utf8Cluster::Character, 'e'},
       {"CJK is wide", "\xE4\xB8\xAD", 3, 2, Utf8Cluster::Character, 0x4E2D},
-      {"thumbs up with skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 8, 2,
-       Utf8Cluster::Character, 0x1F44D},
+      {"thumbs up with skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 8, 2, Utf8Cluster::Character,
+       0x1F44D},
       {"flag", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", 8, 2, Utf8Cluster::Character, 0x1F1E9},
       {"byte-order mark", "\xEF\xBB\xBFid", 3, 1, Utf8Cluster::Placeholder, 0xFEFF},
-      {"lone combining mark", "\xCC\x81" "a", 2, 1, Utf8Cluster::Placeholder, 0x301},
-      {"zero-width space", "\xE2\x80\x8B" "a", 3, 1, Utf8Cluster::Placeholder, 0x200B},
+      {"lone combining mark",
+       "\xCC\x81"
+       "a",
+       2, 1, Utf8Cluster::Placeholder, 0x301},
+      {"zero-width space",
+       "\xE2\x80\x8B"
+       "a",
+       3, 1, Utf8Cluster::Placeholder, 0x200B},
       {"C1 control", "\xC2\x85", 2, 1, Utf8Cluster::Placeholder, 0x85},
       {"invalid byte", "\xE9t", 1, 1, Utf8Cluster::Byte, 0xE9},
       {"truncated sequence: its lead alone", "\xE2\x82", 1, 1, Utf8Cluster::Byte, 0xE2},
@@ -86,7 +92,8 @@ std::vector<std::size_t> BreaksByUtf8proc(std::string_view s) {
       prev = -1;
       continue;
     }
-    if (prev >= 0 && (prev < 0x20 || prev == 0x7F || utf8proc_grapheme_break_stateful(prev, c, &state))) {
+    if (prev >= 0 &&
+        (prev < 0x20 || prev == 0x7F || utf8proc_grapheme_break_stateful(prev, c, &state))) {
       lengths.push_back(at - start);
       start = at;
       state = 0;
@@ -100,11 +107,23 @@ std::vector<std::size_t> BreaksByUtf8proc(std::string_view s) {
 }
 
 TEST(LayOutUtf8Line, BreaksAsUtf8procOnRandomText) {
-  const char* pool[] = {"a", " ", "\t", "\xC3\xA9", "\xCC\x81", "\xE4\xB8\xAD", "\xE2\x80\x8D",
-                        "\xF0\x9F\x91\x8D", "\xF0\x9F\x8F\xBD", "\xF0\x9F\x87\xA9",
-                        "\xEF\xB8\x8F", "\xE1\x84\x80", "\xE1\x85\xA1", "\xEA\xB0\x80",
+  const char* pool[] = {"a",
+                        " ",
+                        "\t",
+                        "\xC3\xA9",
+                        "\xCC\x81",
+                        "\xE4\xB8\xAD",
+                        "\xE2\x80\x8D",
+                        "\xF0\x9F\x91\x8D",
+                        "\xF0\x9F\x8F\xBD",
+                        "\xF0\x9F\x87\xA9",
+                        "\xEF\xB8\x8F",
+                        "\xE1\x84\x80",
+                        "\xE1\x85\xA1",
+                        "\xEA\xB0\x80",
                         "\xD8\x80",  // a prepended mark (Arabic number sign)
-                        "\xFF", "\xE2\x82"};
+                        "\xFF",
+                        "\xE2\x82"};
   std::mt19937 rng(31);
   for (int k = 0; k < 5000; ++k) {
     std::string s;

@@ -2,11 +2,11 @@
 // independently of any column or row count. A cell never given a string holds
 // the empty string.
 //
-// Cells cost about one byte each: a row keeps its one-byte cells side by side,
-// empty cells cost next to nothing, and the rare cell of more than one byte
-// lives in a side table. Readers that must see every cell of a large grid
-// (refit, block copy) walk only what is stored, through ForEachRun,
-// ForEachLongCell and ForEachUsedRow.
+// Cells cost about one byte each: a row keeps its cells side by side, empty
+// cells cost next to nothing, and a cell of more than one byte (a character
+// of a UTF-8 line) costs half a byte beyond its bytes. Readers that must see
+// every cell of a large grid (refit, block copy) walk only what is stored,
+// through ForEachRun, ForEachLongCell, ForEachUsedRow and ForEachCell.
 //
 // For one thread only: even reading updates a small cache.
 #pragma once
@@ -39,6 +39,12 @@ class CellStore {
   // Sets bytes.size() adjacent cells from (col, row) on, one byte each: the
   // same as Set for each byte, in one call.
   void SetRun(int col, int row, std::string_view bytes);
+  // Sets lengths.size() adjacent cells from (col, row) on, cell i to the
+  // next lengths[i] bytes of `bytes` (0: the cell is emptied): the same as
+  // Set for each cell, in one call, and as cheap as SetRun for a row that a
+  // load appends. The lengths must add up to bytes.size()
+  // (std::invalid_argument).
+  void SetCells(int col, int row, std::string_view bytes, std::span<const std::uint32_t> lengths);
 
   // Prepares for rows up to `lastRow` to be appended in ascending order with
   // `bytes` one-byte cells in all, each row one run from one column, through
@@ -88,6 +94,12 @@ class CellStore {
   template <class F>
   void ForEachUsedRow(int row0, int row1, F&& f) const;
 
+  // f(int col, std::string_view s) for each non-empty cell of `row` in
+  // columns [col0, col1], in ascending column order; the time grows with
+  // the row's runs before col0 and the cells visited.
+  template <class F>
+  void ForEachCell(int row, int col0, int col1, F&& f) const;
+
   std::size_t LongCellCount() const;
 
   // Exchanges the whole contents of two stores.
@@ -112,9 +124,14 @@ class CellStore {
     void* context;
     void (*call)(void* context, int row);
   };
+  struct CellSink {
+    void* context;
+    void (*call)(void* context, int col, std::string_view s);
+  };
   void VisitRuns(int row, RunSink sink) const;
   void VisitLongCells(LongSink sink) const;
   void VisitUsedRows(int row0, int row1, RowSink sink) const;
+  void VisitCells(int row, int col0, int col1, CellSink sink) const;
   // The callable as the sinks carry it, whether it came as a temporary, a
   // named lambda or a const one.
   template <class F>
@@ -144,4 +161,11 @@ void CellStore::ForEachUsedRow(int row0, int row1, F&& f) const {
   VisitUsedRows(row0, row1, RowSink{Context(f), [](void* c, int row) {
                                       (*static_cast<Callable<F>*>(c))(row);
                                     }});
+}
+
+template <class F>
+void CellStore::ForEachCell(int row, int col0, int col1, F&& f) const {
+  VisitCells(row, col0, col1, CellSink{Context(f), [](void* c, int col, std::string_view s) {
+                                         (*static_cast<Callable<F>*>(c))(col, s);
+                                       }});
 }

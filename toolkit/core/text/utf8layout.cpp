@@ -112,9 +112,9 @@ Utf8Cluster Utf8ClusterAt(std::string_view line, std::size_t at) {
     const bool begins = (traits.boundclass == UTF8PROC_BOUNDCLASS_OTHER ||
                          traits.boundclass == UTF8PROC_BOUNDCLASS_CONTROL) &&
                         prev.boundclass != UTF8PROC_BOUNDCLASS_PREPEND;
-    if (begins || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prevCode),
-                                                   static_cast<utf8proc_int32_t>(next.code),
-                                                   &state))
+    if (begins ||
+        utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(prevCode),
+                                         static_cast<utf8proc_int32_t>(next.code), &state))
       break;
     if (traits.boundclass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR) ++regional;
     if (next.code == 0xFE0F && pictograph) emojiStyle = true;
