@@ -71,30 +71,35 @@ TEST(CellName, EveryControlByteHasADistinctName) {
   EXPECT_EQ(names.size(), 33u);
 }
 
-// In the UTF-8 script the lead cell is named by its character and each
-// continuation cell as part of it; other cells as ever.
-TEST(Utf8CellName, LeadAndContinuationCells) {
-  // a, e acute, euro sign, a stray continuation byte, a tab, U+0085, U+1D400.
-  const std::string row = "a\xC3\xA9\xE2\x82\xAC\x80\t\xC2\x85\xF0\x9D\x90\x80";
+// In the UTF-8 script a cell is named by its character, the empty second
+// cell of a wide character as part of it, a cluster the grid shows as a
+// placeholder by its name; one-byte cells and cells that are no character as
+// ever.
+TEST(Utf8CellName, CharactersPlaceholdersAndSecondCells) {
   struct Case {
-    std::size_t at;
+    const char* what;
+    std::string cell;
+    std::string left;
     std::u16string name;
   };
   const Case cases[] = {
-      {0, u"a"},
-      {1, u"\u00E9"},
-      {2, u"part of \u00E9"},
-      {3, u"\u20AC"},
-      {5, u"part of \u20AC"},
-      {6, u"\u20AC"},  // 0x80 alone: Windows-1252
-      {7, u"tab"},
-      {8, u"control U+0085"},
-      {9, u"part of control U+0085"},
-      {10, u"\U0001D400"},
-      {13, u"part of \U0001D400"},
+      {"ASCII", "a", "", u"a"},
+      {"tab", "\t", "", u"tab"},
+      {"a byte that is no UTF-8, as Western shows it", "\x80", "", u"\u20AC"},
+      {"e acute", "\xC3\xA9", "", u"\u00E9"},
+      {"e with a combining acute", "e\xCC\x81", "", u"e\u0301"},
+      {"wide character", "\xE4\xB8\xAD", "", u"\u4E2D"},
+      {"second cell of a wide character", "", "\xE4\xB8\xAD", u"part of \u4E2D"},
+      {"empty cell after a narrow character", "", "\xC3\xA9", u""},
+      {"empty cell", "", "", u""},
+      {"astral character", "\xF0\x9F\x91\x8D", "", u"\U0001F44D"},
+      {"byte-order mark", "\xEF\xBB\xBF", "", u"byte order mark"},
+      {"zero-width space", "\xE2\x80\x8B", "", u"zero width space"},
+      {"lone combining mark", "\xCC\x81", "", u"combining mark U+0301"},
+      {"C1 control", "\xC2\x85", "", u"control U+0085"},
+      {"bytes that are no one character", "\xFF\xFE", "", u"\u00FF\u00FE"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Utf8CellName(row, c.at, Shown), c.name) << c.at;
-  EXPECT_EQ(Utf8CellName(row, 99, Shown), u"");
+  for (const Case& c : cases) EXPECT_EQ(Utf8CellName(c.cell, c.left, Shown), c.name) << c.what;
 }
 
 }  // namespace

@@ -52,23 +52,11 @@ QString TStringGridCellAccessible::text(QAccessible::Text t) const {
   auto charOf = [&canvas](unsigned char byte) { return char16_t(canvas.ByteChar(byte).unicode()); };
   const CellStore& cells = grid_->Store();
   const std::string bytes = cells.Get(col_, row_);
-  if (canvas.CodePage() != Utf8CodePage || bytes.size() != 1)
-    return QString::fromStdU16String(CellName(bytes, charOf));
-  // The one-byte cells up to three on each side, for the character the
-  // cell belongs to.
-  std::string row = bytes;
-  std::size_t at = 0;
-  for (int c = col_ - 1; c >= 0 && c >= col_ - 3; --c, ++at) {
-    const std::string left = cells.Get(c, row_);
-    if (left.size() != 1) break;
-    row.insert(row.begin(), left[0]);
-  }
-  for (int c = col_ + 1; c <= CellStore::MaxIndex && c <= col_ + 3; ++c) {
-    const std::string right = cells.Get(c, row_);
-    if (right.size() != 1) break;
-    row += right;
-  }
-  return QString::fromStdU16String(Utf8CellName(row, at, charOf));
+  if (canvas.CodePage() != Utf8CodePage) return QString::fromStdU16String(CellName(bytes, charOf));
+  // An empty cell may be the second cell of the wide character left of it
+  // (inside the counts, as every cell that answers).
+  const std::string left = bytes.empty() && col_ > 0 ? cells.Get(col_ - 1, row_) : std::string();
+  return QString::fromStdU16String(Utf8CellName(bytes, left, charOf));
 }
 
 QRect TStringGridCellAccessible::rect() const {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/utf8layout.h"
 #include "toolkit/text/qtfont.h"
 
 namespace {
@@ -54,6 +55,7 @@ void TCanvas::Refresh() const {
     shown_[b] = ShownChar(*metrics_, static_cast<unsigned char>(b), CodePage());
     extents_.byte[b] = {metrics_->horizontalAdvance(QString(QChar(shown_[b]))), height};
   }
+  longExtents_.clear();
   stale_ = false;
 }
 
@@ -61,7 +63,14 @@ TSize TCanvas::TextExtent(std::string_view s) const {
   if (Stale()) Refresh();
   if (s.empty()) return extents_.empty;
   if (s.size() == 1) return extents_.byte[static_cast<unsigned char>(s[0])];
-  return {metrics_->horizontalAdvance(DisplayText(s)), metrics_->height()};
+  if (auto it = longExtents_.find(std::string(s)); it != longExtents_.end()) return it->second;
+  // Strings that are no characters (an exact copy of any bytes) could be
+  // many: the cache starts again rather than grow without end.
+  constexpr std::size_t kMostKept = 1 << 16;
+  if (longExtents_.size() >= kMostKept) longExtents_.clear();
+  const TSize size{metrics_->horizontalAdvance(CellText(s)), metrics_->height()};
+  longExtents_.emplace(std::string(s), size);
+  return size;
 }
 
 const OneByteExtents& TCanvas::Extents() const {
@@ -89,4 +98,16 @@ QString TCanvas::DisplayText(std::string_view s) const {
   QChar* out = text.data();
   for (unsigned char b : s) *out++ = QChar(shown_[b]);
   return text;
+}
+
+QString TCanvas::CellText(std::string_view s) const {
+  if (s.size() < 2 || CodePage() != Utf8CodePage || !IsValidUtf8(s)) return DisplayText(s);
+  const QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
+  const Utf8Cluster cluster = Utf8ClusterOf(s);
+  if (cluster.kind != Utf8Cluster::Placeholder || cluster.length != s.size()) return text;
+  // Nothing to show of its own: a mark on a dotted circle, as character
+  // tables show it, anything else (a byte-order mark, a zero-width space) as
+  // the light shade.
+  if (IsCombiningMark(cluster.first)) return QChar(0x25CC) + text;
+  return QString(QChar(kPlaceholder));
 }

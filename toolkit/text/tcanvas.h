@@ -5,13 +5,20 @@
 // byte's or an undefined byte's sign that no font at hand can draw is
 // replaced by a placeholder the font has. The extents of the 256
 // one-byte strings are measured once per font and kept; longer strings are
-// measured whole.
+// measured whole, once per font (a few thousand of them are kept).
+//
+// In the UTF-8 script a string of several bytes that is valid UTF-8 (the
+// character of a cell a UTF-8 load laid out) is drawn and measured as its
+// characters, a cluster of width 0 as a placeholder (CellText); other
+// strings byte by byte, as in Western.
 #pragma once
 
 #include <QFont>
 #include <QString>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "toolkit/core/text/textextent.h"
 #include "toolkit/core/text/tfont.h"
@@ -44,8 +51,13 @@ class TCanvas {
   // The character a one-byte cell is drawn and measured as in the current
   // font.
   QChar ByteChar(unsigned char byte) const;
-  // The characters the bytes of s are drawn and measured as.
+  // The characters the bytes of s are drawn and measured as, byte by byte.
   QString DisplayText(std::string_view s) const;
+  // What a cell holding s is drawn and measured as: DisplayText, but in the
+  // UTF-8 script the characters of valid UTF-8 of several bytes, and a
+  // cluster of width 0 on a placeholder (a combining mark on a dotted
+  // circle, anything else as the light shade of control bytes).
+  QString CellText(std::string_view s) const;
 
  private:
   // Whether the font has changed in a way that changes measurement since the
@@ -60,4 +72,5 @@ class TCanvas {
   mutable char16_t shown_[256] = {};  // ByteChar of each byte
   mutable TFont measured_;            // the font the table was measured in
   mutable std::unique_ptr<QFontMetrics> metrics_;
+  mutable std::unordered_map<std::string, TSize> longExtents_;  // strings of several bytes
 };

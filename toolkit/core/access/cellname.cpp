@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/utf8layout.h"
 #include "toolkit/core/text/utf8sequence.h"
 
 namespace {
@@ -82,23 +84,99 @@ std::u16string CellName(std::string_view bytes,
   return name;
 }
 
-std::u16string Utf8CellName(std::string_view row, std::size_t at,
-                            const std::function<char16_t(unsigned char)>& charOf) {
-  if (at >= row.size()) return {};
-  const Utf8Place place = Utf8SequenceCovering(row, at);
-  if (!place.sequence) return CellName(row.substr(at, 1), charOf);
-  const char32_t c = place.sequence.code;
-  std::u16string name;
-  if (c < 0xA0) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    AppendAscii(name, std::string("control U+00") + kHex[c >> 4] + kHex[c & 0xF]);
-  } else if (c >= 0x10000) {
-    name += char16_t(0xD800 + ((c - 0x10000) >> 10));
-    name += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+namespace {
+
+void AppendCode(std::u16string& out, char32_t c) {
+  if (c >= 0x10000) {
+    out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+    out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
   } else {
-    name += char16_t(c);
+    out += char16_t(c);
   }
-  return place.lead == at ? name : u"part of " + name;
+}
+
+// "U+0301", "U+1F3FD".
+std::string CodeNumber(char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (char32_t v = c; v || digits.size() < 4; v >>= 4)
+    digits.insert(digits.begin(), kHex[v & 0xF]);
+  return "U+" + digits;
+}
+
+// The name of a character that shows nothing of its own, or nullptr.
+const char* ZeroWidthName(char32_t c) {
+  switch (c) {
+    case 0xFEFF:
+      return "byte order mark";
+    case 0x200B:
+      return "zero width space";
+    case 0x200C:
+      return "zero width non-joiner";
+    case 0x200D:
+      return "zero width joiner";
+    case 0x2060:
+      return "word joiner";
+    case 0x200E:
+      return "left-to-right mark";
+    case 0x200F:
+      return "right-to-left mark";
+    case 0x2028:
+      return "line separator";
+    case 0x2029:
+      return "paragraph separator";
+    case 0xFE0E:
+      return "text style selector";
+    case 0xFE0F:
+      return "emoji style selector";
+    default:
+      return nullptr;
+  }
+}
+
+// The name of a cluster of width 0, which the grid shows as a placeholder.
+std::u16string PlaceholderName(const Utf8Cluster& cluster) {
+  const char32_t c = cluster.first;
+  std::string name;
+  if (const char* known = ZeroWidthName(c))
+    name = known;
+  else if (c < 0xA0)
+    name = "control " + CodeNumber(c);
+  else if (IsCombiningMark(c))
+    name = "combining mark " + CodeNumber(c);
+  else
+    name = "character " + CodeNumber(c);
+  std::u16string out;
+  AppendAscii(out, name);
+  return out;
+}
+
+}  // namespace
+
+std::u16string Utf8CellName(std::string_view cell, std::string_view left,
+                            const std::function<char16_t(unsigned char)>& charOf) {
+  if (cell.empty()) {
+    const Utf8Cluster before = Utf8ClusterOf(left);
+    if (before.columns == 2 && before.length == left.size() && IsValidUtf8(left))
+      return u"part of " + Utf8CellName(left, {}, charOf);
+    return {};
+  }
+  const Utf8Cluster cluster = Utf8ClusterOf(cell);
+  if (cell.size() == 1 || cluster.length != cell.size() || !IsValidUtf8(cell))
+    return CellName(cell, charOf);
+  if (cluster.kind == Utf8Cluster::Placeholder) return PlaceholderName(cluster);
+  std::u16string name;
+  for (std::size_t at = 0; at < cell.size();) {
+    const Utf8Sequence q = Utf8SequenceAt(cell, at);
+    if (!q) {  // ASCII, the base of a cluster
+      name += char16_t(static_cast<unsigned char>(cell[at]));
+      ++at;
+      continue;
+    }
+    AppendCode(name, q.code);
+    at += std::size_t(q.length);
+  }
+  return name;
 }
 
 std::string RowDescription(int row) {

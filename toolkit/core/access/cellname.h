@@ -2,8 +2,7 @@
 // shows them, with each control byte named ("tab", "line feed") in place of
 // the small picture the grid draws for it. Which character a byte shows as
 // depends on the grid's font, so the caller passes that mapping in. In the
-// UTF-8 script a cell of a multi-byte character is named from the cells
-// around it.
+// UTF-8 script a cell is named by its character.
 #pragma once
 
 #include <functional>
@@ -26,13 +25,14 @@ inline constexpr char16_t UndefinedByteChar = 0xFFFD;
 std::u16string CellName(std::string_view bytes,
                         const std::function<char16_t(unsigned char)>& charOf);
 
-// The spoken name of a one-byte cell in the UTF-8 script. `row` holds the
-// bytes of adjacent one-byte cells of its row, the cell's at `at`, with up to
-// three cells on each side (an empty cell or one of more bytes ends it). The
-// lead cell of a character is named by the character ("é"; a C1 control as
-// "control U+0085"), each of its continuation cells "part of é"; any other
-// cell as CellName names it.
-std::u16string Utf8CellName(std::string_view row, std::size_t at,
+// The spoken name of a cell holding `cell` in the UTF-8 script, where a
+// load lays out one character (grapheme cluster) per cell: a cell of one
+// byte, or of bytes that are no one character, as CellName names it; a
+// character by itself ("é", "中"); a cluster of width 0, which the grid
+// shows as a placeholder, by its name ("byte order mark", "combining mark
+// U+0301", "control U+0085"); an empty cell right of a wide character
+// (`left`, the cell left of it), which the character spans, "part of 中".
+std::u16string Utf8CellName(std::string_view cell, std::string_view left,
                             const std::function<char16_t(unsigned char)>& charOf);
 // What a screen reader hears of a row's and a column's place in the file: row
 // n holds line n and column k byte k of its line, both from 1; row 0 and

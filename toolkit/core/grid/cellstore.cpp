@@ -1529,15 +1529,17 @@ void CellStore::VisitCells(int row, int col0, int col1, CellSink sink) const {
     const auto last = d.longCells.upper_bound(LongKey(std::max(col1, 0), row));
     auto longBefore = [&](long long col) {
       for (; it != last && static_cast<long long>(it->first & 0xFFFFFFFFu) < col; ++it)
-        sink.call(sink.context, static_cast<int>(it->first & 0xFFFFFFFFu), it->second);
+        sink.call(sink.context, static_cast<int>(it->first & 0xFFFFFFFFu), it->second, false);
     };
     for (std::size_t i = d.FirstSegEndingFrom(col0 + 1); i < d.segs.size(); ++i) {
       const Seg& s = d.segs[i];
       if (s.col > col1) break;
       const int from = std::max(s.col, col0), to = std::min(s.End() - 1, col1);
       longBefore(from);
-      for (int c = from; c <= to; ++c)
-        sink.call(sink.context, c, std::string_view(d.bytes.data() + s.start + (c - s.col), 1));
+      sink.call(sink.context, from,
+                std::string_view(d.bytes.data() + s.start + (from - s.col),
+                                 static_cast<std::size_t>(to - from + 1)),
+                true);
     }
     longBefore(static_cast<long long>(col1) + 1);
     return;
@@ -1551,14 +1553,14 @@ void CellStore::VisitCells(int row, int col0, int col1, CellSink sink) const {
     const int runEnd = run.col + run.len;
     if (runEnd <= col0) continue;
     if (!run.lens) {
-      for (int c = std::max(run.col, col0); c < runEnd && c <= col1; ++c)
-        sink.call(sink.context, c, View(run.data + (c - run.col), 1));
+      const int from = std::max(run.col, col0), to = std::min(runEnd - 1, col1);
+      sink.call(sink.context, from, View(run.data + (from - run.col), to - from + 1), true);
       continue;
     }
     TextCellReader cells{run.lens, run.data};
     for (int c = run.col; c < runEnd && c <= col1; ++c) {
       const std::string_view cell = cells.Next();
-      if (c >= col0 && !cell.empty()) sink.call(sink.context, c, cell);
+      if (c >= col0 && !cell.empty()) sink.call(sink.context, c, cell, cell.size() == 1);
     }
   }
 }

@@ -99,6 +99,11 @@ class CellStore {
   // the row's runs before col0 and the cells visited.
   template <class F>
   void ForEachCell(int row, int col0, int col1, F&& f) const;
+  // The same cells in pieces: f(int col, std::string_view s, bool run) with
+  // run true for s.size() adjacent one-byte cells from col, false for one
+  // cell of more than one byte.
+  template <class F>
+  void ForEachCellPiece(int row, int col0, int col1, F&& f) const;
 
   std::size_t LongCellCount() const;
 
@@ -126,7 +131,7 @@ class CellStore {
   };
   struct CellSink {
     void* context;
-    void (*call)(void* context, int col, std::string_view s);
+    void (*call)(void* context, int col, std::string_view s, bool run);
   };
   void VisitRuns(int row, RunSink sink) const;
   void VisitLongCells(LongSink sink) const;
@@ -165,7 +170,22 @@ void CellStore::ForEachUsedRow(int row0, int row1, F&& f) const {
 
 template <class F>
 void CellStore::ForEachCell(int row, int col0, int col1, F&& f) const {
-  VisitCells(row, col0, col1, CellSink{Context(f), [](void* c, int col, std::string_view s) {
-                                         (*static_cast<Callable<F>*>(c))(col, s);
-                                       }});
+  VisitCells(row, col0, col1,
+             CellSink{Context(f), [](void* c, int col, std::string_view s, bool run) {
+                        if (!run) {
+                          (*static_cast<Callable<F>*>(c))(col, s);
+                          return;
+                        }
+                        for (std::size_t i = 0; i < s.size(); ++i)
+                          (*static_cast<Callable<F>*>(c))(col + static_cast<int>(i),
+                                                          s.substr(i, 1));
+                      }});
+}
+
+template <class F>
+void CellStore::ForEachCellPiece(int row, int col0, int col1, F&& f) const {
+  VisitCells(row, col0, col1,
+             CellSink{Context(f), [](void* c, int col, std::string_view s, bool run) {
+                        (*static_cast<Callable<F>*>(c))(col, s, run);
+                      }});
 }

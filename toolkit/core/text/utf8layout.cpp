@@ -142,3 +142,10 @@ std::size_t Utf8LineCells(std::string_view line) {
   });
   return cells;
 }
+
+bool IsCombiningMark(char32_t c) {
+  if (c > 0x10FFFF) return false;
+  const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));
+  return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC ||
+         category == UTF8PROC_CATEGORY_ME;
+}

@@ -63,5 +63,8 @@ void LayOutUtf8Line(std::string_view line, Sink&& sink) {
   }
 }
 
+// Whether c is a combining mark (general category Mn, Mc or Me).
+bool IsCombiningMark(char32_t c);
+
 // The cells the line takes.
 std::size_t Utf8LineCells(std::string_view line);
