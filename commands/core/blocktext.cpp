@@ -81,10 +81,7 @@ class Utf8RowText {
   void End() { EndWide(-1); }
 
  private:
-  static bool IsWide(std::string_view s) {
-    const Utf8Cluster c = Utf8ClusterOf(s);
-    return c.columns == 2 && c.length == s.size() && IsValidUtf8(s);
-  }
+  static bool IsWide(std::string_view s) { return IsWideCharacter(s); }
   // The wide character waiting for what follows it: whole when the cell
   // right of it is empty and in the block, cut when that cell is empty but
   // right of the block; a character in that cell leaves it one cell.

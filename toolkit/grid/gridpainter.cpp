@@ -377,8 +377,8 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
     std::string_view pending;
     auto flushPending = [&](int nextCol) {
       if (pendingCol < 0) return;
-      const bool wide = Utf8ClusterOf(pending).columns == 2 && pendingCol + 1 != nextCol &&
-                        pendingCol + 1 < grid.ColCount();
+      const bool wide =
+          IsWideCharacter(pending) && pendingCol + 1 != nextCol && pendingCol + 1 < grid.ColCount();
       longCell(pendingCol, wide ? 2 : 1, pending);
       pendingCol = -1;
     };

@@ -156,9 +156,7 @@ std::u16string PlaceholderName(const Utf8Cluster& cluster) {
 std::u16string Utf8CellName(std::string_view cell, std::string_view left,
                             const std::function<char16_t(unsigned char)>& charOf) {
   if (cell.empty()) {
-    const Utf8Cluster before = Utf8ClusterOf(left);
-    if (before.columns == 2 && before.length == left.size() && IsValidUtf8(left))
-      return u"part of " + Utf8CellName(left, {}, charOf);
+    if (IsWideCharacter(left)) return u"part of " + Utf8CellName(left, {}, charOf);
     return {};
   }
   const Utf8Cluster cluster = Utf8ClusterOf(cell);

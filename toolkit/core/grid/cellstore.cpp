@@ -1497,8 +1497,11 @@ void CellStore::VisitRuns(int row, RunSink sink) const {
 
 void CellStore::VisitLongCells(LongSink sink) const {
   const Impl& d = *impl_;
-  for (const auto& [key, s] : d.longCells)
-    sink.call(sink.context, static_cast<int>(key & 0xFFFFFFFFu), static_cast<int>(key >> 32), s);
+  for (const auto& [key, s] : d.longCells) {
+    const int col = static_cast<int>(key & 0xFFFFFFFFu), row = static_cast<int>(key >> 32);
+    const bool nextEmpty = col == MaxIndex || d.FindCell(col + 1, row).empty();
+    sink.call(sink.context, col, row, s, nextEmpty);
+  }
   for (std::size_t b = 0; b < d.blocks.size(); ++b) {
     const Block* block = d.blocks[b].get();
     if (!block) continue;
@@ -1509,10 +1512,18 @@ void CellStore::VisitLongCells(LongSink sink) const {
       RunReader::Run run;
       while (reader.Next(run)) {
         if (!run.lens) continue;
+        // Whether a run follows right after this one.
+        RunReader ahead = reader;
+        RunReader::Run next;
+        const bool adjoined = ahead.Next(next) && next.col == run.col + run.len;
         TextCellReader cells{run.lens, run.data};
+        std::string_view cell = cells.Next();
         for (int col = run.col; col < run.col + run.len; ++col) {
-          const std::string_view cell = cells.Next();
-          if (cell.size() > 1) sink.call(sink.context, col, row, cell);
+          const bool last = col + 1 == run.col + run.len;
+          const std::string_view after = last ? std::string_view() : cells.Next();
+          if (cell.size() > 1)
+            sink.call(sink.context, col, row, cell, last ? !adjoined : after.empty());
+          cell = after;
         }
       }
     }

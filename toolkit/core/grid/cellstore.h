@@ -88,6 +88,10 @@ class CellStore {
   // one byte, in no particular order.
   template <class F>
   void ForEachLongCell(F&& f) const;
+  // The same with f(int col, int row, std::string_view s, bool nextEmpty),
+  // nextEmpty telling whether the cell right of it is empty.
+  template <class F>
+  void ForEachLongCellAndNext(F&& f) const;
 
   // f(int row) for each row in [row0, row1] that holds a non-empty cell of
   // one byte, in ascending order. (Long cells are visited by ForEachLongCell.)
@@ -123,7 +127,7 @@ class CellStore {
   };
   struct LongSink {
     void* context;
-    void (*call)(void* context, int col, int row, std::string_view s);
+    void (*call)(void* context, int col, int row, std::string_view s, bool nextEmpty);
   };
   struct RowSink {
     void* context;
@@ -156,9 +160,17 @@ void CellStore::ForEachRun(int row, F&& f) const {
 
 template <class F>
 void CellStore::ForEachLongCell(F&& f) const {
-  VisitLongCells(LongSink{Context(f), [](void* c, int col, int row, std::string_view s) {
+  VisitLongCells(LongSink{Context(f), [](void* c, int col, int row, std::string_view s, bool) {
                             (*static_cast<Callable<F>*>(c))(col, row, s);
                           }});
+}
+
+template <class F>
+void CellStore::ForEachLongCellAndNext(F&& f) const {
+  VisitLongCells(
+      LongSink{Context(f), [](void* c, int col, int row, std::string_view s, bool nextEmpty) {
+                 (*static_cast<Callable<F>*>(c))(col, row, s, nextEmpty);
+               }});
 }
 
 template <class F>

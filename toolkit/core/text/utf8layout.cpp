@@ -149,3 +149,9 @@ bool IsCombiningMark(char32_t c) {
   return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_MC ||
          category == UTF8PROC_CATEGORY_ME;
 }
+
+bool IsWideCharacter(std::string_view cell) {
+  if (cell.size() < 2) return false;
+  const Utf8Cluster c = Utf8ClusterAt(cell, 0);
+  return c.columns == 2 && c.length == cell.size() && c.kind == Utf8Cluster::Character;
+}

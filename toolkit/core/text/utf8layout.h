@@ -37,6 +37,10 @@ inline Utf8Cluster Utf8ClusterOf(std::string_view cell) {
   return cell.empty() ? Utf8Cluster{0, 0, Utf8Cluster::Byte, 0} : Utf8ClusterAt(cell, 0);
 }
 
+// Whether a cell holds exactly one wide character (a valid cluster of two
+// columns), which takes the empty cell right of it too.
+bool IsWideCharacter(std::string_view cell);
+
 // True for bytes that every line lays out one cell per byte: all ASCII.
 inline bool IsOneCellPerByte(std::string_view line) {
   for (unsigned char b : line)

@@ -1,0 +1,90 @@
+#include "commands/core/utf8rowcells.h"
+
+#include <cstring>
+#include <utility>
+
+#include "toolkit/core/text/utf8layout.h"
+
+namespace {
+
+constexpr std::size_t kFirstSlots = 1024;
+
+std::uint64_t KeyOf(std::string_view cell) {
+  std::uint64_t key = 0;
+  std::memcpy(&key, cell.data(), cell.size());
+  return key ^ (std::uint64_t(cell.size()) << 60);
+}
+
+std::size_t Hash(std::uint64_t key) {
+  return std::size_t((key * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+}  // namespace
+
+Utf8RowCells::Utf8RowCells(Measure measure)
+    : measure_(std::move(measure)), slots_(kFirstSlots) {}
+
+void Utf8RowCells::LayOut(std::string_view line) {
+  lengths_.clear();
+  LayOutUtf8Line(line, [this](std::size_t, std::size_t length, int columns) {
+    lengths_.push_back(static_cast<std::uint32_t>(length));
+    if (columns == 2) lengths_.push_back(0);
+  });
+}
+
+TSize Utf8RowCells::ExtentOf(std::string_view cell) {
+  if (cell.size() > 8) return measure_(cell);
+  const std::uint64_t key = KeyOf(cell);
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    if (slots_[i].key == key) return slots_[i].size;
+    if (slots_[i].key != 0) continue;
+    const TSize size = measure_(cell);
+    if (2 * (used_ + 1) > slots_.size()) {  // at most half full: grow, then place
+      std::vector<Slot> old(slots_.size() * 2);
+      old.swap(slots_);
+      mask = slots_.size() - 1;
+      for (const Slot& s : old)
+        if (s.key != 0) {
+          std::size_t k = Hash(s.key) & mask;
+          while (slots_[k].key != 0) k = (k + 1) & mask;
+          slots_[k] = s;
+        }
+      i = Hash(key) & mask;
+      while (slots_[i].key != 0) i = (i + 1) & mask;
+    }
+    slots_[i] = {key, size};
+    ++used_;
+    return size;
+  }
+}
+
+void Utf8RowCells::Size(RunningMaxSizer& sizer, std::string_view line, int row) {
+  std::size_t at = 0;
+  int col = 1;
+  const std::size_t n = lengths_.size();
+  for (std::size_t i = 0; i < n;) {
+    if (lengths_[i] == 1) {  // one-byte cells, together
+      std::size_t k = i;
+      while (k < n && lengths_[k] == 1) ++k;
+      sizer.AddPiece(col, line.substr(at, k - i));
+      at += k - i;
+      col += int(k - i);
+      i = k;
+      continue;
+    }
+    const TSize e = ExtentOf(line.substr(at, lengths_[i]));
+    at += lengths_[i];
+    if (i + 1 < n && lengths_[i + 1] == 0) {  // a wide character's two cells
+      sizer.AddExtent(col, e.cx - e.cx / 2, e.cy);
+      sizer.AddExtent(col + 1, e.cx / 2, e.cy);
+      col += 2;
+      i += 2;
+    } else {
+      sizer.AddExtent(col, e.cx, e.cy);
+      ++col;
+      ++i;
+    }
+  }
+  sizer.EndLine(row, static_cast<int>(n));
+}

@@ -1,0 +1,54 @@
+// A line of a UTF-8 file laid out in the cells of its row, as Read File does
+// in the UTF-8 script (toolkit/core/text/utf8layout.h): each cell's bytes,
+// and each cell's extent for the running maxima of the load. A wide
+// character's extent is shared between its cell and the empty cell right of
+// it (the first takes the larger half), so that the two columns together
+// hold it, as the refit shares it too.
+//
+// Extents of cells of several bytes come from `measure` (the canvas) once
+// per cell value and are kept here, since a file has few distinct
+// characters and many of each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "commands/core/runningmaxsizer.h"
+#include "toolkit/core/text/textextent.h"
+
+class Utf8RowCells {
+ public:
+  // The extent of a cell of several bytes, measured whole.
+  using Measure = std::function<TSize(std::string_view)>;
+
+  explicit Utf8RowCells(Measure measure);
+
+  // Lays `line` out; the cells stay until the next call.
+  void LayOut(std::string_view line);
+  // The bytes of each cell in turn (0 for the second cell of a wide one).
+  std::span<const std::uint32_t> Lengths() const { return lengths_; }
+  std::size_t Cells() const { return lengths_.size(); }
+
+  // The laid-out `line`, placed in `row` from column 1, to the sizer (its
+  // pieces, extents and the line's end).
+  void Size(RunningMaxSizer& sizer, std::string_view line, int row);
+
+ private:
+  // The extent of a cell of several bytes, from the cache.
+  TSize ExtentOf(std::string_view cell);
+
+  Measure measure_;
+  std::vector<std::uint32_t> lengths_;
+  // Cells of up to 8 bytes by their bytes (the key's top byte their
+  // length), open addressing; a slot with key 0 is free.
+  struct Slot {
+    std::uint64_t key = 0;
+    TSize size;
+  };
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
