@@ -21,8 +21,7 @@ std::size_t Hash(std::uint64_t key) {
 
 }  // namespace
 
-Utf8RowCells::Utf8RowCells(Measure measure)
-    : measure_(std::move(measure)), slots_(kFirstSlots) {}
+Utf8RowCells::Utf8RowCells(Measure measure) : measure_(std::move(measure)), slots_(kFirstSlots) {}
 
 void Utf8RowCells::LayOut(std::string_view line) {
   lengths_.clear();
@@ -59,9 +58,9 @@ TSize Utf8RowCells::ExtentOf(std::string_view cell) {
   }
 }
 
-void Utf8RowCells::Size(RunningMaxSizer& sizer, std::string_view line, int row) {
+void Utf8RowCells::Size(RunningMaxSizer& sizer, std::string_view line, int row, int col) {
   std::size_t at = 0;
-  int col = 1;
+  const int first = col;
   const std::size_t n = lengths_.size();
   for (std::size_t i = 0; i < n;) {
     if (lengths_[i] == 1) {  // one-byte cells, together
@@ -86,5 +85,5 @@ void Utf8RowCells::Size(RunningMaxSizer& sizer, std::string_view line, int row) 
       ++i;
     }
   }
-  sizer.EndLine(row, static_cast<int>(n));
+  sizer.EndLine(row, first - 1 + static_cast<int>(n));
 }

@@ -33,9 +33,10 @@ class Utf8RowCells {
   std::span<const std::uint32_t> Lengths() const { return lengths_; }
   std::size_t Cells() const { return lengths_.size(); }
 
-  // The laid-out `line`, placed in `row` from column 1, to the sizer (its
-  // pieces, extents and the line's end).
-  void Size(RunningMaxSizer& sizer, std::string_view line, int row);
+  // The laid-out `line`, placed in `row` from column `col` on (the rest of
+  // a line whose first columns the sizer has had), to the sizer: its pieces,
+  // extents and the line's end.
+  void Size(RunningMaxSizer& sizer, std::string_view line, int row, int col = 1);
 
  private:
   // The extent of a cell of several bytes, from the cache.

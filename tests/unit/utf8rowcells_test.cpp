@@ -23,7 +23,8 @@ int ByteHeight(int b) {
   return 9 + b % 3;
 }
 TSize Measure(std::string_view cell) {
-  return {4 * int(cell.size()) + (static_cast<unsigned char>(cell.back()) % 5), 10 + int(cell.size())};
+  return {4 * int(cell.size()) + (static_cast<unsigned char>(cell.back()) % 5),
+          10 + int(cell.size())};
 }
 
 // The load's rule one cell at a time: each cell of each line raises the
@@ -66,7 +67,9 @@ Sizes Expand(const std::vector<RunningMaxSizer::Span>& spans) {
 
 TEST(Utf8RowCells, CellsOfALine) {
   Utf8RowCells cells(Measure);
-  cells.LayOut("a\xC3\xA9\xE4\xB8\xAD" "b");  // a é 中 b
+  cells.LayOut(
+      "a\xC3\xA9\xE4\xB8\xAD"
+      "b");  // a é 中 b
   EXPECT_EQ(std::vector<std::uint32_t>(cells.Lengths().begin(), cells.Lengths().end()),
             (std::vector<std::uint32_t>{1, 2, 3, 0, 1}));
   EXPECT_EQ(cells.Cells(), 5u);
@@ -75,8 +78,18 @@ TEST(Utf8RowCells, CellsOfALine) {
 // The sizes match the rule cell by cell, for random lines of ASCII,
 // accented letters, CJK, emoji sequences, placeholders and invalid bytes.
 TEST(Utf8RowCells, SizesFollowTheRunningMaximaCellByCell) {
-  const char* pool[] = {"a", "W", " ", "\t", "\xC3\xA9", "\xD0\x96", "\xE4\xB8\xAD", "\xEF\xBC\xA1",
-                        "e\xCC\x81", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "\xEF\xBB\xBF", "\xFF",
+  const char* pool[] = {"a",
+                        "W",
+                        " ",
+                        "\t",
+                        "\xC3\xA9",
+                        "\xD0\x96",
+                        "\xE4\xB8\xAD",
+                        "\xEF\xBC\xA1",
+                        "e\xCC\x81",
+                        "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+                        "\xEF\xBB\xBF",
+                        "\xFF",
                         "\xE2\x82"};
   std::array<int, 256> widths{}, heights{};
   for (int b = 0; b < 256; ++b) {
