@@ -1,5 +1,6 @@
 #include "commands/core/utf8rowcells.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -24,14 +25,33 @@ std::size_t Hash(std::uint64_t key) {
 Utf8RowCells::Utf8RowCells(Measure measure) : measure_(std::move(measure)), slots_(kFirstSlots) {}
 
 void Utf8RowCells::LayOut(std::string_view line) {
-  lengths_.clear();
-  LayOutUtf8Line(line, [this](std::size_t, std::size_t length, int columns) {
-    lengths_.push_back(static_cast<std::uint32_t>(length));
-    if (columns == 2) lengths_.push_back(0);
+  // No more cells than bytes (a wide character has three bytes or more),
+  // written through a pointer, without a check of the capacity each.
+  if (lengths_.size() < line.size() + 1) lengths_.resize(line.size() + 1);
+  std::uint32_t* out = lengths_.data();
+  std::uint32_t* const begin = out;
+  LayOutUtf8Line(line, [&out](std::size_t, std::size_t length, int columns) {
+    *out++ = static_cast<std::uint32_t>(length);
+    if (columns == 2) *out++ = 0;
   });
+  cells_ = static_cast<std::size_t>(out - begin);
 }
 
 TSize Utf8RowCells::ExtentOf(std::string_view cell) {
+  if (cell.size() <= 3) {
+    const auto* p = reinterpret_cast<const unsigned char*>(cell.data());
+    const utf8layout::Short c = utf8layout::DecodeShort(p, cell.size());
+    if (c.length == cell.size()) {
+      if (bmp_.empty()) bmp_.assign(0x10000, 0);
+      std::uint32_t& slot = bmp_[c.code];
+      if (slot == 0) {
+        const TSize e = measure_(cell);
+        slot = std::uint32_t(std::clamp(e.cx, 0, 0x7FFF)) << 16 |
+               std::uint32_t(std::clamp(e.cy, 0, 0xFFFE) + 1);
+      }
+      return {int(slot >> 16), int(slot & 0xFFFF) - 1};
+    }
+  }
   if (cell.size() > 8) return measure_(cell);
   const std::uint64_t key = KeyOf(cell);
   std::size_t mask = slots_.size() - 1;
@@ -61,20 +81,27 @@ TSize Utf8RowCells::ExtentOf(std::string_view cell) {
 void Utf8RowCells::Size(RunningMaxSizer& sizer, std::string_view line, int row, int col) {
   std::size_t at = 0;
   const int first = col;
-  const std::size_t n = lengths_.size();
+  const std::size_t n = cells_;
+  const std::uint32_t* lengths = lengths_.data();
   for (std::size_t i = 0; i < n;) {
-    if (lengths_[i] == 1) {  // one-byte cells, together
+    if (lengths[i] == 1) {  // one-byte cells, together
       std::size_t k = i;
-      while (k < n && lengths_[k] == 1) ++k;
+      while (k < n && lengths[k] == 1) ++k;
       sizer.AddPiece(col, line.substr(at, k - i));
       at += k - i;
       col += int(k - i);
       i = k;
       continue;
     }
-    const TSize e = ExtentOf(line.substr(at, lengths_[i]));
-    at += lengths_[i];
-    if (i + 1 < n && lengths_[i + 1] == 0) {  // a wide character's two cells
+    TSize e;
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data()) + at;
+    const utf8layout::Short c = utf8layout::DecodeShort(p, lengths[i]);
+    if (c.length == lengths[i] && !bmp_.empty() && bmp_[c.code] != 0)
+      e = {int(bmp_[c.code] >> 16), int(bmp_[c.code] & 0xFFFF) - 1};  // the common case
+    else
+      e = ExtentOf(line.substr(at, lengths[i]));
+    at += lengths[i];
+    if (i + 1 < n && lengths[i + 1] == 0) {  // a wide character's two cells
       sizer.AddExtent(col, e.cx - e.cx / 2, e.cy);
       sizer.AddExtent(col + 1, e.cx / 2, e.cy);
       col += 2;

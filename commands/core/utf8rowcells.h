@@ -30,8 +30,8 @@ class Utf8RowCells {
   // Lays `line` out; the cells stay until the next call.
   void LayOut(std::string_view line);
   // The bytes of each cell in turn (0 for the second cell of a wide one).
-  std::span<const std::uint32_t> Lengths() const { return lengths_; }
-  std::size_t Cells() const { return lengths_.size(); }
+  std::span<const std::uint32_t> Lengths() const { return {lengths_.data(), cells_}; }
+  std::size_t Cells() const { return cells_; }
 
   // The laid-out `line`, placed in `row` from column `col` on (the rest of
   // a line whose first columns the sizer has had), to the sizer: its pieces,
@@ -43,7 +43,8 @@ class Utf8RowCells {
   TSize ExtentOf(std::string_view cell);
 
   Measure measure_;
-  std::vector<std::uint32_t> lengths_;
+  std::vector<std::uint32_t> lengths_;  // the first cells_ of them
+  std::size_t cells_ = 0;
   // Cells of up to 8 bytes by their bytes (the key's top byte their
   // length), open addressing; a slot with key 0 is free.
   struct Slot {
@@ -52,4 +53,7 @@ class Utf8RowCells {
   };
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
+  // Cells of one character of two or three bytes by its code: width << 16
+  // | height + 1 (0: not measured yet).
+  std::vector<std::uint32_t> bmp_;
 };

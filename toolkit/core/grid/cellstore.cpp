@@ -269,6 +269,100 @@ class RowEncoder {
   int prevEnd_ = 0;        // the column after the last run written
 };
 
+std::size_t VarintSize(std::uint32_t v) {
+  std::size_t n = 1;
+  while (v >= 0x80) {
+    v >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+// Appends to `out` the encoding of a row whose cells from col on hold
+// lengths[i] bytes of `bytes` in turn (0: empty), in one pass: what
+// RowEncoder makes of them, without a step per piece.
+void EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* len, std::size_t n,
+                      std::vector<std::uint8_t>& out) {
+  int prevEnd = 0;
+  const std::uint8_t* p = bytes;  // the bytes of cell i
+  std::size_t i = 0;
+  auto put = [&out](const std::uint8_t* from, std::size_t count) {
+    const std::size_t at = out.size();
+    out.resize(at + count);
+    std::memcpy(out.data() + at, from, count);
+  };
+  while (i < n) {
+    if (len[i] == 0) {
+      ++i;
+      continue;
+    }
+    std::size_t k = i;
+    while (k < n && len[k] == 1) ++k;
+    if (k - i >= static_cast<std::size_t>(kShortRun)) {  // a run of one-byte cells
+      PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1);
+      PutVarint(out, static_cast<std::uint32_t>(k - i));
+      put(p, k - i);
+      p += k - i;
+      prevEnd = col + static_cast<int>(k);
+      i = k;
+      continue;
+    }
+    // A text run from i: up to kTextRunCells cells, to before two empty
+    // cells or a run of one-byte cells long enough to be a run of its own.
+    std::size_t j = i, e = i, ones = 0;
+    while (j < n && j - i < static_cast<std::size_t>(kTextRunCells)) {
+      const std::uint32_t length = len[j];
+      if (length == 0) {
+        if (j + 1 >= n || len[j + 1] == 0) break;
+        ones = 0;
+        ++j;
+        continue;
+      }
+      if (length == 1) {
+        if (++ones == static_cast<std::size_t>(kShortRun)) {
+          e = j + 1 - ones;
+          break;
+        }
+      } else {
+        ones = 0;
+      }
+      e = ++j;
+    }
+    while (e > i && len[e - 1] == 0) --e;
+    std::size_t total = 0;
+    bool escapes = false;
+    for (std::size_t c = i; c < e; ++c) {
+      total += len[c];
+      if (len[c] >= 15) {
+        total += VarintSize(len[c]);
+        escapes = true;
+      }
+    }
+    PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1 | 1u);
+    PutVarint(out, static_cast<std::uint32_t>(e - i));
+    PutVarint(out, static_cast<std::uint32_t>(total));
+    const std::size_t at = out.size();
+    out.resize(at + (e - i + 1) / 2, 0);
+    for (std::size_t c = i; c < e; ++c) {
+      const std::uint32_t nibble = std::min<std::uint32_t>(len[c], 15);
+      out[at + (c - i) / 2] =
+          static_cast<std::uint8_t>(out[at + (c - i) / 2] | nibble << ((c - i) % 2 * 4));
+    }
+    if (!escapes) {
+      put(p, total);
+      p += total;
+    } else {
+      for (std::size_t c = i; c < e; ++c) {
+        if (len[c] >= 15) PutVarint(out, len[c]);
+        put(p, len[c]);
+        p += len[c];
+      }
+    }
+    prevEnd = col + static_cast<int>(e);
+    i = e;
+  }
+}
+
 // Adds the cells of a packed run to an encoder, those of columns in
 // [skip0, skip1] left out.
 void AddRunCells(RowEncoder& enc, const RunReader::Run& run, int skip0 = 1, int skip1 = 0) {
@@ -1212,29 +1306,8 @@ struct CellStore::Impl {
     Close();
     tail = nullptr;
     scratch.clear();
-    {
-      RowEncoder enc(scratch);
-      const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-      int c = col;
-      for (std::size_t i = 0; i < lengths.size();) {
-        if (lengths[i] == 1) {  // the one-byte cells that follow, together
-          std::size_t k = i;
-          while (k < lengths.size() && lengths[k] == 1) ++k;
-          const int n = static_cast<int>(k - i);
-          enc.AddBytes(c, p, n);
-          p += n;
-          c += n;
-          i = k;
-          continue;
-        }
-        if (lengths[i] > 1)
-          enc.AddLong(c, std::string_view(reinterpret_cast<const char*>(p), lengths[i]));
-        p += lengths[i];
-        ++c;
-        ++i;
-      }
-      enc.Finish();
-    }
+    EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()), lengths.data(),
+                     lengths.size(), scratch);
     if (scratch.empty()) return true;
     if (lastBlock != b) CompactLastBlock();
     lastBlock = b;
@@ -1275,7 +1348,7 @@ void CellStore::SetCells(int col, int row, std::string_view bytes,
   if (lengths.size() - 1 > static_cast<std::size_t>(MaxIndex - col))
     throw std::out_of_range("cell run out of range");
   std::uint64_t total = 0;
-  for (std::uint32_t n : lengths) total += n;
+  for (std::uint32_t n : lengths) total += n;  // vectorized: a small part of a load
   if (total != bytes.size()) throw std::invalid_argument("cell lengths do not add up");
   Impl& d = *impl_;
   if (d.AppendCells(col, row, bytes, lengths)) return;

@@ -72,11 +72,36 @@ const BmpTable& Table() {
   return table;
 }
 
+// The fast path's traits (utf8layout::BmpTraits).
+struct FastTraits {
+  std::array<std::uint8_t, 0x10000> traits{};
+  FastTraits() {
+    const BmpTable& table = Table();
+    for (std::uint32_t c = 0; c < traits.size(); ++c) {
+      const Traits t = table.Of(c);
+      const int bc = t.boundclass;
+      std::uint8_t v = static_cast<std::uint8_t>(t.width >= 2 ? 2 : 1);
+      if (bc == UTF8PROC_BOUNDCLASS_OTHER || bc == UTF8PROC_BOUNDCLASS_CONTROL)
+        v |= utf8layout::kStandsAlone;
+      if (bc != UTF8PROC_BOUNDCLASS_OTHER && bc != UTF8PROC_BOUNDCLASS_CONTROL &&
+          bc != UTF8PROC_BOUNDCLASS_CR && bc != UTF8PROC_BOUNDCLASS_LF &&
+          bc != UTF8PROC_BOUNDCLASS_PREPEND && bc != UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC)
+        v |= utf8layout::kMayJoin;
+      traits[c] = v;
+    }
+  }
+};
+
 bool IsAsciiControl(char32_t c) {
   return c < 0x20 || c == 0x7F;
 }
 
 }  // namespace
+
+const std::uint8_t* utf8layout::BmpTraits() {
+  static const FastTraits fast;
+  return fast.traits.data();
+}
 
 Utf8Cluster Utf8ClusterAt(std::string_view line, std::size_t at) {
   const Decoded first = DecodeAt(line, at);

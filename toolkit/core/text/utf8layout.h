@@ -48,18 +48,68 @@ inline bool IsOneCellPerByte(std::string_view line) {
   return true;
 }
 
+// The traits of each character of the Basic Multilingual Plane that the
+// layout's fast path needs (the rest is utf8proc's): the cells it takes
+// (bits 0 to 1, 1 or 2), whether it makes a cluster of its own whatever
+// follows it, unless that joins it (kStandsAlone), and whether it may join
+// the character before it (kMayJoin).
+namespace utf8layout {
+inline constexpr std::uint8_t kColumns = 3;
+inline constexpr std::uint8_t kStandsAlone = 4;
+inline constexpr std::uint8_t kMayJoin = 8;
+const std::uint8_t* BmpTraits();
+
+// The character at p (n bytes left) when it is ASCII or of two or three
+// bytes and valid; length 0 otherwise (four bytes, or not UTF-8).
+struct Short {
+  std::uint32_t code;
+  std::size_t length;
+};
+inline Short DecodeShort(const unsigned char* p, std::size_t n) {
+  const unsigned char b = p[0];
+  if (b < 0x80) return {b, 1};
+  if (b >= 0xC2 && b <= 0xDF) {
+    if (n < 2 || (p[1] & 0xC0) != 0x80) return {0, 0};
+    return {std::uint32_t((b & 0x1F) << 6 | (p[1] & 0x3F)), 2};
+  }
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (n < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return {0, 0};
+    const std::uint32_t c = std::uint32_t((b & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
+    return {c, 3};
+  }
+  return {0, 0};
+}
+}  // namespace utf8layout
+
 // Lays `line` out: sink(offset, length, columns) for each cluster in order,
-// where columns is 1 or 2 (the cluster's second cell stays empty).
+// where columns is 1 or 2 (the cluster's second cell stays empty). A
+// character that stands alone and is not followed by one that may join it
+// is a cluster by itself, found without asking utf8proc (most text).
 template <class Sink>
 void LayOutUtf8Line(std::string_view line, Sink&& sink) {
+  using namespace utf8layout;
+  const std::uint8_t* traits = BmpTraits();
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
   std::size_t at = 0;
-  while (at < line.size()) {
-    const unsigned char b = static_cast<unsigned char>(line[at]);
-    // ASCII followed by ASCII: a cell of its own, no need to ask more.
-    if (b < 0x80 && (at + 1 == line.size() || static_cast<unsigned char>(line[at + 1]) < 0x80)) {
-      sink(at, std::size_t{1}, 1);
-      ++at;
-      continue;
+  while (at < n) {
+    const Short cur = DecodeShort(p + at, n - at);
+    if (cur.length != 0 && (traits[cur.code] & kStandsAlone)) {
+      const std::size_t next = at + cur.length;
+      bool alone = next == n;
+      if (!alone) {
+        const Short after = DecodeShort(p + next, n - next);
+        // A byte that is no UTF-8 stands alone; a character of four bytes
+        // may join (an emoji modifier).
+        alone =
+            after.length == 0 ? p[next] < 0xF0 || p[next] > 0xF4 : !(traits[after.code] & kMayJoin);
+      }
+      if (alone) {
+        sink(at, cur.length, int(traits[cur.code] & kColumns));
+        at = next;
+        continue;
+      }
     }
     const Utf8Cluster c = Utf8ClusterAt(line, at);
     sink(at, c.length, c.columns);
