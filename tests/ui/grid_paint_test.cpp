@@ -634,6 +634,36 @@ TEST_F(GridPaintUtf8, APartlySelectedCharacterHasATintPerPiece) {
   }
 }
 
+// A character that shows nothing by itself shows a placeholder, so that
+// nothing of the file is hidden: a byte-order mark and a zero-width space the
+// light shade, a lone combining mark on a dotted circle; a base with its mark
+// draws as the two together.
+TEST_F(GridPaintUtf8, ZeroWidthCharactersShowAPlaceholder) {
+  grid.Font().SetCharset(UTF8_CHARSET);
+  grid.Canvas().Font().SetCharset(UTF8_CHARSET);
+  grid.SetColWidthRange(0, 11, 24);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF", QString(QChar(0x2591))},
+      {"zero-width space", "\xE2\x80\x8B", QString(QChar(0x2591))},
+      {"lone combining acute", "\xCC\x81", QString::fromUtf8("\xE2\x97\x8C\xCC\x81")},
+      {"e with a combining acute", "e\xCC\x81", QString::fromUtf8("e\xCC\x81")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetCells(2, 1, c.bytes);
+    const QImage shot = Shot();
+    const QRect cell = grid.CellRect(2, 1);
+    EXPECT_GT(Ink(shot, cell, Rgb(clWindow)), 5);
+    EXPECT_EQ(
+        Differences(shot, cell, Reference(cell.size(), c.shown, clWindow, grid.Font().Color())), 0);
+  }
+}
+
 TEST_F(GridPaintUtf8, ALeadScrolledOffTheLeftStillShowsItsVisiblePart) {
   grid.Font().SetCharset(UTF8_CHARSET);
   grid.SetColCount(200);
