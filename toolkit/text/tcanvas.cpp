@@ -63,7 +63,7 @@ TSize TCanvas::TextExtent(std::string_view s) const {
   if (Stale()) Refresh();
   if (s.empty()) return extents_.empty;
   if (s.size() == 1) return extents_.byte[static_cast<unsigned char>(s[0])];
-  if (auto it = longExtents_.find(std::string(s)); it != longExtents_.end()) return it->second;
+  if (auto it = longExtents_.find(s); it != longExtents_.end()) return it->second;
   // Strings that are no characters (an exact copy of any bytes) could be
   // many: the cache starts again rather than grow without end.
   constexpr std::size_t kMostKept = 1 << 16;

@@ -15,6 +15,7 @@
 
 #include <QFont>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,5 +73,10 @@ class TCanvas {
   mutable char16_t shown_[256] = {};  // ByteChar of each byte
   mutable TFont measured_;            // the font the table was measured in
   mutable std::unique_ptr<QFontMetrics> metrics_;
-  mutable std::unordered_map<std::string, TSize> longExtents_;  // strings of several bytes
+  // Strings of several bytes, looked up by a view of their bytes.
+  struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  mutable std::unordered_map<std::string, TSize, ViewHash, std::equal_to<>> longExtents_;
 };
