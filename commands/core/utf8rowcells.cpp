@@ -79,10 +79,15 @@ TSize Utf8RowCells::ExtentOf(std::string_view cell) {
 }
 
 void Utf8RowCells::Size(RunningMaxSizer& sizer, std::string_view line, int row, int col) {
+  SizePiece(sizer, line, Lengths(), col);
+  sizer.EndLine(row, col - 1 + static_cast<int>(cells_));
+}
+
+void Utf8RowCells::SizePiece(RunningMaxSizer& sizer, std::string_view line,
+                             std::span<const std::uint32_t> cells, int col) {
   std::size_t at = 0;
-  const int first = col;
-  const std::size_t n = cells_;
-  const std::uint32_t* lengths = lengths_.data();
+  const std::size_t n = cells.size();
+  const std::uint32_t* lengths = cells.data();
   for (std::size_t i = 0; i < n;) {
     if (lengths[i] == 1) {  // one-byte cells, together
       std::size_t k = i;
@@ -112,5 +117,4 @@ void Utf8RowCells::Size(RunningMaxSizer& sizer, std::string_view line, int row, 
       ++i;
     }
   }
-  sizer.EndLine(row, first - 1 + static_cast<int>(n));
 }

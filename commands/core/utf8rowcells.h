@@ -19,6 +19,7 @@
 
 #include "commands/core/runningmaxsizer.h"
 #include "toolkit/core/text/textextent.h"
+#include "toolkit/core/text/utf8layout.h"
 
 class Utf8RowCells {
  public:
@@ -38,9 +39,23 @@ class Utf8RowCells {
   // extents and the line's end.
   void Size(RunningMaxSizer& sizer, std::string_view line, int row, int col = 1);
 
+  // Lays `line` out and places it in `row` from column `col` on, in pieces
+  // of at most PieceCells cells that end where a character ends, so that a
+  // huge line needs no more than a piece's lengths at a time: for each
+  // piece in order, its cells to the sizer, then place(int col, bytes,
+  // std::span<const std::uint32_t> lengths); at the end, the line's end to
+  // the sizer.
+  static constexpr std::size_t PieceCells = 1 << 16;
+  template <class Place>
+  void LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, int row, int col,
+                      Place&& place);
+
  private:
   // The extent of a cell of several bytes, from the cache.
   TSize ExtentOf(std::string_view cell);
+  // The cells `lengths` of `bytes` from column col on, to the sizer.
+  void SizePiece(RunningMaxSizer& sizer, std::string_view bytes,
+                 std::span<const std::uint32_t> lengths, int col);
 
   Measure measure_;
   std::vector<std::uint32_t> lengths_;  // the first cells_ of them
@@ -57,3 +72,28 @@ class Utf8RowCells {
   // | height + 1 (0: not measured yet).
   std::vector<std::uint32_t> bmp_;
 };
+
+template <class Place>
+void Utf8RowCells::LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, int row, int col,
+                                  Place&& place) {
+  if (lengths_.size() < PieceCells) lengths_.resize(PieceCells);
+  std::size_t count = 0, start = 0;
+  auto flush = [&](std::size_t end) {
+    if (count == 0) return;
+    const std::string_view bytes = line.substr(start, end - start);
+    const std::span<const std::uint32_t> lengths(lengths_.data(), count);
+    SizePiece(sizer, bytes, lengths, col);
+    place(col, bytes, lengths);
+    col += static_cast<int>(count);
+    start = end;
+    count = 0;
+  };
+  LayOutUtf8Line(line, [&](std::size_t at, std::size_t length, int columns) {
+    if (count + 2 > PieceCells) flush(at);
+    lengths_[count++] = static_cast<std::uint32_t>(length);
+    if (columns == 2) lengths_[count++] = 0;
+  });
+  flush(line.size());
+  cells_ = 0;
+  sizer.EndLine(row, col - 1);
+}

@@ -682,4 +682,25 @@ TEST(CellStore, CellsOfSeveralBytesCostHalfAByteBeyondTheirBytes) {
                std::invalid_argument);
 }
 
+// A huge line comes in pieces, each right of the one before: the row grows in
+// place, and reads back whole; a write in between ends that.
+TEST(CellStore, CellsOfARowInPiecesMakeOneRow) {
+  CellStore store;
+  const std::string piece = "\xD0\x96 \xE4\xB8\xAD";  // Ж, space, 中 in two cells
+  const std::vector<std::uint32_t> lengths = {2, 1, 3, 0};
+  for (int k = 0; k < 3000; ++k) store.SetCells(1 + 4 * k, 5, piece, lengths);
+  store.Set(0, 9, "x");
+  store.SetCells(1 + 4 * 3000, 5, piece, lengths);  // after another write: still right
+  for (int k : {0, 1, 1500, 2999, 3000}) {
+    EXPECT_EQ(store.Get(1 + 4 * k, 5), "\xD0\x96") << k;
+    EXPECT_EQ(store.Get(2 + 4 * k, 5), " ") << k;
+    EXPECT_EQ(store.Get(3 + 4 * k, 5), "\xE4\xB8\xAD") << k;
+    EXPECT_TRUE(store.IsEmpty(4 + 4 * k, 5)) << k;
+  }
+  EXPECT_EQ(store.LongCellCount(), 2u * 3001);
+  std::size_t cells = 0;
+  store.ForEachCell(5, 0, CellStore::MaxIndex, [&](int, std::string_view) { ++cells; });
+  EXPECT_EQ(cells, 3u * 3001);
+}
+
 }  // namespace

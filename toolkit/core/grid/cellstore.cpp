@@ -281,9 +281,9 @@ std::size_t VarintSize(std::uint32_t v) {
 // Appends to `out` the encoding of a row whose cells from col on hold
 // lengths[i] bytes of `bytes` in turn (0: empty), in one pass: what
 // RowEncoder makes of them, without a step per piece.
+// prevEnd: where the row's runs so far end (0 for a row of its own).
 void EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* len, std::size_t n,
-                      std::vector<std::uint8_t>& out) {
-  int prevEnd = 0;
+                      std::vector<std::uint8_t>& out, int prevEnd = 0) {
   const std::uint8_t* p = bytes;  // the bytes of cell i
   std::size_t i = 0;
   auto put = [&out](const std::uint8_t* from, std::size_t count) {
@@ -527,6 +527,19 @@ class Block {
     Heap().pool.insert(Heap().pool.end(), head, h);
     Heap().pool.insert(Heap().pool.end(), bytes, bytes + n);
     PushEnd(Heap().pool.size());
+  }
+
+  // Appends `len` bytes of encoding to row r, when it is the last row stored
+  // and ends the pool (a row list block in its own vector); false, doing
+  // nothing, otherwise.
+  bool AppendToLastRow(int r, const std::uint8_t* enc, std::size_t len) {
+    if (plain_ || ext_ || Count() != static_cast<std::size_t>(r) + 1 ||
+        EndAt(static_cast<std::size_t>(r)) != PoolSize())
+      return false;
+    if (!wide_ && PoolSize() + len > 0xFFFF) Widen();
+    Heap().pool.insert(Heap().pool.end(), enc, enc + len);
+    SetEnd(static_cast<std::size_t>(r), PoolSize());
+    return true;
   }
 
   bool Plain() const { return plain_; }
@@ -938,6 +951,11 @@ struct CellStore::Impl {
   std::vector<BlockPtr> blocks;  // by row >> kBlockShift
   std::map<std::uint64_t, std::string> longCells;
 
+  // The row AppendCells put last and the column after its last cell, while
+  // nothing else has changed the store (-1: none).
+  int cellsRow = -1;
+  int cellsEnd = 0;
+
   // The open row.
   int openRow = -1;
   bool openHasLong = false;  // may have long cells; false means surely none
@@ -977,6 +995,7 @@ struct CellStore::Impl {
   void Open(int row) {
     if (row == openRow) return;
     tail = nullptr;
+    cellsRow = -1;
     Close();
     const int b = row >> kBlockShift;
     if (lastBlock != b) CompactLastBlock();
@@ -1084,6 +1103,7 @@ struct CellStore::Impl {
   // is added to it in place (a line that comes in pieces).
   bool AppendRow(int col, int row, std::string_view run) {
     Close();
+    cellsRow = -1;
     const int b = row >> kBlockShift;
     const int r = row & kRowMask;
     Block* existing = BlockOf(row);
@@ -1296,16 +1316,31 @@ struct CellStore::Impl {
   // Sets the cells of an empty row past every row stored in its block,
   // cell i from col on to lengths[i] bytes of `bytes` in turn, straight into
   // the block; false, with nothing done, for any other row.
+  //
+  // The cells that continue the row this put last, right of all its cells
+  // (a huge line in pieces), are added to its encoding in place.
   bool AppendCells(int col, int row, std::string_view text,
                    std::span<const std::uint32_t> lengths) {
     if (row == openRow) return false;
     const int b = row >> kBlockShift;
     const int r = row & kRowMask;
-    const Block* existing = BlockOf(row);
-    if (existing && existing->MaterializedRows() > r) return false;
+    Block* existing = BlockOf(row);
+    const bool continues = row == cellsRow && col >= cellsEnd;
+    if (existing && existing->MaterializedRows() > r && !continues) return false;
     Close();
     tail = nullptr;
     scratch.clear();
+    if (continues) {
+      EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()), lengths.data(),
+                       lengths.size(), scratch, cellsEnd);
+      if (!existing || !existing->AppendToLastRow(r, scratch.data(), scratch.size())) {
+        cellsRow = -1;
+        return false;
+      }
+      cache.row = -1;
+      MarkCellsEnd(row, col, lengths);
+      return true;
+    }
     EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()), lengths.data(),
                      lengths.size(), scratch);
     if (scratch.empty()) return true;
@@ -1317,7 +1352,16 @@ struct CellStore::Impl {
     if (!block) block.reset(new Block());
     block->Replace(r, scratch.data(), scratch.size());
     cache.row = -1;
+    MarkCellsEnd(row, col, lengths);
     return true;
+  }
+  // The row AppendCells put last, and the column after its last cell.
+  void MarkCellsEnd(int row, int col, std::span<const std::uint32_t> lengths) {
+    std::size_t last = lengths.size();
+    while (last > 0 && lengths[last - 1] == 0) --last;
+    if (last == 0) return;  // nothing stored: the end stays where it was
+    cellsRow = row;
+    cellsEnd = col + static_cast<int>(last);
   }
 
   void EraseLong(int col0, int col1, int row) {
@@ -1469,6 +1513,7 @@ void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
   if (col0 > col1 || row0 > row1) return;
   Impl& d = *impl_;
   d.tail = nullptr;
+  d.cellsRow = -1;
 
   d.CloseAndCompact();
   d.cache.row = -1;
