@@ -308,8 +308,10 @@ void EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* l
       continue;
     }
     // A text run from i: up to kTextRunCells cells, to before two empty
-    // cells or a run of one-byte cells long enough to be a run of its own.
-    std::size_t j = i, e = i, ones = 0;
+    // cells or a run of one-byte cells long enough to be a run of its own
+    // (the one from i itself is shorter), its bytes counted on the way.
+    std::size_t j = i, e = i, ones = 0, total = 0, totalAtE = 0;
+    bool escapes = false;
     while (j < n && j - i < static_cast<std::size_t>(kTextRunCells)) {
       const std::uint32_t length = len[j];
       if (length == 0) {
@@ -320,34 +322,37 @@ void EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* l
       }
       if (length == 1) {
         if (++ones == static_cast<std::size_t>(kShortRun)) {
+          // The run of ones goes on its own: the text run ends before it.
           e = j + 1 - ones;
+          totalAtE = total + 1 - ones;
           break;
         }
       } else {
         ones = 0;
+        if (length >= 15) {
+          total += VarintSize(length);
+          escapes = true;
+        }
       }
+      total += length;
       e = ++j;
+      totalAtE = total;
     }
     while (e > i && len[e - 1] == 0) --e;
-    std::size_t total = 0;
-    bool escapes = false;
-    for (std::size_t c = i; c < e; ++c) {
-      total += len[c];
-      if (len[c] >= 15) {
-        total += VarintSize(len[c]);
-        escapes = true;
-      }
-    }
+    total = totalAtE;
     PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1 | 1u);
     PutVarint(out, static_cast<std::uint32_t>(e - i));
     PutVarint(out, static_cast<std::uint32_t>(total));
     const std::size_t at = out.size();
-    out.resize(at + (e - i + 1) / 2, 0);
-    for (std::size_t c = i; c < e; ++c) {
-      const std::uint32_t nibble = std::min<std::uint32_t>(len[c], 15);
-      out[at + (c - i) / 2] =
-          static_cast<std::uint8_t>(out[at + (c - i) / 2] | nibble << ((c - i) % 2 * 4));
-    }
+    const std::size_t cells = e - i;
+    out.resize(at + (cells + 1) / 2);
+    std::uint8_t* nibbles = out.data() + at;
+    const std::uint32_t* l = len + i;
+    for (std::size_t c = 0; c + 1 < cells; c += 2)
+      nibbles[c / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[c], 15) |
+                                                 std::min<std::uint32_t>(l[c + 1], 15) << 4);
+    if (cells % 2)
+      nibbles[cells / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[cells - 1], 15));
     if (!escapes) {
       put(p, total);
       p += total;
@@ -540,6 +545,13 @@ class Block {
     Heap().pool.insert(Heap().pool.end(), enc, enc + len);
     SetEnd(static_cast<std::size_t>(r), PoolSize());
     return true;
+  }
+
+  // Room for row r, past every row stored, of `len` bytes of encoding: as
+  // much as the block's rows so far promise for all of them (ReservePool).
+  void ReserveRow(int r, std::size_t len, std::size_t hint) {
+    ToRuns();
+    ReservePool(PoolSize(), PoolSize() + len, r, hint);
   }
 
   bool Plain() const { return plain_; }
@@ -1350,6 +1362,7 @@ struct CellStore::Impl {
       blocks.resize(static_cast<std::size_t>(b) + 1);
     BlockPtr& block = blocks[static_cast<std::size_t>(b)];
     if (!block) block.reset(new Block());
+    block->ReserveRow(r, scratch.size(), appendHint);
     block->Replace(r, scratch.data(), scratch.size());
     cache.row = -1;
     MarkCellsEnd(row, col, lengths);
