@@ -93,27 +93,31 @@ void LayOutUtf8Line(std::string_view line, Sink&& sink) {
   const auto* p = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   std::size_t at = 0;
+  // The character at `at`, decoded once: as the one after the character
+  // before it, or anew after a cluster of several.
+  Short cur = n ? DecodeShort(p, n) : Short{0, 0};
   while (at < n) {
-    const Short cur = DecodeShort(p + at, n - at);
     if (cur.length != 0 && (traits[cur.code] & kStandsAlone)) {
       const std::size_t next = at + cur.length;
-      bool alone = next == n;
-      if (!alone) {
-        const Short after = DecodeShort(p + next, n - next);
-        // A byte that is no UTF-8 stands alone; a character of four bytes
-        // may join (an emoji modifier).
-        alone =
-            after.length == 0 ? p[next] < 0xF0 || p[next] > 0xF4 : !(traits[after.code] & kMayJoin);
+      if (next == n) {
+        sink(at, cur.length, int(traits[cur.code] & kColumns));
+        return;
       }
-      if (alone) {
+      const Short after = DecodeShort(p + next, n - next);
+      // A byte that is no UTF-8 stands alone; a character of four bytes may
+      // join (an emoji modifier).
+      if (after.length == 0 ? p[next] < 0xF0 || p[next] > 0xF4
+                            : !(traits[after.code] & kMayJoin)) {
         sink(at, cur.length, int(traits[cur.code] & kColumns));
         at = next;
+        cur = after;
         continue;
       }
     }
     const Utf8Cluster c = Utf8ClusterAt(line, at);
     sink(at, c.length, c.columns);
     at += c.length;
+    if (at < n) cur = DecodeShort(p + at, n - at);
   }
 }
 
