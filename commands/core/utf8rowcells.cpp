@@ -22,7 +22,8 @@ std::size_t Hash(std::uint64_t key) {
 
 }  // namespace
 
-Utf8RowCells::Utf8RowCells(Measure measure) : measure_(std::move(measure)), slots_(kFirstSlots) {}
+Utf8RowCells::Utf8RowCells(const OneByteExtents& bytes, Measure measure)
+    : bytes_(bytes), measure_(std::move(measure)), slots_(kFirstSlots) {}
 
 void Utf8RowCells::LayOut(std::string_view line) {
   // No more cells than bytes (a wide character has three bytes or more),

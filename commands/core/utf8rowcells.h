@@ -26,7 +26,8 @@ class Utf8RowCells {
   // The extent of a cell of several bytes, measured whole.
   using Measure = std::function<TSize(std::string_view)>;
 
-  explicit Utf8RowCells(Measure measure);
+  // bytes: the extents of the 256 one-byte cells.
+  Utf8RowCells(const OneByteExtents& bytes, Measure measure);
 
   // Lays `line` out; the cells stay until the next call.
   void LayOut(std::string_view line);
@@ -57,6 +58,7 @@ class Utf8RowCells {
   void SizePiece(RunningMaxSizer& sizer, std::string_view bytes,
                  std::span<const std::uint32_t> lengths, int col);
 
+  OneByteExtents bytes_;
   Measure measure_;
   std::vector<std::uint32_t> lengths_;  // the first cells_ of them
   std::size_t cells_ = 0;
@@ -82,16 +84,34 @@ void Utf8RowCells::LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line,
     if (count == 0) return;
     const std::string_view bytes = line.substr(start, end - start);
     const std::span<const std::uint32_t> lengths(lengths_.data(), count);
-    SizePiece(sizer, bytes, lengths, col);
     place(col, bytes, lengths);
     col += static_cast<int>(count);
     start = end;
     count = 0;
   };
-  LayOutUtf8Line(line, [&](std::size_t at, std::size_t length, int columns) {
+  // Each cell to the sizer as it is laid out.
+  auto extentOf = [&](std::size_t at, std::size_t length, std::uint32_t code) {
+    if (code != 0 && !bmp_.empty() && bmp_[code] != 0)
+      return TSize{int(bmp_[code] >> 16), int(bmp_[code] & 0xFFFF) - 1};
+    return ExtentOf(line.substr(at, length));
+  };
+  LayOutUtf8Line(line, [&](std::size_t at, std::size_t length, int columns, std::uint32_t code) {
     if (count + 2 > PieceCells) flush(at);
+    const int cell = col + static_cast<int>(count);
     lengths_[count++] = static_cast<std::uint32_t>(length);
-    if (columns == 2) lengths_[count++] = 0;
+    if (length == 1) {
+      const TSize& e = bytes_.byte[static_cast<unsigned char>(line[at])];
+      sizer.AddExtent(cell, e.cx, e.cy);
+      return;
+    }
+    const TSize e = extentOf(at, length, code);
+    if (columns == 2) {
+      lengths_[count++] = 0;
+      sizer.AddExtent(cell, e.cx - e.cx / 2, e.cy);
+      sizer.AddExtent(cell + 1, e.cx / 2, e.cy);
+    } else {
+      sizer.AddExtent(cell, e.cx, e.cy);
+    }
   });
   flush(line.size());
   cells_ = 0;

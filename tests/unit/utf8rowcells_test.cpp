@@ -65,8 +65,16 @@ Sizes Expand(const std::vector<RunningMaxSizer::Span>& spans) {
   return sizes;
 }
 
+// The made-up font's table of one-byte cells.
+OneByteExtents ByteExtents() {
+  OneByteExtents table;
+  table.empty = {0, 9};
+  for (int b = 0; b < 256; ++b) table.byte[b] = {ByteWidth(b), ByteHeight(b)};
+  return table;
+}
+
 TEST(Utf8RowCells, CellsOfALine) {
-  Utf8RowCells cells(Measure);
+  Utf8RowCells cells(ByteExtents(), Measure);
   cells.LayOut(
       "a\xC3\xA9\xE4\xB8\xAD"
       "b");  // a é 中 b
@@ -103,14 +111,28 @@ TEST(Utf8RowCells, SizesFollowTheRunningMaximaCellByCell) {
       for (int k = int(rng() % 15); k > 0; --k) line += pool[rng() % std::size(pool)];
     Sizes cols, rows;
     Reference(lines, cols, rows);
-    RunningMaxSizer sizer(widths, heights);
-    Utf8RowCells cells(Measure);
+    // Laid out and sized in two steps, and in one as a load does it, in
+    // pieces of cells.
+    RunningMaxSizer sizer(widths, heights), placing(widths, heights);
+    Utf8RowCells cells(ByteExtents(), Measure), placed(ByteExtents(), Measure);
+    std::vector<std::vector<std::uint32_t>> pieces(lines.size());
     for (std::size_t n = 0; n < lines.size(); ++n) {
       cells.LayOut(lines[n]);
       cells.Size(sizer, lines[n], int(n) + 1);
+      int next = 1;
+      placed.LayOutAndPlace(placing, lines[n], int(n) + 1, 1,
+                            [&](int col, std::string_view, std::span<const std::uint32_t> lengths) {
+                              EXPECT_EQ(col, next);
+                              next += int(lengths.size());
+                              pieces[n].insert(pieces[n].end(), lengths.begin(), lengths.end());
+                            });
+      EXPECT_EQ(pieces[n],
+                std::vector<std::uint32_t>(cells.Lengths().begin(), cells.Lengths().end()));
     }
     ASSERT_EQ(Expand(sizer.ColumnWidths()), cols) << round;
     ASSERT_EQ(Expand(sizer.TakeRowHeights()), rows) << round;
+    ASSERT_EQ(Expand(placing.ColumnWidths()), cols) << round;
+    ASSERT_EQ(Expand(placing.TakeRowHeights()), rows) << round;
   }
 }
 

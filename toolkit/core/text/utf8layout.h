@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 struct Utf8Cluster {
   enum Kind : std::uint8_t {
@@ -83,13 +84,22 @@ inline Short DecodeShort(const unsigned char* p, std::size_t n) {
 }  // namespace utf8layout
 
 // Lays `line` out: sink(offset, length, columns) for each cluster in order,
-// where columns is 1 or 2 (the cluster's second cell stays empty). A
+// where columns is 1 or 2 (the cluster's second cell stays empty). A sink
+// that takes a fourth argument gets the cluster's character there when the
+// cluster is one character of the Basic Multilingual Plane found by the fast
+// path below, else 0. A
 // character that stands alone and is not followed by one that may join it
 // is a cluster by itself, found without asking utf8proc (most text).
 template <class Sink>
 void LayOutUtf8Line(std::string_view line, Sink&& sink) {
   using namespace utf8layout;
   const std::uint8_t* traits = BmpTraits();
+  auto give = [&sink](std::size_t at, std::size_t length, int columns, std::uint32_t code) {
+    if constexpr (std::is_invocable_v<Sink&, std::size_t, std::size_t, int, std::uint32_t>)
+      sink(at, length, columns, code);
+    else
+      sink(at, length, columns);
+  };
   const auto* p = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
   std::size_t at = 0;
@@ -100,22 +110,21 @@ void LayOutUtf8Line(std::string_view line, Sink&& sink) {
     if (cur.length != 0 && (traits[cur.code] & kStandsAlone)) {
       const std::size_t next = at + cur.length;
       if (next == n) {
-        sink(at, cur.length, int(traits[cur.code] & kColumns));
+        give(at, cur.length, int(traits[cur.code] & kColumns), cur.code);
         return;
       }
       const Short after = DecodeShort(p + next, n - next);
       // A byte that is no UTF-8 stands alone; a character of four bytes may
       // join (an emoji modifier).
-      if (after.length == 0 ? p[next] < 0xF0 || p[next] > 0xF4
-                            : !(traits[after.code] & kMayJoin)) {
-        sink(at, cur.length, int(traits[cur.code] & kColumns));
+      if (after.length == 0 ? p[next] < 0xF0 || p[next] > 0xF4 : !(traits[after.code] & kMayJoin)) {
+        give(at, cur.length, int(traits[cur.code] & kColumns), cur.code);
         at = next;
         cur = after;
         continue;
       }
     }
     const Utf8Cluster c = Utf8ClusterAt(line, at);
-    sink(at, c.length, c.columns);
+    give(at, c.length, c.columns, 0);
     at += c.length;
     if (at < n) cur = DecodeShort(p + at, n - at);
   }
