@@ -135,4 +135,46 @@ TEST(LayOutUtf8Line, BreaksAsUtf8procOnRandomText) {
   }
 }
 
+// What the painter, the copy and the names rest on: a cell's bytes, laid out
+// again on their own, are the same one cluster of the same columns; and the
+// clusters of a line cover its bytes in order.
+TEST(LayOutUtf8Line, ACellLaidOutAgainIsTheSameCluster) {
+  std::mt19937 rng(3131);
+  const char* pool[] = {"a",
+                        "\t",
+                        "\xC3\xA9",
+                        "\xCC\x81",
+                        "\xE4\xB8\xAD",
+                        "\xE2\x80\x8D",
+                        "\xF0\x9F\x91\x8D",
+                        "\xF0\x9F\x8F\xBD",
+                        "\xF0\x9F\x87\xA9",
+                        "\xEF\xB8\x8F",
+                        "\xE1\x84\x80",
+                        "\xE1\x85\xA1",
+                        "\xD8\x80",
+                        "\xEF\xBB\xBF",
+                        "1"};
+  for (int k = 0; k < 20000; ++k) {
+    std::string s;
+    for (int i = int(rng() % 12); i >= 0; --i) {
+      if (rng() % 6 == 0)
+        s += char(rng() % 256);  // any byte, often no UTF-8
+      else
+        s += pool[rng() % std::size(pool)];
+    }
+    std::size_t next = 0;
+    LayOutUtf8Line(s, [&](std::size_t at, std::size_t length, int columns) {
+      ASSERT_EQ(at, next);
+      next = at + length;
+      const std::string_view cell = std::string_view(s).substr(at, length);
+      const Utf8Cluster again = Utf8ClusterOf(cell);
+      ASSERT_EQ(again.length, length) << testing::PrintToString(s);
+      ASSERT_EQ(again.columns, columns) << testing::PrintToString(s);
+      ASSERT_EQ(IsWideCharacter(cell), columns == 2) << testing::PrintToString(s);
+    });
+    ASSERT_EQ(next, s.size());
+  }
+}
+
 }  // namespace
