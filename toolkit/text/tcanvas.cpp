@@ -2,6 +2,9 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/core/text/utf8layout.h"
@@ -94,14 +97,45 @@ QChar TCanvas::ByteChar(unsigned char byte) const {
 
 QString TCanvas::DisplayText(std::string_view s) const {
   if (Stale()) Refresh();
-  QString text(qsizetype(s.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (unsigned char b : s) *out++ = QChar(shown_[b]);
-  return text;
+  return BytesShown(s, shown_);
 }
 
 QString TCanvas::CellText(std::string_view s) const {
-  if (s.size() < 2 || CodePage() != Utf8CodePage || !IsValidUtf8(s)) return DisplayText(s);
+  if (Stale()) Refresh();
+  return CellShown(s, CodePage(), shown_);
+}
+
+std::function<TSize(std::string_view)> TCanvas::CellMeasurer() const {
+  if (Stale()) Refresh();
+  // What the thread that measures uses: copies, and metrics of its own,
+  // made there on first use.
+  struct Measurer {
+    QFont font;
+    int codePage;
+    std::array<char16_t, 256> shown;
+    std::unique_ptr<QFontMetrics> metrics;
+  };
+  auto m = std::make_shared<Measurer>();
+  m->font = qfont_;
+  m->codePage = CodePage();
+  std::copy(std::begin(shown_), std::end(shown_), m->shown.begin());
+  return [m](std::string_view s) {
+    if (!m->metrics) m->metrics = std::make_unique<QFontMetrics>(m->font);
+    if (s.empty()) return TSize{0, m->metrics->height()};
+    return TSize{m->metrics->horizontalAdvance(CellShown(s, m->codePage, m->shown.data())),
+                 m->metrics->height()};
+  };
+}
+
+QString BytesShown(std::string_view s, const char16_t* shown) {
+  QString text(qsizetype(s.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (unsigned char b : s) *out++ = QChar(shown[b]);
+  return text;
+}
+
+QString CellShown(std::string_view s, int codePage, const char16_t* shown) {
+  if (s.size() < 2 || codePage != Utf8CodePage || !IsValidUtf8(s)) return BytesShown(s, shown);
   const QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
   const Utf8Cluster cluster = Utf8ClusterOf(s);
   if (cluster.kind != Utf8Cluster::Placeholder || cluster.length != s.size()) return text;

@@ -59,6 +59,10 @@ class TCanvas {
   // cluster of width 0 on a placeholder (a combining mark on a dotted
   // circle, anything else as the light shade of control bytes).
   QString CellText(std::string_view s) const;
+  // The extent of a cell holding s as CellText shows it, in the current
+  // font, for another thread to measure with (a load's): a copy of what it
+  // needs, which it may call there while the canvas changes.
+  std::function<TSize(std::string_view)> CellMeasurer() const;
 
  private:
   // Whether the font has changed in a way that changes measurement since the
@@ -80,3 +84,8 @@ class TCanvas {
   };
   mutable std::unordered_map<std::string, TSize, ViewHash, std::equal_to<>> longExtents_;
 };
+
+// The characters bytes are drawn as, each as shown[byte].
+QString BytesShown(std::string_view s, const char16_t* shown);
+// What a cell holding s is drawn as in code page `codePage` (TCanvas::CellText).
+QString CellShown(std::string_view s, int codePage, const char16_t* shown);
