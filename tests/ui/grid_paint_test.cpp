@@ -588,6 +588,25 @@ TEST_F(GridPaintUtf8, ACharacterFillsItsCellAndAWideOneTheNextToo) {
   }
 }
 
+// A cell a UTF-8 load filled with a character of several bytes shows, in a
+// one-byte script, its bytes as that code page shows them, side by side in
+// the cell.
+TEST_F(GridPaintUtf8, ACharacterOfSeveralBytesShowsItsBytesInAOneByteScript) {
+  grid.SetColWidthRange(0, 11, 40);
+  grid.SetCells(2, 1, "\xC3\xA9");  // é
+  for (int charset : {ANSI_CHARSET, GREEK_CHARSET}) {
+    SCOPED_TRACE(charset);
+    grid.Font().SetCharset(charset);
+    grid.Canvas().Font().SetCharset(charset);
+    const QImage shot = Shot();
+    const QRect cell = grid.CellRect(2, 1);
+    const QString shown = grid.Canvas().DisplayText("\xC3\xA9");  // "Ã©" in Western
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(Differences(shot, cell, Reference(cell.size(), shown, clWindow, grid.Font().Color())),
+              0);
+  }
+}
+
 // A wide character whose second cell holds a character of its own keeps to
 // its first cell.
 TEST_F(GridPaintUtf8, AWideCharacterKeepsToItsCellWhenTheNextIsFilled) {
