@@ -377,30 +377,32 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
     std::string_view pending;
     auto flushPending = [&](int nextCol) {
       if (pendingCol < 0) return;
+      // (Cells right of the view are not read: a wide character in its last
+      // column is cut at the view's edge either way.)
       const bool wide =
           IsWideCharacter(pending) && pendingCol + 1 != nextCol && pendingCol + 1 < grid.ColCount();
       longCell(pendingCol, wide ? 2 : 1, pending);
       pendingCol = -1;
     };
-    cells.ForEachCell(row, utf8_ ? firstCol - 1 : firstCol, lastCol + 1,
-                      [&](int c, std::string_view text) {
-                        if (utf8_) flushPending(c);
-                        if (c < firstCol || c > lastCol) {
-                          if (c < firstCol && utf8_ && text.size() > 1) {
-                            pendingCol = c;
-                            pending = text;
-                          }
-                          return;
-                        }
-                        if (text.size() == 1) {
-                          oneByte(c - firstCol, static_cast<unsigned char>(text[0]));
-                        } else if (utf8_) {
-                          pendingCol = c;
-                          pending = text;
-                        } else {
-                          slow_.push_back({c - firstCol, j, selected(c - firstCol, j), 0, true});
-                        }
-                      });
+    cells.ForEachCellPiece(
+        row, utf8_ ? firstCol - 1 : firstCol, lastCol,
+        [&](int c0, std::string_view text, bool run) {
+          if (utf8_) flushPending(c0);
+          if (run) {  // one-byte cells, as in Western
+            const int from = std::max(c0, firstCol);
+            const int to =
+                std::min<std::int64_t>(std::int64_t(c0) + std::int64_t(text.size()) - 1, lastCol);
+            for (int c = from; c <= to; ++c)
+              oneByte(c - firstCol, static_cast<unsigned char>(text[std::size_t(c - c0)]));
+            return;
+          }
+          if (utf8_) {  // drawn once the next cell is known
+            pendingCol = c0;
+            pending = text;
+          } else if (c0 >= firstCol) {
+            slow_.push_back({c0 - firstCol, j, selected(c0 - firstCol, j), 0, true});
+          }
+        });
     flushPending(-1);
     for (int k = 0; k < 2; ++k) {
       if (tints_[k].empty()) continue;

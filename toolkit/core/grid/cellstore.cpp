@@ -198,6 +198,8 @@ class RowEncoder {
     end_ = col + 1;
   }
   void Finish() { Flush(); }
+  // Whether it wrote a text run.
+  bool WroteText() const { return wroteText_; }
 
  private:
   // A piece of the run: one cell of `bytes` bytes (single; none for an
@@ -221,6 +223,7 @@ class RowEncoder {
     if (!open_) return;
     const int cells = end_ - col_;
     PutVarint(out_, static_cast<std::uint32_t>(col_ - prevEnd_) << 1 | (text_ ? 1u : 0u));
+    wroteText_ = wroteText_ || text_;
     PutVarint(out_, static_cast<std::uint32_t>(cells));
     if (text_) {
       std::size_t bytes = 0;
@@ -267,6 +270,7 @@ class RowEncoder {
   bool text_ = false;
   int col_ = 0, end_ = 0;  // the open run's cells
   int prevEnd_ = 0;        // the column after the last run written
+  bool wroteText_ = false;
 };
 
 std::size_t VarintSize(std::uint32_t v) {
@@ -282,8 +286,10 @@ std::size_t VarintSize(std::uint32_t v) {
 // lengths[i] bytes of `bytes` in turn (0: empty), in one pass: what
 // RowEncoder makes of them, without a step per piece.
 // prevEnd: where the row's runs so far end (0 for a row of its own).
-void EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* len, std::size_t n,
+// Returns whether it wrote a text run.
+bool EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* len, std::size_t n,
                       std::vector<std::uint8_t>& out, int prevEnd = 0) {
+  bool wroteText = false;
   const std::uint8_t* p = bytes;  // the bytes of cell i
   std::size_t i = 0;
   auto put = [&out](const std::uint8_t* from, std::size_t count) {
@@ -341,6 +347,7 @@ void EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* l
     while (e > i && len[e - 1] == 0) --e;
     total = totalAtE;
     PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1 | 1u);
+    wroteText = true;
     PutVarint(out, static_cast<std::uint32_t>(e - i));
     PutVarint(out, static_cast<std::uint32_t>(total));
     const std::size_t at = out.size();
@@ -366,6 +373,7 @@ void EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* l
     prevEnd = col + static_cast<int>(e);
     i = e;
   }
+  return wroteText;
 }
 
 // Adds the cells of a packed run to an encoder, those of columns in
@@ -432,6 +440,7 @@ class Block {
   // Whether row r holds a one-byte cell.
   bool RowHasByte(int r) const {
     if (RowEmpty(r)) return false;
+    if (!text_) return true;  // runs of one-byte cells only
     RunReader reader = Reader(r);
     RunReader::Run run;
     while (reader.Next(run)) {
@@ -444,9 +453,14 @@ class Block {
   // Rows at or past this index are all empty.
   int MaterializedRows() const { return static_cast<int>(Count()); }
 
-  // Makes `enc` the encoding of row r.
-  void Replace(int r, const std::uint8_t* enc, std::size_t len) {
+  // Whether the block may hold text runs (cells of several bytes): none
+  // of a block that never took one.
+  bool MayHoldText() const { return text_; }
+
+  // Makes `enc` the encoding of row r; `text`: it holds a text run.
+  void Replace(int r, const std::uint8_t* enc, std::size_t len, bool text) {
     ToRuns();
+    text_ = text_ || text;
     const std::size_t oldStart = Start(r);
     const std::size_t oldEnd = EndOffset(r);
     const std::size_t newSize = Heap().pool.size() - (oldEnd - oldStart) + len;
@@ -537,10 +551,11 @@ class Block {
   // Appends `len` bytes of encoding to row r, when it is the last row stored
   // and ends the pool (a row list block in its own vector); false, doing
   // nothing, otherwise.
-  bool AppendToLastRow(int r, const std::uint8_t* enc, std::size_t len) {
+  bool AppendToLastRow(int r, const std::uint8_t* enc, std::size_t len, bool text) {
     if (plain_ || ext_ || Count() != static_cast<std::size_t>(r) + 1 ||
         EndAt(static_cast<std::size_t>(r)) != PoolSize())
       return false;
+    text_ = text_ || text;
     if (!wide_ && PoolSize() + len > 0xFFFF) Widen();
     Heap().pool.insert(Heap().pool.end(), enc, enc + len);
     SetEnd(static_cast<std::size_t>(r), PoolSize());
@@ -936,6 +951,7 @@ class Block {
   bool wide_ = false;
   bool plain_ = false;  // a plain block: each row one run from plainCol_
   int plainCol_ = 0;
+  bool text_ = false;  // a row has taken a text run
 };
 // A run of the open row: columns [col, col + len), bytes from `start` in the
 // open row's byte buffer.
@@ -1062,6 +1078,7 @@ struct CellStore::Impl {
     if (openRow < 0) return;
     tail = nullptr;
     scratch.clear();
+    bool closedText = false;
     {
       RowEncoder enc(scratch);
       const auto first = longCells.lower_bound(LongKey(0, openRow));
@@ -1077,13 +1094,14 @@ struct CellStore::Impl {
       }
       longBefore(CellStore::MaxIndex + 1);
       enc.Finish();
+      closedText = enc.WroteText();
       longCells.erase(first, last);
       openHasLong = false;
     }
     BlockPtr& block = blocks[static_cast<std::size_t>(openRow >> kBlockShift)];
     if (!block && !scratch.empty()) block.reset(new Block());
     if (block) {
-      block->Replace(openRow & kRowMask, scratch.data(), scratch.size());
+      block->Replace(openRow & kRowMask, scratch.data(), scratch.size(), closedText);
       if (block->Empty()) block.reset();
     }
     cache.row = -1;
@@ -1343,9 +1361,10 @@ struct CellStore::Impl {
     tail = nullptr;
     scratch.clear();
     if (continues) {
-      EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()), lengths.data(),
-                       lengths.size(), scratch, cellsEnd);
-      if (!existing || !existing->AppendToLastRow(r, scratch.data(), scratch.size())) {
+      const bool wroteText =
+          EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()), lengths.data(),
+                           lengths.size(), scratch, cellsEnd);
+      if (!existing || !existing->AppendToLastRow(r, scratch.data(), scratch.size(), wroteText)) {
         cellsRow = -1;
         return false;
       }
@@ -1353,8 +1372,8 @@ struct CellStore::Impl {
       MarkCellsEnd(row, col, lengths);
       return true;
     }
-    EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()), lengths.data(),
-                     lengths.size(), scratch);
+    const bool wroteText = EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            lengths.data(), lengths.size(), scratch);
     if (scratch.empty()) return true;
     if (lastBlock != b) CompactLastBlock();
     lastBlock = b;
@@ -1363,7 +1382,7 @@ struct CellStore::Impl {
     BlockPtr& block = blocks[static_cast<std::size_t>(b)];
     if (!block) block.reset(new Block());
     block->ReserveRow(r, scratch.size(), appendHint);
-    block->Replace(r, scratch.data(), scratch.size());
+    block->Replace(r, scratch.data(), scratch.size(), wroteText);
     cache.row = -1;
     MarkCellsEnd(row, col, lengths);
     return true;
@@ -1635,7 +1654,7 @@ void CellStore::VisitLongCells(LongSink sink) const {
   }
   for (std::size_t b = 0; b < d.blocks.size(); ++b) {
     const Block* block = d.blocks[b].get();
-    if (!block) continue;
+    if (!block || !block->MayHoldText()) continue;
     for (int r = 0; r < block->MaterializedRows(); ++r) {
       const int row = static_cast<int>(b << kBlockShift) + r;
       if (row == d.openRow) continue;  // its long cells are in the side table
