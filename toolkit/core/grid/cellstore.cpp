@@ -1615,6 +1615,12 @@ void CellStore::VisitRuns(int row, RunSink sink) const {
   const Block* block = d.BlockOf(row);
   if (!block) return;
   RunReader reader = block->Reader(row & kRowMask);
+  if (reader.plain) {  // a load's row: one run, its bytes only
+    if (reader.p < reader.end)
+      sink.call(sink.context, reader.plainCol,
+                View(reader.p, static_cast<int>(reader.end - reader.p)));
+    return;
+  }
   RunReader::Run run;
   while (reader.Next(run)) {
     if (!run.lens) {
