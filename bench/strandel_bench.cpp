@@ -3,6 +3,8 @@
 //   strandel_bench read  FILE   Read File: seconds, hwm_growth_bytes (the
 //                               peak resident memory over what the process
 //                               held when the dialog was answered)
+//   strandel_bench read-western FILE, read-utf8 FILE
+//                               read in that script (Western, UTF-8)
 //   strandel_bench refit FILE   RefitGrid of the loaded grid: seconds
 //   strandel_bench paint FILE   full repaints of a 1920x1080 grid viewport at
 //                               the top and after Ctrl+End: paint_*_seconds
@@ -11,11 +13,12 @@
 //                               copy_seconds, paste_seconds
 //   strandel_bench paint-utf8 FILE
 //                               full repaints of a 1920x1080 viewport of the
-//                               file in Western and in the UTF-8 script:
-//                               paint_western_seconds, paint_utf8_seconds
+//                               file read in Western and read in the UTF-8
+//                               script: paint_western_seconds,
+//                               paint_utf8_seconds
 //   strandel_bench clip-utf8 FILE
-//                               clip in the UTF-8 script (FILE of 99-byte
-//                               lines): copy_seconds, paste_seconds
+//                               clip of FILE (99-byte lines) read in the
+//                               UTF-8 script: copy_seconds, paste_seconds
 // The dialogs are answered from a timer, and the time a case reports starts
 // when its dialog is answered, so the dialog's own set-up is not counted.
 #include <QAbstractButton>
@@ -166,8 +169,9 @@ int main(int argc, char** argv) {
   // The dialog takes a relative name from its own folder, not from ours.
   QString path = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
 
-  if (mode == "read") {
+  if (mode == "read" || mode == "read-western" || mode == "read-utf8") {
     auto form = NewForm(696, 480);
+    if (mode != "read") SetScript(*form->Grid, mode == "read-utf8" ? UTF8_CHARSET : ANSI_CHARSET);
     // The dialog's own memory (a few MB, whatever the file) is not counted,
     // as its time is not.
     long rssBefore = 0;
@@ -190,23 +194,24 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     std::printf("paint_end_seconds=%.6f\n", MedianRepaint(grid));
   } else if (mode == "paint-utf8") {
-    auto form = NewForm(1920, 1080);
-    Load(*form, path);
-    TStringGrid& grid = *form->Grid;
-    if (!FullHd(*form)) return 6;
-    // The same bytes in both scripts, each after a first paint that fills
-    // the painter's tables.
-    SetScript(grid, ANSI_CHARSET);
-    grid.viewport()->repaint();
-    std::printf("paint_western_seconds=%.6f\n", MedianRepaint(grid));
-    SetScript(grid, UTF8_CHARSET);
-    grid.viewport()->repaint();
-    std::printf("paint_utf8_seconds=%.6f\n", MedianRepaint(grid));
+    // The file read in each script (a byte per cell in Western, a
+    // character per cell in UTF-8), each painted after a first paint that
+    // fills the painter's tables.
+    for (int charset : {ANSI_CHARSET, UTF8_CHARSET}) {
+      auto form = NewForm(1920, 1080);
+      TStringGrid& grid = *form->Grid;
+      SetScript(grid, charset);
+      Load(*form, path);
+      if (!FullHd(*form)) return 6;
+      grid.viewport()->repaint();
+      std::printf("paint_%s_seconds=%.6f\n", charset == UTF8_CHARSET ? "utf8" : "western",
+                  MedianRepaint(grid));
+    }
   } else if (mode == "clip" || mode == "clip-utf8") {
     auto form = NewForm(696, 480);
-    Load(*form, path);
     TStringGrid& grid = *form->Grid;
     SetScript(grid, mode == "clip" ? ANSI_CHARSET : UTF8_CHARSET);
+    Load(*form, path);
     // The largest block of whole lines of the 99-byte file that the buffer
     // takes: 648 lines of 99 bytes and CR LF, 65,448 characters.
     grid.SetCurrentCell(1, 1);
@@ -220,7 +225,9 @@ int main(int argc, char** argv) {
                                  ->mimeData()
                                  ->data(QString::fromLatin1(TRichEdit::CellsMimeType))
                                  .size();
-    if (block.Right - block.Left != 99 || block.Bottom - block.Top != 647 || copied != 65448) {
+    // (In the UTF-8 script a line has fewer cells than bytes.)
+    if ((mode == "clip" && block.Right - block.Left != 99) || block.Bottom - block.Top != 647 ||
+        copied != 65448) {
       std::fprintf(stderr, "copy failed: %lld bytes on the clipboard\n",
                    static_cast<long long>(copied));
       return 6;

@@ -13,6 +13,12 @@
 
 class TStringGrid;
 
+// The settings of a load into `grid`: its canvas's extents, and in the UTF-8
+// script its layout in display columns with the canvas's measure of
+// characters, taken on the GUI thread for the load's own.
+LoadSettings GridLoadSettings(const TStringGrid& grid, const FileOpener& open,
+                              const MemoryProbe& availableMemory);
+
 // Throws what BuildGridFromFile throws, or the grid's own error.
 void LoadFileIntoGrid(TStringGrid& grid, const std::string& path,
                       const FileOpener& open = OpenTextFile, LoadProgress* progress = nullptr,

@@ -8,6 +8,7 @@
 
 #include "commands/core/backgroundload.h"
 #include "commands/core/fileload.h"
+#include "commands/loadfile.h"
 #include "toolkit/core/shell/busyscope.h"
 #include "toolkit/dialogs/loadprogressdialog.h"
 #include "toolkit/dialogs/rundialog.h"
@@ -42,8 +43,9 @@ Ending RunLoad(TForm& window, TStringGrid& grid, const std::string& path, const 
                const ProgressFactory& newProgress, const MemoryProbe& availableMemory) {
   BusyWindow busy(&window);
   window.SetCursor(crHourGlass);
-  // The canvas's extents, taken here: the load's thread touches no widget.
-  LoadSettings settings{grid.Canvas().Extents(), open, availableMemory};
+  // The canvas's extents and measure, taken here: the load's thread touches
+  // no widget.
+  LoadSettings settings = GridLoadSettings(grid, open, availableMemory);
   // The progress outlives the load, whose end it hears of.
   std::unique_ptr<LoadProgressDialog> progress =
       newProgress ? newProgress(window, path)

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "presentation/core/refitsizes.h"
+#include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/utf8layout.h"
 #include "toolkit/grid/tstringgrid.h"
 
 void RefitStringGrid(TStringGrid& grid) {
@@ -21,5 +23,6 @@ void RefitStringGrid(TStringGrid& grid) {
           grid.SetColWidths(from, width);
         else
           grid.SetColWidthRange(from, to, width);
-      });
+      },
+      canvas.CodePage() == Utf8CodePage ? IsWideText(IsWideCharacter) : IsWideText());
 }

@@ -1,95 +1,112 @@
 #include "commands/core/blocktext.h"
 
 #include <algorithm>
-#include <tuple>
-#include <vector>
 
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/utf8layout.h"
 #include "toolkit/core/text/utf8sequence.h"
 
 namespace {
 
-struct LongCell {
-  int row;
-  int col;
-  std::string_view text;
-  bool operator<(const LongCell& o) const { return std::tie(row, col) < std::tie(o.row, o.col); }
-};
-
-// The pieces of each row of the block in column order: the part
-// [from, to) of each run of one-byte cells (the whole run given, from its
-// column `col`, for what lies around the block), each long cell, then the
+// The pieces of each row of the block in column order: runs of one-byte
+// cells and cells of more than one byte, each with its column, then the
 // row's end.
 struct BlockPieces {
-  std::function<void(std::string_view run, int col, std::size_t from, std::size_t to)> run;
-  std::function<void(std::string_view text)> longCell;
+  std::function<void(int col, std::string_view s, bool run)> piece;
   std::function<void()> rowEnd;
 };
 
 void WalkBlock(const CellStore& cells, const TGridRect& rect, const BlockPieces& pieces) {
-  // The long cells inside the block, in row and column order; the views
-  // stay valid as nothing changes the store during the walk.
-  std::vector<LongCell> longCells;
-  cells.ForEachLongCell([&](int col, int row, std::string_view s) {
-    if (col >= rect.Left && col <= rect.Right && row >= rect.Top && row <= rect.Bottom)
-      longCells.push_back({row, col, s});
-  });
-  std::sort(longCells.begin(), longCells.end());
-  auto nextLong = longCells.begin();
-
   for (int row = rect.Top; row <= rect.Bottom; ++row) {
-    // Long cells of this row that stand left of a column.
-    auto longBefore = [&](long long col) {
-      while (nextLong != longCells.end() && nextLong->row == row && nextLong->col < col) {
-        pieces.longCell(nextLong->text);
-        ++nextLong;
-      }
-    };
-    cells.ForEachRun(row, [&](int col, std::string_view bytes) {
-      long long first = std::max<long long>(col, rect.Left);
-      long long last = std::min<long long>(col + (long long)bytes.size() - 1, rect.Right);
-      if (first > last) return;
-      longBefore(first);
-      pieces.run(bytes, col, std::size_t(first - col), std::size_t(last - col + 1));
-    });
-    longBefore((long long)rect.Right + 1);
+    cells.ForEachCellPiece(row, rect.Left, rect.Right, pieces.piece);
     pieces.rowEnd();
   }
 }
 
-// Appends bytes[from, to) of a row's cells as UTF-8 script text: see
-// BlockPlainText.
-void AppendUtf8Script(std::string& out, std::string_view bytes, std::size_t from, std::size_t to) {
-  static constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
-  std::size_t i = from;
-  // A character begun left of the block: one U+FFFD for its bytes in it.
-  if (const Utf8Place place = Utf8SequenceCovering(bytes, from);
-      place.sequence && place.lead < from) {
-    out += kReplacement;
-    i = std::min(to, place.lead + std::size_t(place.sequence.length));
-  }
-  while (i < to) {
-    const unsigned char b = static_cast<unsigned char>(bytes[i]);
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+// Bytes as the UTF-8 script shows them in one-byte cells: ASCII as itself,
+// other bytes as Western shows them.
+void AppendAsWestern(std::string& out, std::string_view bytes) {
+  for (unsigned char b : bytes) {
     if (b < 0x80) {
       out += char(b);
-      ++i;
-      continue;
-    }
-    if (const Utf8Sequence s = Utf8SequenceAt(bytes, i)) {
-      const std::size_t end = i + std::size_t(s.length);
-      // Ending right of the block: cut, one U+FFFD.
-      if (end <= to)
-        out.append(bytes.substr(i, std::size_t(s.length)));
-      else
-        out += kReplacement;
-      i = std::min(end, to);
       continue;
     }
     const char16_t c = ByteToUnicode(b, DefaultCodePage);
     AppendUtf8(out, c ? char32_t(c) : char32_t(0xFFFD));
-    ++i;
   }
 }
+
+// A row's cells as UTF-8 script text: see BlockPlainText. A wide character
+// takes the empty cell right of it; the block cuts it when it holds only one
+// of the two.
+class Utf8RowText {
+ public:
+  Utf8RowText(const CellStore& cells, const TGridRect& rect, int colCount, std::string& out)
+      : cells_(cells), rect_(rect), colCount_(colCount), out_(out) {}
+
+  void Begin(int row) {
+    row_ = row;
+    wideCol_ = -1;
+    next_ = rect_.Left;
+    // The empty first cell of the block may be the second half of a wide
+    // character left of it.
+    if (rect_.Left > 0 && cells_.IsEmpty(rect_.Left, row)) {
+      const std::string c = cells_.Get(rect_.Left - 1, row);
+      if (IsWide(c)) {
+        out_ += kReplacement;
+        next_ = rect_.Left + 1;
+      }
+    }
+  }
+  void Piece(int col, std::string_view s, bool run) {
+    if (col < next_) return;  // the half of a wide character said already
+    EndWide(col);
+    if (run) {
+      AppendAsWestern(out_, s);
+      return;
+    }
+    if (!IsValidUtf8(s)) {
+      AppendAsWestern(out_, s);
+      return;
+    }
+    if (IsWide(s)) {
+      wideCol_ = col;
+      wide_ = s;
+      return;
+    }
+    out_.append(s);
+  }
+  void End() { EndWide(-1); }
+
+ private:
+  static bool IsWide(std::string_view s) { return IsWideCharacter(s); }
+  // The wide character waiting for what follows it: whole when the cell
+  // right of it is empty and in the block, cut when that cell is empty but
+  // right of the block; a character in that cell, or the column count's
+  // end, leaves it one cell.
+  void EndWide(int nextCol) {
+    if (wideCol_ < 0) return;
+    const int second = wideCol_ + 1;
+    if (nextCol == second || second <= rect_.Right || second >= colCount_)
+      out_.append(wide_);
+    else if (cells_.IsEmpty(second, row_))
+      out_ += kReplacement;
+    else
+      out_.append(wide_);
+    wideCol_ = -1;
+  }
+
+  const CellStore& cells_;
+  const TGridRect& rect_;
+  int colCount_;
+  std::string& out_;
+  int row_ = 0;
+  int next_ = 0;
+  int wideCol_ = -1;
+  std::string_view wide_;
+};
 
 }  // namespace
 
@@ -104,10 +121,7 @@ void ForEachBlockLine(const CellStore& cells, const TGridRect& rect,
     line.append(s.substr(0, s.size() <= room ? s.size() : room + 1));
   };
   WalkBlock(cells, rect,
-            {[&](std::string_view run, int, std::size_t from, std::size_t to) {
-               append(run.substr(from, to - from));
-             },
-             append,
+            {[&](int, std::string_view s, bool) { append(s); },
              [&] {
                addLine(line);
                line.clear();
@@ -127,13 +141,14 @@ std::string BlockPlainText(const CellStore& cells, const TGridRect& rect, int co
                            int colCount) {
   if (codePage != Utf8CodePage) return PlainTextOfBytes(BlockText(cells, rect), codePage);
   std::string text;
-  WalkBlock(cells, rect,
-            {[&](std::string_view run, int col, std::size_t from, std::size_t to) {
-               const std::string_view shown = ShownCells(run, col, colCount);
-               AppendUtf8Script(text, shown, std::min(from, shown.size()),
-                                std::min(to, shown.size()));
-             },
-             [&](std::string_view s) { AppendUtf8Script(text, s, 0, s.size()); },
-             [&] { text.append("\r\n"); }});
+  for (int row = rect.Top; row <= rect.Bottom; ++row) {
+    Utf8RowText rowText(cells, rect, colCount, text);
+    rowText.Begin(row);
+    cells.ForEachCellPiece(row, rect.Left, rect.Right, [&](int col, std::string_view s, bool run) {
+      rowText.Piece(col, s, run);
+    });
+    rowText.End();
+    text.append("\r\n");
+  }
   return text;
 }

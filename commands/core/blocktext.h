@@ -2,8 +2,9 @@
 // strings of its cells joined from the left column to the right column. An
 // empty cell adds nothing, so the characters to its right close up.
 //
-// Only what the store holds is visited (its runs and its long cells), so a
-// block spanning millions of empty cells costs no more than what it holds.
+// Only what the store holds is visited (its runs and its cells of several
+// bytes, row by row), so a block spanning millions of empty cells costs no
+// more than what it holds.
 // What becomes of the lines (the clipboard buffer, a test) is the caller's.
 #pragma once
 
@@ -28,12 +29,11 @@ std::string BlockText(const CellStore& cells, const TGridRect& rect);
 // The block as plain text for other programs, in UTF-8, with the line ends
 // of BlockText: what the grid shows. In a one-byte code page each byte as
 // PlainChar of codepage.h gives it (PlainTextOfBytes). In the UTF-8 script
-// (Utf8CodePage), row by row and each row on its own, its cells taken as
-// ShownCells of utf8sequence.h takes them in a grid of `colCount` columns: a
-// character whose bytes all lie in the block as itself, one U+FFFD for each
-// character the block cuts (some of its bytes lie in the row's cells left or
-// right of the block), and every other byte as the grid shows it, as in
-// Western. A cell of more than one byte is read by the same rule on its own.
-// The block lies within the column count (cells beyond it give nothing).
+// (Utf8CodePage), row by row, in a grid of `colCount` columns: each cell's
+// character (a cell of valid UTF-8) as itself, a wide character whose two
+// cells (its own and the empty one right of it, inside the column count)
+// the block splits as one U+FFFD, and every other byte (one-byte cells,
+// cells that are no UTF-8) as the grid shows it, as in Western. The block
+// lies within the column count.
 std::string BlockPlainText(const CellStore& cells, const TGridRect& rect, int codePage,
                            int colCount);

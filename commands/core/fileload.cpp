@@ -94,10 +94,11 @@ class FileLoad {
       CellStore& cells;
       ~Release() { cells.ReserveForAppend(0, 0); }
     } release{content_.cells};
-    PlacePass(shape);
+    const int cells = PlacePass(shape);
     CheckUnchanged();
     reader_.Close();
-    content_.colCount = cols;
+    // In the UTF-8 layout a line takes fewer cells than it has bytes.
+    content_.colCount = settings_.utf8Layout ? CountFor(static_cast<std::uint64_t>(cells)) : cols;
     content_.rowCount = rows;
   }
 
@@ -151,15 +152,17 @@ class FileLoad {
       throw EInOutError("\"" + path_ + "\" changed between the two passes");
   }
 
-  // Each line into its row from column 1, sized as it arrives.
-  void PlacePass(const FileShape& shape) {
+  // Each line into its row from column 1, sized as it arrives; returns the
+  // cells of the longest line.
+  int PlacePass(const FileShape& shape) {
     pass_ = 2;
     ObservedPass observed(reader_, [&](std::uint64_t bytesRead) { BufferFilled(2, bytesRead); });
     RowPlacer placer(content_, settings_.extents, static_cast<int>(shape.lines),
-                     static_cast<int>(shape.longest));
+                     static_cast<int>(shape.longest), settings_.utf8Layout, settings_.measure);
     reader_.ReadLines(placer);
     placer.Finish();
     placer.ApplySizes();
+    return placer.LongestCells();
   }
 
   // Where the system grants no lease, a writer goes unnoticed while the file

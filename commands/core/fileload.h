@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "toolkit/core/files/loadprogress.h"
 #include "toolkit/core/grid/gridcontent.h"
@@ -49,6 +50,12 @@ struct LoadSettings {
   OneByteExtents extents;  // the canvas's, taken before the load starts
   FileOpener open = OpenTextFile;
   MemoryProbe availableMemory = SystemMemory;
+  // The UTF-8 script's layout: each line with a byte of 0x80 or more in
+  // display columns, a character per cell (toolkit/core/text/utf8layout.h),
+  // and ColCount the longest line in cells and one more; `measure` gives
+  // the extent of a character of several bytes on the load's thread.
+  bool utf8Layout = false;
+  std::function<TSize(std::string_view)> measure = nullptr;
 };
 
 // Builds the grid the file gives into `content` (which starts empty), or

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/files/textfilereader.h"
@@ -31,12 +32,52 @@ void AddSpan(std::vector<SizeSpan>& spans, const RunningMaxSizer::Span& span) {
 
 }  // namespace
 
-RowPlacer::RowPlacer(GridContent& content, const OneByteExtents& extents, int lines, int longest)
+RowPlacer::RowPlacer(GridContent& content, const OneByteExtents& extents, int lines, int longest,
+                     bool utf8, Utf8RowCells::Measure measure)
     : content_(content),
       cells_(content.cells),
       sizer_(SizerFor(extents)),
       lines_(lines),
-      longest_(longest) {}
+      longest_(longest),
+      utf8_(utf8),
+      layout_(extents, std::move(measure)) {}
+
+int RowPlacer::LongestCells() const {
+  const auto widths = sizer_.ColumnWidths();
+  return widths.empty() ? 0 : widths.back().to - 1;
+}
+
+void RowPlacer::GatherPiece(std::string_view piece) {
+  if (!gathering_) {
+    // What came of the line before is ASCII, a cell per byte, and placed.
+    // (A combining mark right after such a piece, at a buffer's end or
+    // after a lone CR, so takes a cell of its own rather than join the
+    // letter before it.)
+    Flush();
+    if (col_ > 1) direct_ = true;
+    gathering_ = true;
+    gatherCol_ = col_;
+    gathered_ = piece;
+    copied_ = false;
+    return;
+  }
+  if (!copied_) KeepGathered();
+  line_.append(piece);
+  gathered_ = line_;
+}
+
+void RowPlacer::PlaceGatheredLine() {
+  gathering_ = false;
+  const int row = row_ + 1;
+  layout_.LayOutAndPlace(
+      sizer_, gathered_, row, gatherCol_,
+      [&](int col, std::string_view bytes, std::span<const std::uint32_t> lengths) {
+        cells_.SetCells(col, row, bytes, lengths);
+      });
+  // The line end that follows has nothing more to size.
+  col_ = 1;
+  direct_ = false;
+}
 
 void RowPlacer::Finish() {
   if (row_ < lines_) throw EInOutError("Fewer lines than the first pass counted");

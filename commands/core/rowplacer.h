@@ -14,16 +14,24 @@
 // from Finish. The row heights are gathered at every block of rows and the
 // column widths in ApplySizes.
 //
-// A line's bytes go into its cells one byte per cell (Piece, Lines): the one
-// step a layout of lines in other units than bytes would take the place of.
+// A line's bytes go into its cells one byte per cell (Piece, Lines), but in
+// the UTF-8 layout a line with a byte of 0x80 or more is gathered whole and
+// laid out in display columns (Utf8RowCells): a character per cell, a wide
+// one across two. Its cells are fewer than its bytes: LongestCells tells how
+// many columns the longest line takes.
 #pragma once
+
+#include <emmintrin.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "commands/core/rowbatch.h"
 #include "commands/core/runningmaxsizer.h"
+#include "commands/core/utf8rowcells.h"
+#include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/grid/gridcontent.h"
 #include "toolkit/core/grid/sizearray.h"
 #include "toolkit/core/shell/exception.h"
@@ -36,8 +44,11 @@ class RowPlacer {
   static constexpr int RowsPerHeightFlush = SizeArray::BlockSize;
 
   // `lines` and `longest`: what the first pass counted; `content` takes the
-  // cells and sizes; `extents`: the canvas's.
-  RowPlacer(GridContent& content, const OneByteExtents& extents, int lines, int longest);
+  // cells and sizes; `extents`: the canvas's. With `utf8`, lines are laid
+  // out in display columns, their characters of several bytes measured by
+  // `measure`.
+  RowPlacer(GridContent& content, const OneByteExtents& extents, int lines, int longest,
+            bool utf8 = false, Utf8RowCells::Measure measure = {});
 
   // The reader's sink: per piece and per line end, so kept inline in the
   // reader's loop.
@@ -45,11 +56,16 @@ class RowPlacer {
     if (row_ == lines_) throw EInOutError("More lines than the first pass counted");
     if (piece.size() > static_cast<std::size_t>(longest_ - (col_ - 1)))
       throw EInOutError("A line longer than the first pass counted");
-    if (direct_ || !batch_.Add(piece)) PieceStraight(piece);
+    if (utf8_ && (gathering_ || HasHighByte(piece.data(), piece.size()))) {
+      GatherPiece(piece);
+    } else if (direct_ || !batch_.Add(piece)) {
+      PieceStraight(piece);
+    }
     col_ += static_cast<int>(piece.size());
   }
   __attribute__((always_inline)) void LineEnd() {
     if (row_ == lines_) throw EInOutError("More lines than the first pass counted");
+    if (gathering_) PlaceGatheredLine();
     ++row_;
     batch_.EndRow();
     if (direct_) {
@@ -73,6 +89,10 @@ class RowPlacer {
   __attribute__((always_inline)) void Lines(const char* base, std::size_t start, std::size_t at,
                                             std::uint64_t lf) {
     constexpr int kMost = 64;
+    if (utf8_ && lf && HasHighByte(base + start, at + 64 - __builtin_clzll(lf) - start)) {
+      LinesOneByOne(base, start, at, lf);
+      return;
+    }
     if (batch_.Empty() && start >= at) {
       // Only empty lines, with no row gathered, take nothing: their line
       // ends follow each other from `start` on. They give no row a height,
@@ -101,6 +121,7 @@ class RowPlacer {
   // Before the reader reuses its buffer: the rows gathered, which point
   // into it, go to the sizer and the store.
   void BufferEnd() {
+    if (gathering_ && !copied_) KeepGathered();
     if (batch_.Empty()) return;
     const bool open = batch_.EndsWithOpenRow();
     Flush();
@@ -112,12 +133,39 @@ class RowPlacer {
   void Finish();
   // The column widths and the row heights not yet gathered, to the content.
   void ApplySizes();
+  // The cells of the longest line placed.
+  int LongestCells() const;
 
  private:
   __attribute__((noinline)) void PieceStraight(std::string_view piece);
   __attribute__((noinline)) void LinesOneByOne(const char* base, std::size_t start, std::size_t at,
                                                std::uint64_t lf);
   __attribute__((noinline)) void Flush();
+  // Whether bytes [p, p + n) hold one of 0x80 or more; they may be read up
+  // to 16 bytes past their end (the reader's views may, by 64).
+  static bool HasHighByte(const char* p, std::size_t n) {
+    static_assert(TextFileReader::ReadPastBytes >= 16);
+    // The whole 16s together, without a branch each, then the rest.
+    __m128i any = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    unsigned high = static_cast<unsigned>(_mm_movemask_epi8(any));
+    if (i < n)
+      high |= static_cast<unsigned>(
+                  _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) &
+              ((1u << (n - i)) - 1);
+    return high != 0;
+  }
+  // A piece of a line the UTF-8 layout lays out, kept until its end.
+  __attribute__((noinline)) void GatherPiece(std::string_view piece);
+  __attribute__((noinline)) void PlaceGatheredLine();
+  // The gathered line's one piece so far, copied out of the reader's buffer.
+  void KeepGathered() {
+    line_.assign(gathered_);
+    gathered_ = line_;
+    copied_ = true;
+  }
   void ApplyRowHeights();
 
   GridContent& content_;
@@ -129,4 +177,14 @@ class RowPlacer {
   int row_ = 0;          // the last row ended
   int col_ = 1;          // where the next piece of the current line goes
   bool direct_ = false;  // the current line goes straight into its row
+  // The UTF-8 layout: the line being gathered from column gatherCol_ on.
+  bool utf8_ = false;
+  bool gathering_ = false;
+  int gatherCol_ = 1;
+  // The line gathered: its one piece in the reader's buffer, or (copied_)
+  // its pieces in line_.
+  std::string_view gathered_;
+  bool copied_ = false;
+  std::string line_;
+  Utf8RowCells layout_;
 };

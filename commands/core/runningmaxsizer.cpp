@@ -158,23 +158,24 @@ void RunningMaxSizer::RaiseMaxima(int col, std::string_view bytes) {
   const int length = static_cast<int>(bytes.size());
   for (int i = 0; i < length; ++i) {
     if (!exceeds_[data[i]]) continue;
-    const int at = col + i;
-    int w = widths_[data[i]];
-    int h = heights_[data[i]];
-    if (w > maxWidth_) {
-      maxWidth_ = w;
-      if (at == 1) {
-        lineStart_ = w;
-      } else if (!lineSteps_.empty() && lineSteps_.back().from == at) {
-        lineSteps_.back().size = w;
-      } else {
-        if (!lineSteps_.empty()) lineSteps_.back().to = at;
-        lineSteps_.push_back({at, 0, w});
-      }
-    }
-    maxHeight_ = std::max(maxHeight_, h);
-    RefreshExceeds();
+    RaiseMaximum(col + i, widths_[data[i]], heights_[data[i]]);
   }
+}
+
+void RunningMaxSizer::RaiseMaximum(int at, int w, int h) {
+  if (w > maxWidth_) {
+    maxWidth_ = w;
+    if (at == 1) {
+      lineStart_ = w;
+    } else if (!lineSteps_.empty() && lineSteps_.back().from == at) {
+      lineSteps_.back().size = w;
+    } else {
+      if (!lineSteps_.empty()) lineSteps_.back().to = at;
+      lineSteps_.push_back({at, 0, w});
+    }
+  }
+  maxHeight_ = std::max(maxHeight_, h);
+  RefreshExceeds();
 }
 
 void RunningMaxSizer::MergeLine(int length) {

@@ -47,6 +47,16 @@ class RunningMaxSizer {
     const std::size_t i = FirstExceeding(bytes);
     if (i < bytes.size()) RaiseMaxima(col + static_cast<int>(i), bytes.substr(i));
   }
+  // A cell of the line whose extent is no one byte's (a character of a
+  // UTF-8 line, or its share of a wide one): as AddPiece for one byte of
+  // that width and height. Pieces and extents come in column order.
+  void AddExtent(int col, int width, int height) {
+    if (col == 1) {
+      lineSteps_.clear();
+      lineStart_ = maxWidth_;
+    }
+    if (width > maxWidth_ || height > maxHeight_) RaiseMaximum(col, width, height);
+  }
   // AddLine(firstRow + i, lines[i]) for each line i in order, in one pass:
   // lines that raise no maximum cost a look at each byte and a step per
   // line.
@@ -78,6 +88,8 @@ class RunningMaxSizer {
   void RefreshExceeds();
   // AddPiece for bytes that may raise a maximum.
   void RaiseMaxima(int col, std::string_view bytes);
+  // A character at `at` of that width and height raises the maxima.
+  void RaiseMaximum(int at, int w, int h);
   // Gives columns 1 to length the line's prefix maxima. The common case,
   // kept inline: no new maximum on the line, and every column so far of
   // that one width.

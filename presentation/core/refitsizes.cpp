@@ -186,7 +186,7 @@ void WidestOfColumns(const CellStore& cells, int rows, const std::array<int, 256
 
 void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneByteExtents& table,
                   const MeasureText& measure, const SetSizeRange& setRows,
-                  const SetSizeRange& setCols) {
+                  const SetSizeRange& setCols, const IsWideText& isWide) {
   const int cols = std::max(1, colCount);
   const int rows = std::max(1, rowCount);
   // The running maximum starts at 0, so only positive extents can raise it.
@@ -196,15 +196,23 @@ void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneB
   // Cells of more than one byte inside the counts, each measured once.
   std::vector<std::pair<int, LongMax>> longRows;  // sorted by row below
   std::unordered_map<int, LongMax> longRowMap, longColMap;
-  cells.ForEachLongCell([&](int col, int row, std::string_view s) {
-    if (col >= cols || row >= rows) return;
-    TSize e = measure(s);
+  auto measured = [&](int col, int row, TSize e) {
     LongMax& r = longRowMap[row];
     r.max = std::max(r.max, e.cy);
     ++r.count;
     LongMax& c = longColMap[col];
     c.max = std::max(c.max, e.cx);
     ++c.count;
+  };
+  cells.ForEachLongCellAndNext([&](int col, int row, std::string_view s, bool nextEmpty) {
+    if (col >= cols || row >= rows) return;
+    const TSize e = measure(s);
+    if (isWide && nextEmpty && col + 1 < cols && isWide(s)) {
+      measured(col, row, {e.cx - e.cx / 2, e.cy});
+      measured(col + 1, row, {e.cx / 2, e.cy});
+      return;
+    }
+    measured(col, row, e);
   });
   longRows.assign(longRowMap.begin(), longRowMap.end());
   std::sort(longRows.begin(), longRows.end(),

@@ -24,8 +24,14 @@ using MeasureText = std::function<TSize(std::string_view)>;
 // ranges have different sizes, and together they cover every index once.
 using SetSizeRange = std::function<void(int from, int to, int size)>;
 
+// Whether a cell's string is a wide character, whose extent its cell shares
+// with the empty cell right of it (inside the counts): the first takes the
+// larger half of its width, the second the rest, both its height. (The UTF-8
+// script; empty means no cell is.)
+using IsWideText = std::function<bool(std::string_view)>;
+
 // All row heights first (through setRows), then all column widths (through
 // setCols). Counts below 1 count as 1; cells outside the counts play no part.
 void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneByteExtents& table,
                   const MeasureText& measure, const SetSizeRange& setRows,
-                  const SetSizeRange& setCols);
+                  const SetSizeRange& setCols, const IsWideText& isWide = {});

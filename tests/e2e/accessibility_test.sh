@@ -124,15 +124,17 @@ xdotool key Escape
 wait_for_no_window "Font"
 
 # --- In the UTF-8 script a byte order mark is named -----------------------
+# A character per cell: the mark, a, b, and a wide character across two.
 send_keys "$win" ctrl+Home
 choose_script "$win" UTF-8
-printf '\xef\xbb\xbfab\n' >"$E2E_TMP/bom.txt"
+printf '\xef\xbb\xbfab\xe4\xb8\xad\n' >"$E2E_TMP/bom.txt"
 open_read_file "$win"
 type_file_name "$E2E_TMP/bom.txt"
 expect_probe "3 7" table
 expect_probe "byte order mark|showing|1,1" cell 1 1
-expect_probe "part of byte order mark|showing|1,3" cell 1 3
-expect_probe "a|showing|1,4" cell 1 4
+expect_probe "a|showing|1,2" cell 1 2
+expect_probe "$(printf '\xe4\xb8\xad')|showing|1,4" cell 1 4
+expect_probe "part of $(printf '\xe4\xb8\xad')|showing|1,5" cell 1 5
 
 # --- Nothing of the hidden clipboard buffer -------------------------------
 roles=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" roles) || fail "no accessible tree"

@@ -1,17 +1,20 @@
 # The UTF-8 script in the real program on a real X server, the clipboard
-# read and set by xclip: under LC_ALL=C.UTF-8 the grid starts in it, and a
-# block of a file with é, ß, Greek, Cyrillic, CJK and a Windows-1252 byte
-# copies as that text; a block that cuts a character gives U+FFFD for it and
-# its other rows whole; a byte order mark is kept. Under LC_ALL=C the same
-# block copies as Western text, also where its bytes form UTF-8, and pastes
-# back as the same bytes. With Greek chosen, a paste of Greek UTF-8 text goes in as
-# Greek bytes and copies back as the same text.
+# read and set by xclip: under LC_ALL=C.UTF-8 the grid starts in it and lays
+# a file out a character per cell, a wide one across two; a block of a file
+# with é, ß, Greek, Cyrillic, CJK and a Windows-1252 byte copies as that
+# text; a block that splits a wide character gives U+FFFD for it; a byte
+# order mark is kept. Random UTF-8 text copied, pasted and copied again comes
+# back the same, as plain text and as our own type. Under LC_ALL=C the file
+# reads a byte per cell and copies as Western text, also where its bytes form
+# UTF-8, and pastes back as the same bytes. With Greek chosen, a paste of
+# Greek UTF-8 text goes in as Greek bytes and copies back as the same text.
 set -uo pipefail
 source "$E2E_LIB"
 source "$(dirname "$0")/cliplib.sh"
 
 # Rows 1 to 5 from column 1: "café ß", "Καλη", "Жук", "中文", and "naïve"
-# with ï as the Windows-1252 byte 0xEF.
+# with ï as the Windows-1252 byte 0xEF. In the UTF-8 script "中文" takes four
+# cells, each character two.
 printf 'caf\xc3\xa9 \xc3\x9f\n\xce\x9a\xce\xb1\xce\xbb\xce\xb7\n\xd0\x96\xd1\x83\xd0\xba\n' \
   >"$E2E_TMP/mixed.txt"
 printf '\xe4\xb8\xad\xe6\x96\x87\nna\xefve\n' >>"$E2E_TMP/mixed.txt"
@@ -48,13 +51,15 @@ printf 'caf\xc3\xa9 \xc3\x9f\n\xce\x9a\xce\xb1\xce\xbb\xce\xb7\n\xd0\x96\xd1\x83
 clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "the UTF-8 block copied as: $(clip_get UTF8_STRING | od -An -tx1)"
 
-# Columns 1 to 4 of rows 2 to 4 cut 文 (columns 4 to 6 of row 4): one U+FFFD
-# for it; Κα and Жу whole.
-copy_block "$win" 1 2 4 4
-printf '\xce\x9a\xce\xb1\n\xd0\x96\xd1\x83\n\xe4\xb8\xad\xef\xbf\xbd\n' >"$E2E_TMP/expected"
+# Columns 1 to 3 of rows 2 to 4 split 文 (columns 3 and 4 of row 4): one
+# U+FFFD for it; Καλ and Жук whole. Our type keeps the cells' bytes.
+copy_block "$win" 1 2 3 4
+printf '\xce\x9a\xce\xb1\xce\xbb\n\xd0\x96\xd1\x83\xd0\xba\n\xe4\xb8\xad\xef\xbf\xbd\n' >"$E2E_TMP/expected"
 clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "the cut block copied as: $(clip_get UTF8_STRING | od -An -tx1)"
-clip_get "$CELLS_TYPE" | cmp - <(expected_bytes 1 4 2 4) || fail "our type of the cut block"
+clip_get "$CELLS_TYPE" |
+  cmp - <(printf '\xce\x9a\xce\xb1\xce\xbb\r\n\xd0\x96\xd1\x83\xd0\xba\r\n\xe4\xb8\xad\xe6\x96\x87\r\n') ||
+  fail "our type of the cut block: $(clip_get "$CELLS_TYPE" | od -An -tx1)"
 # Selecting the block offered the same text as the PRIMARY selection.
 xclip -selection primary -o -t UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "the cut block's PRIMARY selection: $(xclip -selection primary -o -t UTF8_STRING | od -An -tx1)"
@@ -65,6 +70,69 @@ load_file "$win" "$E2E_TMP/bom.txt"
 copy_block "$win" 1 1 5 1
 clip_get UTF8_STRING | cmp - <(printf '\xef\xbb\xbfhi\n') ||
   fail "the block of a BOM copied as: $(clip_get UTF8_STRING | od -An -tx1)"
+close_window "$win"
+wait_for_exit || fail "exit status $?"
+
+# --- Copy, paste and copy again: random UTF-8 through the clipboard --------
+# A file of random lines (accents, NFD marks, CJK, emoji with skin tones and
+# ZWJ, flags, a BOM, Greek, Cyrillic, and bytes that are no UTF-8) is read,
+# copied whole, and pasted below itself twice: once as plain text only (as
+# from another program), once with our own type. Each paste copied again
+# gives the same plain text, and the second the same exact bytes.
+python3 - "$E2E_TMP/random.txt" <<'PY'
+import random, sys
+rng = random.Random(31)
+pool = ["a", "Z", " ", "1", "é", "ß", "Ł", "Ж", "Ω", "中", "文", "한", "e\u0301", "o\u0308\u0323",
+        "👍", "👍🏽", "👨\u200d👩\u200d👧", "🇩🇪", "\u2764\ufe0f", "Ａ", "\ufeff", "\t"]
+raw = [b"\xff", b"\xe9", b"\xc3"]
+with open(sys.argv[1], "wb") as f:
+    for _ in range(12):
+        parts = [rng.choice(raw) if rng.random() < 0.05 else rng.choice(pool).encode()
+                 for _ in range(rng.randint(1, 15))]
+        f.write(b"".join(parts) + b"\n")
+PY
+lines=$(wc -l <"$E2E_TMP/random.txt")
+strandel_start
+win=$(wait_for_window "Strandel Program")
+load_file "$win" "$E2E_TMP/random.txt"
+clip_set "before"
+# From (1, 1) to the last cell: the lines and the empty row after them.
+send_keys "$win" ctrl+Home Right Down shift+ctrl+End ctrl+c
+clip_wait_change "before"
+clip_get UTF8_STRING >"$E2E_TMP/copied.txt"
+clip_get "$CELLS_TYPE" >"$E2E_TMP/copied.cells"
+# paste_below WIN: pastes at column 1 of the grid's last row (the empty one
+# after what it holds), then copies from there to the grid's last cell: what
+# was pasted, its empty last line too, and the empty row the paste adds.
+paste_below() {
+  local before
+  before=$(visible_window_count)
+  send_keys "$1" ctrl+End Home Right ctrl+v
+  wait_for_window_count $((before + 1))
+  box=$(wait_for_window "Confirm")
+  activate_window "$box"
+  xdotool key Return
+  wait_for_window_count "$before"
+  clip_set "before"
+  send_keys "$1" shift+ctrl+End ctrl+c
+  clip_wait_change "before"
+}
+# The plain text alone, as another program offers it.
+printf '\n' | cat "$E2E_TMP/copied.txt" - >"$E2E_TMP/again.txt"
+printf '\r\n' | cat "$E2E_TMP/copied.cells" - >"$E2E_TMP/again.cells"
+clip_set_file "$E2E_TMP/copied.txt"
+paste_below "$win"
+clip_get UTF8_STRING | cmp - "$E2E_TMP/again.txt" ||
+  fail "plain text pasted and copied again differs: $(clip_get UTF8_STRING | od -An -tx1 | head -5)"
+# Our own type, the exact bytes.
+xclip -i -selection clipboard -t "$CELLS_TYPE" "$E2E_TMP/copied.cells" >/dev/null 2>&1
+until clip_get "$CELLS_TYPE" | cmp -s - "$E2E_TMP/copied.cells"; do sleep 0.02; done
+paste_below "$win"
+clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/again.cells" ||
+  fail "our type pasted and copied again differs: $(clip_get "$CELLS_TYPE" | od -An -tx1 | head -5)"
+clip_get UTF8_STRING | cmp - "$E2E_TMP/again.txt" ||
+  fail "our type pasted copies as other text: $(clip_get UTF8_STRING | od -An -tx1 | head -5)"
+[ "$lines" -gt 0 ] || fail "no random lines"
 close_window "$win"
 wait_for_exit || fail "exit status $?"
 
@@ -114,4 +182,4 @@ clip_get UTF8_STRING | cmp - <(printf '%s\n' "$greek") ||
   fail "the Greek paste copied back as $(clip_get UTF8_STRING | od -An -tx1)"
 close_window "$win"
 wait_for_exit || fail "exit status $?"
-echo "PASS: UTF-8 text copies as characters, cut ones as U+FFFD; Western under LC_ALL=C; Greek round-trips"
+echo "PASS: UTF-8 text lays out and copies as characters, split ones as U+FFFD; random UTF-8 round-trips through the clipboard; Western under LC_ALL=C; Greek round-trips"

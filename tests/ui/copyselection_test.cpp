@@ -123,29 +123,34 @@ TEST_F(CopySelection, HighBytesGoExactlyUnderOurTypeAndAsWindows1252Text) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("\xc3\x83\xc2\xa9\n"));
 }
 
-// In the UTF-8 script the copy takes a character from the cells the grid
-// shows: one that cells beyond the column count would complete is none, its
-// lead a Windows-1252 byte, as the grid draws it. A byte order mark is a
+// In the UTF-8 script the copy takes each cell's character as the grid
+// shows it: a wide character takes the empty cell right of it, but a wide
+// one in the last column the grid shows is whole in its one cell (the cells
+// beyond the column count make nothing with it). A byte order mark is a
 // character of the text, also at its start.
 TEST_F(CopySelection, Utf8ScriptCopiesWhatTheGridShows) {
   grid->Font().SetCharset(UTF8_CHARSET);
   grid->Canvas().Font().SetCharset(UTF8_CHARSET);
-  grid->SetCellRun(0, 0, "\xc3\xa9\xc3\xa9\xc3\xa9");
-  grid->SetCellRun(0, 1,
-                   "\xef\xbb\xbf"
-                   "ab");
+  const std::string wide = "\xe4\xb8\xad";  // 中
+  grid->SetCells(0, 0, wide);
+  grid->SetCells(1, 0, "\xc3\xa9");
+  grid->SetCells(2, 0, wide);
+  grid->SetCells(0, 1, "\xef\xbb\xbf");
+  grid->SetCells(1, 1, "a");
+  grid->SetCells(2, 1, "b");
   grid->SetColCount(3);
   DragCells(grid, 0, 0, 2, 1);
   CtrlKey(grid, Qt::Key_C);
-  EXPECT_EQ(ClipboardCells(), "\xc3\xa9\xc3\r\n\xef\xbb\xbf\r\n");
-  EXPECT_EQ(ClipboardText(), "\xc3\xa9\xc3\x83\n\xef\xbb\xbf\n");
+  EXPECT_EQ(ClipboardCells(), wide + "\xc3\xa9" + wide + "\r\n\xef\xbb\xbf" + "ab\r\n");
+  EXPECT_EQ(ClipboardText(), wide + "\xc3\xa9" + wide + "\n\xef\xbb\xbf" + "ab\n");
   const QString text = QGuiApplication::clipboard()->text();
-  ASSERT_EQ(text.size(), 5);
-  EXPECT_EQ(text[3], QChar(0xFEFF));
+  ASSERT_EQ(text.size(), 8);
+  EXPECT_EQ(text[4], QChar(0xFEFF));
   // The same from the first row on: the text begins with the mark. (Qt's
   // own reading of the text, QMimeData::text(), drops a leading one; other
   // programs get the bytes.)
-  DragCells(grid, 0, 1, 2, 1);
+  grid->SetCells(1, 1, "");
+  DragCells(grid, 0, 1, 1, 1);
   CtrlKey(grid, Qt::Key_C);
   EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data("text/plain;charset=utf-8"),
             QByteArray("\xef\xbb\xbf\n"));

@@ -154,32 +154,31 @@ TEST_F(GridAccessible, CellNamedByItsCharacter) {
   EXPECT_EQ(CellAt(2, 1)->text(QAccessible::Name), "z");
 }
 
-// In the UTF-8 script a cell is named from the cells the grid shows: a
-// character that a cell beyond the column count would complete is none, as
-// the grid draws it. A byte order mark is named.
-TEST_F(GridAccessible, Utf8CellsAreNamedFromTheShownCells) {
+// In the UTF-8 script a cell is named by its character, the second cell of
+// a wide character as part of it, a placeholder by its character's name; a
+// one-byte cell as in Western. The script is the canvas's, as the Font
+// command sets it.
+TEST_F(GridAccessible, Utf8CellsAreNamedByTheirCharacters) {
   grid.Font().SetCharset(UTF8_CHARSET);
   grid.Canvas().Font().SetCharset(UTF8_CHARSET);
-  grid.SetCellRun(0, 0, "\xc3\xa9\xc3\xa9");
-  grid.SetCellRun(0, 1,
-                  "\xef\xbb\xbf"
-                  "a");
-  grid.SetColCount(3);
-  const struct {
-    int row, col;
-    QString name;
-  } cases[] = {
-      {0, 0, QString(QChar(0xE9))},      {0, 1, "part of " + QString(QChar(0xE9))},
-      {0, 2, QString(QChar(0xC3))},  // its continuation lies beyond the count
-      {1, 0, "byte order mark"},         {1, 1, "part of byte order mark"},
-      {1, 2, "part of byte order mark"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(CellAt(c.row, c.col)->text(QAccessible::Name), c.name) << c.row << "," << c.col;
-  // Grown again, the stored cell completes the character.
-  grid.SetColCount(4);
-  EXPECT_EQ(CellAt(0, 2)->text(QAccessible::Name), QString(QChar(0xE9)));
-  EXPECT_EQ(CellAt(0, 3)->text(QAccessible::Name), "part of " + QString(QChar(0xE9)));
+  // A BOM, "é", "中" (two cells), "e" with a combining acute, a byte that is
+  // no UTF-8.
+  const std::string line =
+      "\xEF\xBB\xBF\xC3\xA9\xE4\xB8\xAD"
+      "e\xCC\x81\xE9";
+  const std::vector<std::uint32_t> lengths = {3, 2, 3, 0, 3, 1};
+  grid.SetCellSequence(1, 2, line, lengths);
+  const QString names[] = {"byte order mark",
+                           QString::fromUtf8("\xC3\xA9"),
+                           QString::fromUtf8("\xE4\xB8\xAD"),
+                           QString::fromUtf8("part of \xE4\xB8\xAD"),
+                           QString::fromUtf8("e\xCC\x81"),
+                           QString(QChar(0xE9))};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(CellAt(2, 1 + k)->text(QAccessible::Name), names[k]) << k;
+  // A character in the second cell leaves the wide one a cell of its own.
+  grid.SetCells(4, 2, "x");
+  EXPECT_EQ(CellAt(2, 4)->text(QAccessible::Name), "x");
+  EXPECT_EQ(CellAt(2, 3)->text(QAccessible::Name), QString::fromUtf8("\xE4\xB8\xAD"));
 }
 
 // An empty cell says where it lies, in the margin or after the text; one that

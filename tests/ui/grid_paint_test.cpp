@@ -508,9 +508,10 @@ TEST_F(GridPaint, ALoadsContentRepaintsOnceWhenItIsTaken) {
 
 }  // namespace
 
-// The UTF-8 script: a character of several bytes is drawn once, from its
-// lead cell, clipped to its cells, over a tint its cells share; every other
-// byte draws exactly as in Western.
+// The UTF-8 script: a cell of several bytes holds one character (as a UTF-8
+// load lays a line out), drawn in its cell; a wide one once across its cell
+// and the empty cell right of it, over a tint the two share; every one-byte
+// cell draws exactly as in Western.
 class GridPaintUtf8 : public GridPaint {
  protected:
   void SetUp() override {
@@ -547,32 +548,35 @@ class GridPaintUtf8 : public GridPaint {
   }
 };
 
-TEST_F(GridPaintUtf8, ACharacterLiesInItsLeadAndContinuationCells) {
+TEST_F(GridPaintUtf8, ACharacterFillsItsCellAndAWideOneTheNextToo) {
   struct Case {
     const char* name;
     std::string bytes;
+    int cells;  // 2: a wide character, across the empty cell right of it
   };
   const Case cases[] = {
-      {"two bytes, Latin", "\xC3\xA9"},     {"two bytes, Greek", "\xCE\xA9"},
-      {"two bytes, Cyrillic", "\xD0\x96"},  {"three bytes, euro sign", "\xE2\x82\xAC"},
-      {"three bytes, CJK", "\xE4\xB8\xAD"}, {"four bytes", "\xF0\x9D\x90\x80"},
+      {"two bytes, Latin", "\xC3\xA9", 1},           {"two bytes, Greek", "\xCE\xA9", 1},
+      {"two bytes, Cyrillic", "\xD0\x96", 1},        {"three bytes, euro sign", "\xE2\x82\xAC", 1},
+      {"four bytes, narrow", "\xF0\x9D\x90\x80", 1}, {"three bytes, CJK", "\xE4\xB8\xAD", 2},
   };
   grid.Font().SetCharset(UTF8_CHARSET);
-  // Narrow columns, so that a wide character needs all its cells.
+  // Narrow columns, so that a wide character needs both its cells.
   for (int c = 0; c < 12; ++c) grid.SetColWidths(c, 12);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     grid.SetCells(1, 1, "a");
-    grid.SetCellRun(2, 1, c.bytes);
-    const int n = int(c.bytes.size());
-    grid.SetCells(2 + n, 1, "b");
+    grid.SetCells(2, 1, c.bytes);
+    grid.SetCells(2 + c.cells, 1, "b");
     const QImage shot = Shot();
-    const QRect cells = Cells(2, 1, n);
-    const QImage reference = CharacterReference(cells.size(), QString::fromStdString(c.bytes));
+    const QRect cells = Cells(2, 1, c.cells);
+    const QString text = QString::fromStdString(c.bytes);
+    const QImage reference = c.cells == 2
+                                 ? CharacterReference(cells.size(), text)
+                                 : Reference(cells.size(), text, clWindow, grid.Font().Color());
     EXPECT_GT(Ink(reference, reference.rect(), Rgb(clWindow)), 10);
     EXPECT_EQ(Differences(shot, cells, reference), 0);
     // The ASCII neighbours draw as ever, untinted.
-    for (int col : {1, 2 + n}) {
+    for (int col : {1, 2 + c.cells}) {
       const QRect cell = grid.CellRect(col, 1);
       EXPECT_EQ(Differences(shot, cell,
                             Reference(cell.size(), QString::fromStdString(grid.Cells(col, 1)),
@@ -584,28 +588,48 @@ TEST_F(GridPaintUtf8, ACharacterLiesInItsLeadAndContinuationCells) {
   }
 }
 
-// A byte order mark has no ink of its own: it shows as the placeholder the
-// control bytes fall back on, across its three cells.
-TEST_F(GridPaintUtf8, AByteOrderMarkShowsAsThePlaceholder) {
-  grid.Font().SetCharset(UTF8_CHARSET);
-  for (int c = 0; c < 12; ++c) grid.SetColWidths(c, 12);
-  grid.SetCellRun(1, 1,
-                  "\xEF\xBB\xBF"
-                  "a");
-  const QImage shot = Shot();
-  const QRect cells = Cells(1, 1, 3);
-  const QImage reference = CharacterReference(cells.size(), QString(grid.Canvas().Placeholder()));
-  EXPECT_GT(Ink(reference, reference.rect(), Rgb(clWindow)), 10);
-  EXPECT_EQ(Differences(shot, cells, reference), 0);
+// A cell a UTF-8 load filled with a character of several bytes shows, in a
+// one-byte script, its bytes as that code page shows them, side by side in
+// the cell.
+TEST_F(GridPaintUtf8, ACharacterOfSeveralBytesShowsItsBytesInAOneByteScript) {
+  grid.SetColWidthRange(0, 11, 40);
+  grid.SetCells(2, 1, "\xC3\xA9");  // é
+  for (int charset : {ANSI_CHARSET, GREEK_CHARSET}) {
+    SCOPED_TRACE(charset);
+    grid.Font().SetCharset(charset);
+    grid.Canvas().Font().SetCharset(charset);
+    const QImage shot = Shot();
+    const QRect cell = grid.CellRect(2, 1);
+    const QString shown = grid.Canvas().DisplayText("\xC3\xA9");  // "Ã©" in Western
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(Differences(shot, cell, Reference(cell.size(), shown, clWindow, grid.Font().Color())),
+              0);
+  }
 }
 
-// A character partly selected: its unselected cells share the window's
-// tint, its selected ones the highlight's, each piece inset only at the
+// A wide character whose second cell holds a character of its own keeps to
+// its first cell.
+TEST_F(GridPaintUtf8, AWideCharacterKeepsToItsCellWhenTheNextIsFilled) {
+  grid.Font().SetCharset(UTF8_CHARSET);
+  for (int c = 0; c < 12; ++c) grid.SetColWidths(c, 12);
+  grid.SetCells(2, 1, "\xE4\xB8\xAD");
+  grid.SetCells(3, 1, "b");
+  const QImage shot = Shot();
+  const QRect lead = grid.CellRect(2, 1), next = grid.CellRect(3, 1);
+  EXPECT_EQ(Differences(
+                shot, lead,
+                Reference(lead.size(), QString::fromUtf8("\u4E2D"), clWindow, grid.Font().Color())),
+            0);
+  EXPECT_EQ(Differences(shot, next, Reference(next.size(), "b", clWindow, grid.Font().Color())), 0);
+}
+
+// A wide character partly selected: its unselected cell has the window's
+// tint, its selected one the highlight's, each inset only at the
 // character's own ends.
 TEST_F(GridPaintUtf8, APartlySelectedCharacterHasATintPerPiece) {
   grid.Font().SetCharset(UTF8_CHARSET);
   for (int c = 0; c < 12; ++c) grid.SetColWidths(c, 12);
-  grid.SetCellRun(2, 1, "\xE4\xB8\xAD");  // columns 2 to 4
+  grid.SetCells(2, 1, "\xE4\xB8\xAD");  // columns 2 and 3
   grid.SetCurrentCell(3, 1);
   QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
   QTest::keyClick(&grid, Qt::Key_Right, Qt::ShiftModifier);
@@ -618,10 +642,10 @@ TEST_F(GridPaintUtf8, APartlySelectedCharacterHasATintPerPiece) {
   };
   const QRgb tint[2] = {mix(clWindow, grid.Font().Color()), mix(clHighlight, clHighlightText)};
   // The bottom pixel row of the cells, below the character's ink.
-  const QRect cells = Cells(2, 1, 3);
+  const QRect cells = Cells(2, 1, 2);
   const int y = cells.bottom();
   for (int x = cells.left(); x <= cells.right(); ++x) {
-    const int col = x < grid.CellRect(3, 1).left() ? 2 : x < grid.CellRect(4, 1).left() ? 3 : 4;
+    const int col = x < grid.CellRect(3, 1).left() ? 2 : 3;
     const bool end = x == cells.left() || x == cells.right();
     const QRgb want =
         end ? (col == 2 ? Rgb(clWindow) : Rgb(clHighlight)) : (col == 2 ? tint[0] : tint[1]);
@@ -629,15 +653,45 @@ TEST_F(GridPaintUtf8, APartlySelectedCharacterHasATintPerPiece) {
   }
 }
 
+// A character that shows nothing by itself shows a placeholder, so that
+// nothing of the file is hidden: a byte-order mark and a zero-width space the
+// light shade, a lone combining mark on a dotted circle; a base with its mark
+// draws as the two together.
+TEST_F(GridPaintUtf8, ZeroWidthCharactersShowAPlaceholder) {
+  grid.Font().SetCharset(UTF8_CHARSET);
+  grid.Canvas().Font().SetCharset(UTF8_CHARSET);
+  grid.SetColWidthRange(0, 11, 24);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"byte-order mark", "\xEF\xBB\xBF", QString(grid.Canvas().Placeholder())},
+      {"zero-width space", "\xE2\x80\x8B", QString(grid.Canvas().Placeholder())},
+      {"lone combining acute", "\xCC\x81", QString::fromUtf8("\xE2\x97\x8C\xCC\x81")},
+      {"e with a combining acute", "e\xCC\x81", QString::fromUtf8("e\xCC\x81")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetCells(2, 1, c.bytes);
+    const QImage shot = Shot();
+    const QRect cell = grid.CellRect(2, 1);
+    EXPECT_GT(Ink(shot, cell, Rgb(clWindow)), 5);
+    EXPECT_EQ(
+        Differences(shot, cell, Reference(cell.size(), c.shown, clWindow, grid.Font().Color())), 0);
+  }
+}
+
 TEST_F(GridPaintUtf8, ALeadScrolledOffTheLeftStillShowsItsVisiblePart) {
   grid.Font().SetCharset(UTF8_CHARSET);
   grid.SetColCount(200);
   grid.SetColWidthRange(0, 199, 12);
-  grid.SetCellRun(1, 1, "\xE4\xB8\xAD");  // three cells: columns 1 to 3
+  grid.SetCells(1, 1, "\xE4\xB8\xAD");  // two cells: columns 1 and 2
   grid.SetLeftCol(2);
   ASSERT_EQ(grid.LeftCol(), 2);
   const QImage shot = Shot();
-  const QRect visible = Cells(2, 1, 2);
+  const QRect visible = Cells(2, 1, 1);
   EXPECT_GT(Ink(shot, visible, Rgb(clWindow)), 10);
   EXPECT_EQ(Differences(shot, visible,
                         CharacterReference(visible.size(), QString::fromUtf8("\u4E2D"), 12)),

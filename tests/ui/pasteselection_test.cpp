@@ -273,12 +273,43 @@ TEST_F(PasteSelection, PlainTextOfACopyPastesBackAsTheSameBytesInEveryOneByteScr
   }
 }
 
+// In the UTF-8 script plain text goes in as reading a UTF-8 file lays it
+// out: a character per cell, a wide one across two (the second empty).
 TEST_F(PasteSelection, PlainTextOfOtherProgramsIsPastedAsUtf8InTheUtf8Script) {
   SetScript(UTF8_CHARSET);
-  SetClipboardText(QString::fromUtf8("\xc3\xa9t\xe2\x82\xac"));  // é t €
+  grid->SetCells(5, 1, "k");  // the second cell of the wide character is emptied
+  // é t € 中 and e with a combining acute
+  SetClipboardText(
+      QString::fromUtf8("\xc3\xa9t\xe2\x82\xac\xe4\xb8\xad"
+                        "e\xcc\x81"));
   ClickCell(grid, 1, 1);
   Paste();
-  EXPECT_EQ(Row(1, 1, 7), "\xc3\xa9t\xe2\x82\xac.");
+  EXPECT_EQ(Row(1, 1, 7), "\xc3\xa9t\xe2\x82\xac\xe4\xb8\xad.e\xcc\x81.");
+  EXPECT_EQ(grid->ColCount(), 20);
+}
+
+// A pasted line is cut at 4,096 cells, never inside a character: a wide
+// character that would take the 4,096th and a 4,097th cell is left out.
+TEST_F(PasteSelection, TheCutOfALongLineCountsCellsAndKeepsCharactersWhole) {
+  SetScript(UTF8_CHARSET);
+  const std::string wide = "\xe4\xb8\xad";
+  for (int before : {4094, 4095}) {
+    SCOPED_TRACE(before);
+    SetClipboardText(QString::fromUtf8(std::string(std::size_t(before), 'x') + wide + "y"));
+    ClickCell(grid, 0, 1);
+    Paste();
+    EXPECT_EQ(grid->Cells(before - 1, 1), "x");
+    if (before == 4094) {
+      EXPECT_EQ(grid->Cells(4094, 1), wide);
+      EXPECT_EQ(grid->ColCount(), 4097);
+    } else {
+      EXPECT_EQ(grid->Cells(4095, 1), "");
+      EXPECT_EQ(grid->ColCount(), 4096);
+    }
+    EXPECT_EQ(grid->Cells(4096, 1), "");
+    grid->ClearCells(0, 1, 5000, 1);
+    grid->SetColCount(20);
+  }
 }
 
 // In a one-byte script the text goes in through the script's code page; a

@@ -673,6 +673,92 @@ TEST(ReadFile, ShortAndLongLinesTogetherGiveEveryCellAndSize) {
     ASSERT_EQ(grid.ColWidths(col), widths[std::size_t(col)]) << col;
 }
 
+// In the UTF-8 script a line lays out in display columns, as a terminal
+// shows it: a character (grapheme cluster) per cell, a wide one across its
+// cell and the empty cell right of it, a byte that is no UTF-8 in a cell of
+// its own; ColCount follows the longest line in cells. Lines across the
+// reader's buffers, with CRs, and among ASCII lines of every length, and the
+// sizes by the running maximum of each cell's extent (a wide character's
+// shared by its two cells).
+TEST(ReadFile, Utf8ScriptLaysLinesOutInDisplayColumns) {
+  TempDir dir;
+  auto form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  grid.Font().SetCharset(UTF8_CHARSET);  // as the Font command sets it
+  grid.Canvas().Font().SetCharset(UTF8_CHARSET);
+  const TCanvas& canvas = grid.Canvas();
+  const std::size_t b = TextFileReader::DefaultBufferSize;
+  struct Line {
+    std::string bytes;               // without its line end
+    std::vector<std::string> cells;  // "" for a wide character's second cell
+  };
+  std::vector<Line> lines = {
+      {"Ort       Name", {}},
+      {"K\xC3\xB6ln      \xE6\x9D\xB1\xE4\xBA\xAC", {}},
+      {"\xC5\x81\xC3\xB3"
+       "d\xC5\xBA      Ko\xCC\x88ln",
+       {}},
+      {"\xEF\xBB\xBFid caf\xE9 \xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD!", {}},
+      {"", {}},
+      {"plain ASCII", {}},
+      {std::string(b - 3, 'a') + "\xD0\x96\xD0\x96\xD0\x96z", {}},  // across a buffer's end
+      {"\xCE\xB1\r\xCE\xB2", {}},                                   // a CR inside is left out
+  };
+  const std::vector<std::vector<std::string>> given = {
+      {},
+      {"K", "\xC3\xB6", "l", "n", " ", " ", " ", " ", " ", " ", "\xE6\x9D\xB1", "", "\xE4\xBA\xAC",
+       ""},
+      {"\xC5\x81", "\xC3\xB3", "d", "\xC5\xBA", " ", " ", " ", " ", " ", " ", "K", "o\xCC\x88", "l",
+       "n"},
+      {"\xEF\xBB\xBF", "i", "d", " ", "c", "a", "f", "\xE9", " ",
+       "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "", "!"},
+  };
+  std::string file;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    Line& line = lines[n];
+    file += line.bytes + (n % 2 ? "\r\n" : "\n");
+    if (n < given.size() && !given[n].empty()) {
+      line.cells = given[n];
+    } else if (n == 6) {
+      line.cells.assign(b - 3, "a");
+      line.cells.insert(line.cells.end(), {"\xD0\x96", "\xD0\x96", "\xD0\x96", "z"});
+    } else if (n == 7) {
+      line.cells = {"\xCE\xB1", "\xCE\xB2"};
+    } else {
+      for (char c : line.bytes) line.cells.push_back(std::string(1, c));
+    }
+  }
+  LoadFileIntoGrid(grid, dir.File("columns.txt", file));
+
+  ASSERT_EQ(grid.RowCount(), int(lines.size()) + 2);
+  std::size_t longest = 0;
+  for (const Line& line : lines) longest = std::max(longest, line.cells.size());
+  ASSERT_EQ(grid.ColCount(), int(longest) + 2);
+  int maxWidth = 0, maxHeight = 0;
+  std::vector<int> widths(std::size_t(grid.ColCount()), TStringGrid::DefaultColWidth);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const int row = int(n) + 1;
+    const std::vector<std::string>& cells = lines[n].cells;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      ASSERT_EQ(grid.Cells(int(k) + 1, row), cells[k]) << int(k) + 1 << ", " << row;
+      TSize size = canvas.TextExtent(cells[k]);
+      if (k + 1 < cells.size() && cells[k + 1].empty() && !cells[k].empty())
+        size.cx -= size.cx / 2;  // the first cell of a wide character
+      else if (cells[k].empty())
+        size = {canvas.TextExtent(cells[k - 1]).cx / 2, canvas.TextExtent(cells[k - 1]).cy};
+      maxWidth = std::max(maxWidth, size.cx);
+      maxHeight = std::max(maxHeight, size.cy);
+      widths[k + 1] = maxWidth + CellTextOffset;
+    }
+    ASSERT_EQ(grid.Cells(int(cells.size()) + 1, row), "") << row;
+    ASSERT_EQ(grid.RowHeights(row),
+              cells.empty() ? TStringGrid::DefaultRowHeight : maxHeight + CellTextOffset)
+        << row;
+  }
+  for (int col = 1; col < grid.ColCount(); ++col)
+    ASSERT_EQ(grid.ColWidths(col), widths[std::size_t(col)]) << col;
+}
+
 // A load leaves the file and only the file: nothing of the large file stays
 // stored beyond the small one's counts, so a paste that grows the grid
 // again shows none of it, and a copy of the grown block holds none of it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -156,13 +157,18 @@ TEST(BlockText, LineIsCutJustBeyondTheLimit) {
   EXPECT_EQ(lines[0], std::string(100, 'x') + "yy");
 }
 
-// In the UTF-8 script the plain text keeps whole characters, gives one
-// U+FFFD for each character the block cuts and every other byte as Western
-// shows it; each row on its own.
+// In the UTF-8 script a load lays a line out one character per cell, a wide
+// one across its cell and the empty cell right of it: the plain text holds
+// each cell's character, one U+FFFD for a wide character the block splits,
+// and every other byte as Western shows it.
 TEST(BlockPlainText, Utf8ScriptCharactersCutsAndOtherBytes) {
   const std::string fffd = "\xEF\xBF\xBD";
-  // Row 0: a, e acute, euro sign, CJK, 4-byte letter, z from column 0 on.
-  const std::string row0 = "a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9D\x90\x80z";
+  // Row 0 from column 0: a, e acute, euro sign, CJK (two cells), an astral
+  // letter, e with a combining acute, z.
+  const std::string row0 =
+      "a\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9D\x90\x80"
+      "e\xCC\x81z";
+  const std::vector<std::uint32_t> lengths0 = {1, 2, 3, 3, 0, 4, 3, 1};
   struct Case {
     const char* name;
     std::vector<Cell> cells;  // besides row 0
@@ -171,58 +177,56 @@ TEST(BlockPlainText, Utf8ScriptCharactersCutsAndOtherBytes) {
     int colCount = 100;
   };
   const std::vector<Case> cases = {
-      {"whole characters of each length", {}, {0, 0, 13, 0}, row0 + "\r\n"},
-      {"cut by the left edge", {}, {2, 0, 5, 0}, fffd + "\xE2\x82\xAC\r\n"},
-      {"cut by the right edge", {}, {0, 0, 4, 0}, "a\xC3\xA9" + fffd + "\r\n"},
-      {"cut on both edges, one each", {}, {5, 0, 9, 0}, fffd + "\xE4\xB8\xAD" + fffd + "\r\n"},
-      {"a continuation cell alone", {}, {7, 0, 8, 0}, fffd + "\r\n"},
-      {"one cut row leaves the others intact",
-       {{0, 1, "\xCE"}, {1, 1, "\xA9"}, {2, 1, "\xCE"}, {3, 1, "\xB1"}},
-       {1, 0, 3, 1},
-       "\xC3\xA9" + fffd + "\r\n" + fffd + "\xCE\xB1\r\n"},
+      {"whole characters", {}, {0, 0, 7, 0}, row0 + "\r\n"},
+      {"a wide character cut by the right edge", {}, {2, 0, 3, 0}, "\xE2\x82\xAC" + fffd + "\r\n"},
+      {"a wide character cut by the left edge", {}, {4, 0, 5, 0}, fffd + "\xF0\x9D\x90\x80\r\n"},
+      {"the second cell alone", {}, {4, 0, 4, 0}, fffd + "\r\n"},
+      {"a cluster of several characters", {}, {6, 0, 6, 0}, "e\xCC\x81\r\n"},
+      {"a wide character whose second cell holds a character",
+       {{0, 1, "\xE4\xB8\xAD"}, {1, 1, "x"}},
+       {0, 1, 0, 1},
+       "\xE4\xB8\xAD\r\n"},
+      {"rows on their own",
+       {{0, 1, "\xCE\xB1"}, {1, 1, "\xE4\xB8\xAD"}},
+       {1, 0, 2, 1},
+       "\xC3\xA9\xE2\x82\xAC\r\n\xE4\xB8\xAD\r\n"},
       {"a Windows-1252 byte", {{0, 1, "\xE9"}, {1, 1, "t"}}, {0, 1, 1, 1}, "\xC3\xA9t\r\n"},
       {"undefined byte and stray continuation",
        {{0, 1, "\x81"}, {1, 1, "\x80"}},
        {0, 1, 1, 1},
        fffd + "\xE2\x82\xAC\r\n"},
-      {"overlong, surrogate, above U+10FFFF, as Windows-1252",
-       {{0, 1, "\xC0"}, {1, 1, "\xAF"}, {2, 1, "\xED"}, {3, 1, "\xA0"}, {4, 1, "\x80"}},
-       {0, 1, 4, 1},
-       "\xC3\x80\xC2\xAF\xC3\xAD\xC2\xA0\xE2\x82\xAC\r\n"},
-      {"truncated at the end of the row",
-       {{0, 1, "\xE2"}, {1, 1, "\x82"}},
+      {"one-byte cells never join into a character",
+       {{0, 1, "\xC3"}, {1, 1, "\xA9"}},
        {0, 1, 1, 1},
-       "\xC3\xA2\xE2\x80\x9A\r\n"},
-      {"broken by an empty cell",
-       {{0, 1, "\xC3"}, {2, 1, "\xA9"}},
-       {0, 1, 2, 1},
        "\xC3\x83\xC2\xA9\r\n"},
-      {"a long cell on its own",
-       {{0, 1, "\xC3\xA9"}, {1, 1, "\xA9"}},
-       {0, 1, 1, 1},
-       "\xC3\xA9\xC2\xA9\r\n"},
-      // What the grid shows: a cell beyond the column count makes nothing
-      // with the shown ones, so the last shown cell stands for itself.
-      {"a character cut by the column count",
-       {{0, 1, "\xC3"}, {1, 1, "\xA9"}, {2, 1, "\xC3"}, {3, 1, "\xA9"}},
-       {0, 1, 2, 1},
-       "\xC3\xA9\xC3\x83\r\n",
-       3},
-      {"a lead beyond the column count",
-       {{0, 1, "a"}, {1, 1, "\xE2"}, {2, 1, "\x82"}, {3, 1, "\xAC"}},
+      {"a cell of bytes that are no UTF-8, as Western",
+       {{0, 1, "\xFF\xFE"}},
        {0, 1, 0, 1},
-       "a\r\n",
-       1},
+       "\xC3\xBF\xC3\xBE\r\n"},
+      // What the grid shows: a wide character in the last column the grid
+      // shows is whole in its one cell; the cell beyond makes nothing with it.
+      {"a wide character at the column count",
+       {{0, 1, "a"}, {1, 1, "\xE4\xB8\xAD"}},
+       {0, 1, 1, 1},
+       "a\xE4\xB8\xAD\r\n",
+       2},
       {"a byte order mark is kept",
-       {{0, 1, "\xEF"}, {1, 1, "\xBB"}, {2, 1, "\xBF"}, {3, 1, "x"}},
-       {0, 1, 3, 1},
+       {{0, 1, "\xEF\xBB\xBF"}, {1, 1, "x"}},
+       {0, 1, 1, 1},
        "\xEF\xBB\xBFx\r\n"},
   };
   for (const Case& c : cases) {
     CellStore store;
-    store.SetRun(0, 0, row0);
+    store.SetCells(0, 0, row0, lengths0);
     for (const Cell& cell : c.cells) store.Set(cell.col, cell.row, cell.text);
     EXPECT_EQ(BlockPlainText(store, c.rect, Utf8CodePage, c.colCount), c.plain) << c.name;
+    // The exact bytes, whatever the script.
+    std::string exact;
+    for (int row = c.rect.Top; row <= c.rect.Bottom; ++row) {
+      for (int col = c.rect.Left; col <= c.rect.Right; ++col) exact += store.Get(col, row);
+      exact += "\r\n";
+    }
+    EXPECT_EQ(BlockText(store, c.rect), exact) << c.name;
   }
 }
 

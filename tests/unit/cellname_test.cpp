@@ -162,47 +162,35 @@ TEST(EmptyCellName, ByItsPlaceInTheGrid) {
   EXPECT_EQ(EmptyCellName(0, 0, 1, 1), "margin row, line 0");
 }
 
-// In the UTF-8 script the lead cell is named by its character and each
-// continuation cell as part of it; other cells as ever.
-TEST(Utf8CellName, LeadAndContinuationCells) {
-  // a, e acute, euro sign, a stray continuation byte, a tab, U+0085, U+1D400,
-  // a byte order mark.
-  const std::string row = "a\xC3\xA9\xE2\x82\xAC\x80\t\xC2\x85\xF0\x9D\x90\x80\xEF\xBB\xBF";
+// In the UTF-8 script, where a load lays out a character per cell, a cell is
+// named by its character, the empty second cell of a wide character as part
+// of it, a placeholder by its character's name; one-byte cells and cells
+// that are no character as ever.
+TEST(Utf8CellName, CharactersPlaceholdersAndSecondCells) {
   struct Case {
-    std::size_t at;
+    const char* what;
+    std::string cell;
+    std::string left;
     std::u16string name;
   };
   const Case cases[] = {
-      {0, u"a"},
-      {1, u"\u00E9"},
-      {2, u"part of \u00E9"},
-      {3, u"\u20AC"},
-      {5, u"part of \u20AC"},
-      {6, u"\u20AC"},  // 0x80 alone: Windows-1252
-      {7, u"tab"},
-      {8, u"control U+0085"},
-      {9, u"part of control U+0085"},
-      {10, u"\U0001D400"},
-      {13, u"part of \U0001D400"},
-      {14, u"byte order mark"},
-      {15, u"part of byte order mark"},
-      {16, u"part of byte order mark"},
+      {"ASCII", "a", "", u"a"},
+      {"tab", "\t", "", u"tab"},
+      {"a byte that is no UTF-8, as Western shows it", "\x80", "", u"\u20AC"},
+      {"e acute", "\xC3\xA9", "", u"\u00E9"},
+      {"e with a combining acute", "e\xCC\x81", "", u"e\u0301"},
+      {"wide character", "\xE4\xB8\xAD", "", u"\u4E2D"},
+      {"second cell of a wide character", "", "\xE4\xB8\xAD", u"part of \u4E2D"},
+      {"empty cell after a narrow character", "", "\xC3\xA9", u""},
+      {"empty cell", "", "", u""},
+      {"astral character", "\xF0\x9F\x91\x8D", "", u"\U0001F44D"},
+      {"byte-order mark", "\xEF\xBB\xBF", "", u"byte order mark"},
+      {"zero-width space", "\xE2\x80\x8B", "", u"zero width space"},
+      {"lone combining mark", "\xCC\x81", "", u"combining acute accent"},
+      {"C1 control", "\xC2\x85", "", u"control U+0085"},
+      {"bytes that are no one character", "\xFF\xFE", "", u"\u00FF\u00FE"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Utf8CellName(row, c.at, Shown), c.name) << c.at;
-  EXPECT_EQ(Utf8CellName(row, 99, Shown), u"");
-
-  // e with a combining acute accent, a zero width space, a space: a mark and
-  // a zero-width character in cells of their own are named.
-  const std::string marks = "e\xCC\x81\xE2\x80\x8B ";
-  const Case markCases[] = {
-      {0, u"e"},
-      {1, u"combining acute accent"},
-      {2, u"part of combining acute accent"},
-      {3, u"zero width space"},
-      {5, u"part of zero width space"},
-      {6, u"space"},
-  };
-  for (const Case& c : markCases) EXPECT_EQ(Utf8CellName(marks, c.at, Shown), c.name) << c.at;
+  for (const Case& c : cases) EXPECT_EQ(Utf8CellName(c.cell, c.left, Shown), c.name) << c.what;
 }
 
 }  // namespace

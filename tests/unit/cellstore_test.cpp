@@ -576,6 +576,23 @@ TEST(CellStore, RandomOperationsMatchAPlainMap) {
       setModel(col, row, s);
       nextCol = col + 1;
       nextRow = row;
+    } else if (op < 53) {  // cells of one to twenty bytes and empty ones, as a UTF-8 line's
+      int col = index(300), row = pick(3) == 0 ? index(700) : index(40);
+      std::vector<std::uint32_t> lengths;
+      std::string bytes;
+      const int n = pick(4) == 0 ? pick(1500) : pick(30);
+      for (int i = 0; i < n; ++i) {
+        const int k = pick(10);
+        const std::uint32_t length = k < 3 ? 1 : k < 8 ? 2 + pick(3) : k < 9 ? 0 : 5 + pick(16);
+        lengths.push_back(length);
+        std::string cell;
+        for (std::uint32_t b = 0; b < length; ++b) cell += static_cast<char>(pick(256));
+        setModel(col + i, row, cell);
+        bytes += cell;
+      }
+      store.SetCells(col, row, bytes, lengths);
+      nextCol = col + n;
+      nextRow = row;
     } else if (op < 60) {
       int col = index(300), row = index(40);
       std::string bytes;
@@ -608,8 +625,82 @@ TEST(CellStore, RandomOperationsMatchAPlainMap) {
       std::size_t longCells = 0;
       for (const auto& [key, s] : model) longCells += s.size() > 1;
       ASSERT_EQ(store.LongCellCount(), longCells);
+      // A row's cells in a range of columns, in order.
+      for (int k = 0; k < 50; ++k) {
+        const int row = pick(3) == 0 ? index(700) : index(40);
+        const int col0 = pick(300), col1 = col0 + pick(400);
+        Cells seen, wanted;
+        int last = -1;
+        store.ForEachCell(row, col0, col1, [&](int col, std::string_view cell) {
+          EXPECT_GT(col, last);
+          last = col;
+          seen[{row, col}] = std::string(cell);
+        });
+        wanted.insert(model.lower_bound({row, col0}), model.upper_bound({row, col1}));
+        ASSERT_EQ(seen, wanted) << "step " << step << ", row " << row;
+      }
     }
   }
+}
+
+// A UTF-8 line laid out in cells (two-byte letters, a space between words,
+// CJK with the empty second cell of each wide character) costs half a byte
+// a cell beyond its bytes, and reads back cell by cell.
+TEST(CellStore, CellsOfSeveralBytesCostHalfAByteBeyondTheirBytes) {
+  CellStore store;
+  const std::string cyrillic = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 ";  // "Москва "
+  const std::string cjk = "\xE6\x9D\xB1\xE4\xBA\xAC";                                // 東京
+  std::string line;
+  std::vector<std::uint32_t> lengths;
+  for (int k = 0; k < 8; ++k) {
+    line += cyrillic;
+    lengths.insert(lengths.end(), {2, 2, 2, 2, 2, 2, 1});
+    line += cjk;
+    lengths.insert(lengths.end(), {3, 0, 3, 0});
+  }
+  const int rows = 20000;
+  for (int row = 1; row <= rows; ++row) store.SetCells(1, row, line, lengths);
+  const double perRow = double(store.MemoryUsage()) / rows;
+  EXPECT_LT(perRow, line.size() + lengths.size() / 2.0 + 16) << "bytes a row";
+  EXPECT_EQ(store.Get(1, 7), "\xD0\x9C");
+  EXPECT_EQ(store.Get(7, 7), " ");
+  EXPECT_EQ(store.Get(8, 7), "\xE6\x9D\xB1");
+  EXPECT_TRUE(store.IsEmpty(9, 7));
+  EXPECT_EQ(store.Get(10, 7), "\xE4\xBA\xAC");
+  EXPECT_EQ(store.LongCellCount(), std::size_t(rows) * 8 * 8);
+  // Writing one cell of such a row keeps the others.
+  store.Set(2, 7, "x");
+  EXPECT_EQ(store.Get(1, 7), "\xD0\x9C");
+  EXPECT_EQ(store.Get(2, 7), "x");
+  EXPECT_EQ(store.Get(8, 7), "\xE6\x9D\xB1");
+  store.Set(1, 8, "");
+  EXPECT_EQ(store.Get(1, 6), "\xD0\x9C");
+  EXPECT_EQ(store.Get(3, 7), "\xD1\x81");
+  EXPECT_TRUE(store.IsEmpty(1, 8));
+  EXPECT_EQ(store.Get(2, 8), "\xD0\xBE");
+  EXPECT_THROW(store.SetCells(1, 1, "abc", std::vector<std::uint32_t>{1, 1}),
+               std::invalid_argument);
+}
+
+// A huge line comes in pieces, each right of the one before: the row grows in
+// place, and reads back whole; a write in between ends that.
+TEST(CellStore, CellsOfARowInPiecesMakeOneRow) {
+  CellStore store;
+  const std::string piece = "\xD0\x96 \xE4\xB8\xAD";  // Ж, space, 中 in two cells
+  const std::vector<std::uint32_t> lengths = {2, 1, 3, 0};
+  for (int k = 0; k < 3000; ++k) store.SetCells(1 + 4 * k, 5, piece, lengths);
+  store.Set(0, 9, "x");
+  store.SetCells(1 + 4 * 3000, 5, piece, lengths);  // after another write: still right
+  for (int k : {0, 1, 1500, 2999, 3000}) {
+    EXPECT_EQ(store.Get(1 + 4 * k, 5), "\xD0\x96") << k;
+    EXPECT_EQ(store.Get(2 + 4 * k, 5), " ") << k;
+    EXPECT_EQ(store.Get(3 + 4 * k, 5), "\xE4\xB8\xAD") << k;
+    EXPECT_TRUE(store.IsEmpty(4 + 4 * k, 5)) << k;
+  }
+  EXPECT_EQ(store.LongCellCount(), 2u * 3001);
+  std::size_t cells = 0;
+  store.ForEachCell(5, 0, CellStore::MaxIndex, [&](int, std::string_view) { ++cells; });
+  EXPECT_EQ(cells, 3u * 3001);
 }
 
 }  // namespace

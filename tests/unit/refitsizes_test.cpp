@@ -322,4 +322,59 @@ TEST(Refit, HugeSparseGridWithOneLongRow) {
                            {1, 2}, {999999, 9}, {1000000, 16}, {1000001, 9}, {cols, 2}}));
 }
 
+// A wide character (here: any cell of three bytes) shares its extent with
+// the empty cell right of it, inside the counts: the first cell takes the
+// larger half of the width, the second the rest, both the height. Random
+// grids against every cell measured one by one by that rule.
+TEST(Refit, AWideCharacterSharesItsWidthWithTheEmptyCellRightOfIt) {
+  FakeFont font;
+  auto isWide = [](std::string_view s) { return s.size() == 3; };
+  std::mt19937 rng(31);
+  for (int round = 0; round < 300; ++round) {
+    const int cols = 1 + int(rng() % 9), rows = 1 + int(rng() % 6);
+    CellStore cells;
+    for (int k = int(rng() % 20); k > 0; --k) {
+      const int col = int(rng() % 11), row = int(rng() % 7);
+      std::vector<std::uint32_t> lengths;
+      std::string bytes;
+      for (int n = 1 + int(rng() % 5); n > 0; --n) {
+        const std::uint32_t length = rng() % 4;
+        lengths.push_back(length);
+        for (std::uint32_t b = 0; b < length; ++b) bytes += char('a' + rng() % 26);
+      }
+      cells.SetCells(col, row, bytes, lengths);
+    }
+    // The extent of each cell by the rule.
+    std::vector<std::vector<TSize>> extent(static_cast<std::size_t>(rows),
+                                           std::vector<TSize>(static_cast<std::size_t>(cols)));
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) extent[r][c] = font.Measure(cells.Get(c, r));
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c + 1 < cols; ++c)
+        if (isWide(cells.Get(c, r)) && cells.IsEmpty(c + 1, r)) {
+          const TSize e = font.Measure(cells.Get(c, r));
+          extent[r][c] = {e.cx - e.cx / 2, e.cy};
+          extent[r][c + 1] = {e.cx / 2, e.cy};
+        }
+    Sizes want;
+    for (int r = 0; r < rows; ++r) {
+      int m = 0;
+      for (int c = 0; c < cols; ++c) m = std::max(m, extent[r][c].cy);
+      want.rows.push_back(m + 2);
+    }
+    for (int c = 0; c < cols; ++c) {
+      int m = 0;
+      for (int r = 0; r < rows; ++r) m = std::max(m, extent[r][c].cx);
+      want.cols.push_back(m + 2);
+    }
+    Sizes got;
+    ComputeRefit(
+        cells, cols, rows, font.table, [&](std::string_view t) { return font.Measure(t); },
+        [&](int from, int to, int size) { got.rows.insert(got.rows.end(), to - from, size); },
+        [&](int from, int to, int size) { got.cols.insert(got.cols.end(), to - from, size); },
+        isWide);
+    ASSERT_EQ(got, want) << "round " << round;
+  }
+}
+
 }  // namespace

@@ -77,29 +77,6 @@ TEST(Utf8SequenceCovering, FindsTheLeadAtMostThreeBytesBack) {
   EXPECT_FALSE(Utf8SequenceCovering("\xE2\x82", 1).sequence);
 }
 
-// The cells from the column count on are no part of what a row shows: a
-// character they would complete is none.
-TEST(ShownCells, ARunEndsAtTheColumnCount) {
-  const struct {
-    std::int64_t col, colCount;
-    std::string_view shown;
-  } cases[] = {
-      {0, 100, "a\xC3\xA9\xC3\xA9"},  // all of it
-      {0, 5, "a\xC3\xA9\xC3\xA9"},    // ends at the last column
-      {0, 4, "a\xC3\xA9\xC3"},
-      {2, 5, "a\xC3\xA9"},
-      {2, 3, "a"},
-      {2, 2, ""},
-      {7, 3, ""},  // wholly beyond
-      {2147483642, 2147483647, "a\xC3\xA9\xC3\xA9"},
-  };
-  const std::string run = "a\xC3\xA9\xC3\xA9";
-  for (const auto& c : cases)
-    EXPECT_EQ(ShownCells(run, c.col, c.colCount), c.shown) << c.col << " " << c.colCount;
-  // The lead of the cut character then stands for itself.
-  EXPECT_FALSE(Utf8SequenceCovering(ShownCells(run, 0, 4), 3).sequence);
-}
-
 TEST(AppendUtf8, EachLength) {
   for (char32_t c :
        {char32_t(0x41), char32_t(0xE9), char32_t(0x20AC), char32_t(0x1F600), char32_t(0x10FFFF)}) {

@@ -7,7 +7,6 @@
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/grid/gridrectops.h"
 #include "toolkit/core/text/codepage.h"
-#include "toolkit/core/text/utf8sequence.h"
 #include "toolkit/grid/tstringgrid.h"
 
 TStringGridCellAccessible::TStringGridCellAccessible(const GridHeaders* table, TStringGrid* grid,
@@ -52,26 +51,18 @@ QString TStringGridCellAccessible::text(QAccessible::Text t) const {
   auto charOf = [&canvas](unsigned char byte) { return char16_t(canvas.ByteChar(byte).unicode()); };
   const CellStore& cells = grid_->Store();
   const std::string bytes = cells.Get(col_, row_);
-  if (bytes.empty())
+  const bool utf8 = canvas.CodePage() == Utf8CodePage;
+  if (bytes.empty()) {
+    // In the UTF-8 script it may be the second cell of the wide character
+    // left of it.
+    if (utf8 && col_ > 0) {
+      const std::u16string part = Utf8CellName(bytes, cells.Get(col_ - 1, row_), charOf);
+      if (!part.empty()) return QString::fromStdU16String(part);
+    }
     return QString::fromStdString(EmptyCellName(col_, row_, grid_->ColCount(), grid_->RowCount()));
-  if (canvas.CodePage() != Utf8CodePage) return QString::fromStdU16String(CellName(bytes, charOf));
-  if (bytes.size() != 1) return QString::fromStdU16String(Utf8TextName(bytes, charOf));
-  // The one-byte cells up to three on each side, for the character the
-  // cell belongs to, as far as they are shown.
-  std::string row = bytes;
-  std::size_t at = 0;
-  for (int c = col_ - 1; c >= 0 && c >= col_ - 3; --c, ++at) {
-    const std::string left = cells.Get(c, row_);
-    if (left.size() != 1) break;
-    row.insert(row.begin(), left[0]);
   }
-  for (int c = col_ + 1; c <= CellStore::MaxIndex && c <= col_ + 3; ++c) {
-    const std::string right = cells.Get(c, row_);
-    if (right.size() != 1) break;
-    row += right;
-  }
-  const std::string_view shown = ShownCells(row, col_ - int(at), grid_->ColCount());
-  return QString::fromStdU16String(Utf8CellName(shown, at, charOf));
+  if (!utf8) return QString::fromStdU16String(CellName(bytes, charOf));
+  return QString::fromStdU16String(Utf8CellName(bytes, {}, charOf));
 }
 
 QRect TStringGridCellAccessible::rect() const {

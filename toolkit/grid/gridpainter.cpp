@@ -10,6 +10,7 @@
 
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/core/text/textextent.h"
+#include "toolkit/core/text/utf8layout.h"
 #include "toolkit/core/text/utf8sequence.h"
 #include "toolkit/text/qtfont.h"
 
@@ -213,21 +214,10 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
     return !(focused && i == ci && j == cj);
   };
 
-  // Long cells: few are checked one by one through the store's side table,
-  // many by looking at the cells that no run covers.
-  const std::size_t longCount = cells.LongCellCount();
-  const bool scanGaps = longCount > 0 && longCount > std::size_t(nCols) * std::size_t(nRows);
   slow_.clear();
   slowChars_.clear();
+  slowTexts_.clear();
   lines_.clear();
-  if (longCount > 0 && !scanGaps) {
-    cells.ForEachLongCell([&](int c, int r, std::string_view) {
-      if (!cols.Shows(c) || !rows.Shows(r)) return;
-      if (c >= grid.ColCount() || r >= grid.RowCount()) return;
-      const int i = c - firstCol, j = r - firstRow;
-      slow_.push_back({i, j, selected(i, j), 0, true});
-    });
-  }
 
   const int offset = CellTextOffset;
   const bool decorate = underline_ || strikeOut_;
@@ -262,7 +252,6 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
     const int row = firstRow + j;
     rowStart_.resize(runs_.size());
     for (std::size_t k = 0; k < runs_.size(); ++k) rowStart_[k] = runs_[k].glyphs.size();
-    if (scanGaps) covered_.assign(std::size_t(nCols), 0);
     const qreal baseline = y + offset + ascent_;
     // A row too low for the font's ink is clipped as a whole; within it only
     // the width of each cell needs a check.
@@ -297,7 +286,7 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
 
     // A character of the UTF-8 script in columns lead to last, some of them
     // visible: drawn from the lead cell, clipped to the visible ones, over
-    // their shared tint.
+    // their shared tint when it has two.
     auto character = [&](int lead, int last, char32_t code) {
       const int i0 = std::max(lead, firstCol) - firstCol;
       const int i1 = std::min(last, lastCol) - firstCol;
@@ -314,6 +303,7 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
       for (int i = i0; i <= i1; ++i) {
         const bool s = selected(i, j);
         mixed |= s != sel0;
+        if (lead == last) continue;
         const int x0 = colX_[i] + (i == lead - firstCol ? 1 : 0);
         const int x1 = colX_[i] + colW_[i] - (i == last - firstCol ? 1 : 0);
         if (x1 <= x0 || h <= 1) continue;
@@ -351,37 +341,69 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
       }
     };
 
-    cells.ForEachRun(row, [&](int c0, std::string_view bytes) {
-      const int c1 = c0 + int(bytes.size()) - 1;
-      if (c1 < firstCol || c0 > lastCol) return;
-      const int from = std::max(c0, firstCol), to = std::min(c1, lastCol);
-      if (scanGaps)
-        for (int c = from; c <= to; ++c) covered_[std::size_t(c - firstCol)] = 1;
-      if (!utf8_) {
-        for (int c = from; c <= to; ++c)
-          oneByte(c - firstCol, static_cast<unsigned char>(bytes[std::size_t(c - c0)]));
+    // A cell of several bytes: in the UTF-8 script the character a load
+    // laid out there, across `span` cells from lead; in a one-byte script,
+    // or when it is no one character, its bytes as the script shows them.
+    auto longCell = [&](int lead, int span, std::string_view text) {
+      const Utf8Cluster cluster = Utf8ClusterOf(text);
+      const bool one = utf8_ && cluster.length == text.size() && cluster.kind != Utf8Cluster::Byte;
+      const int last = std::min(lead + (one ? span : 1) - 1, lastCol);
+      if (last < firstCol) return;
+      if (one && cluster.kind == Utf8Cluster::Character &&
+          std::size_t(Utf8SequenceAt(text, 0).length) == text.size()) {
+        character(lead, last, Utf8SequenceAt(text, 0).code);
         return;
       }
-      // A character may begin up to three cells left of the view.
-      const std::string_view shown = ShownCells(bytes, c0, grid.ColCount());
-      for (int c = std::max(c0, firstCol - 3); c <= to;) {
-        const std::size_t k = std::size_t(c - c0);
-        const unsigned char b = static_cast<unsigned char>(shown[k]);
-        if (b >= 0xC2) {
-          if (const Utf8Sequence q = Utf8SequenceAt(shown, k)) {
-            const int last = c + q.length - 1;
-            // A byte order mark has no ink: its placeholder shows it.
-            const char32_t drawn =
-                q.code == ByteOrderMark ? canvas.Placeholder().unicode() : q.code;
-            if (last >= firstCol) character(c, last, drawn);
-            c = last + 1;
-            continue;
-          }
-        }
-        if (c >= firstCol) oneByte(c - firstCol, b);
-        ++c;
+      // Several characters (a base with its marks, an emoji sequence) or a
+      // placeholder: drawn as text, clipped to its visible cells.
+      const int i0 = std::max(lead, firstCol) - firstCol, i1 = last - firstCol;
+      int leadX = colX_[i0];
+      for (int c = lead; c < firstCol; ++c) leadX -= cols.SizeOf(c);
+      for (int i = i0; i <= i1;) {
+        const bool s = selected(i, j);
+        int e = i;
+        while (e < i1 && selected(e + 1, j) == s) ++e;
+        slowTexts_.push_back({canvas.CellText(text), QPointF(leadX + offset, baseline),
+                              QRect(colX_[i], y, colX_[e] + colW_[e] - colX_[i], h), s});
+        i = e + 1;
       }
-    });
+    };
+
+    // The visible cells in column order, and in the UTF-8 script the one
+    // left of them, whose wide character may reach into the view. A wide
+    // character takes the cell right of it when that is empty (and inside
+    // the counts), so it waits until the next cell is known.
+    int pendingCol = -1;
+    std::string_view pending;
+    auto flushPending = [&](int nextCol) {
+      if (pendingCol < 0) return;
+      // (Cells right of the view are not read: a wide character in its last
+      // column is cut at the view's edge either way.)
+      const bool wide =
+          IsWideCharacter(pending) && pendingCol + 1 != nextCol && pendingCol + 1 < grid.ColCount();
+      longCell(pendingCol, wide ? 2 : 1, pending);
+      pendingCol = -1;
+    };
+    cells.ForEachCellPiece(
+        row, utf8_ ? firstCol - 1 : firstCol, lastCol,
+        [&](int c0, std::string_view text, bool run) {
+          if (utf8_) flushPending(c0);
+          if (run) {  // one-byte cells, as in Western
+            const int from = std::max(c0, firstCol);
+            const int to =
+                std::min<std::int64_t>(std::int64_t(c0) + std::int64_t(text.size()) - 1, lastCol);
+            for (int c = from; c <= to; ++c)
+              oneByte(c - firstCol, static_cast<unsigned char>(text[std::size_t(c - c0)]));
+            return;
+          }
+          if (utf8_) {  // drawn once the next cell is known
+            pendingCol = c0;
+            pending = text;
+          } else if (c0 >= firstCol) {
+            slow_.push_back({c0 - firstCol, j, selected(c0 - firstCol, j), 0, true});
+          }
+        });
+    flushPending(-1);
     for (int k = 0; k < 2; ++k) {
       if (tints_[k].empty()) continue;
       p.setPen(Qt::NoPen);
@@ -395,13 +417,6 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
       for (std::size_t k = 0; k < runs_.size(); ++k)
         drawGlyphs(k, k < rowStart_.size() ? rowStart_[k] : 0);
       p.setClipping(false);
-    }
-    if (scanGaps) {
-      for (int i = 0; i <= lastCol - firstCol; ++i) {
-        if (covered_[std::size_t(i)]) continue;
-        if (cells.IsEmpty(firstCol + i, row)) continue;
-        slow_.push_back({i, j, selected(i, j), 0, true});
-      }
     }
   }
 
@@ -435,6 +450,13 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
     p.setClipRect(s.clip);
     p.setPen(textColor[s.selected]);
     DrawChar(p, s.glyphs, s.origin);
+  }
+  if (!slowTexts_.empty()) p.setFont(qfont);
+  for (const SlowText& s : slowTexts_) {
+    if (!s.clip.intersects(area)) continue;
+    p.setClipRect(s.clip);
+    p.setPen(textColor[s.selected]);
+    p.drawText(s.origin, s.text);
   }
   p.setClipping(false);
 

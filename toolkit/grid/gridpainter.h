@@ -10,16 +10,16 @@
 // the canvas's too. It keeps only the font's glyphs and their ink boxes,
 // rebuilt when the font changes, and buffers reused from paint to paint.
 //
-// In the UTF-8 script a valid multi-byte sequence in adjacent one-byte cells
-// of a row is drawn once, from its lead cell and clipped to its cells, which
-// share a tint (the cell's text colour faintly over its background, with a
-// gap to the next character); a combining mark stands on a dotted circle,
-// and a byte order mark, which has no ink, is the canvas's placeholder.
-// Which cells make a character is ShownCells of utf8sequence.h.
-// Such characters come from the font or fontconfig's fallback, shaped once
-// and kept in a small cache. Only the visible cells are decoded, and up to
-// three cells left of the view for a character begun there (and the rest of
-// a character begun in the view).
+// In the UTF-8 script a cell of several bytes holds the character (grapheme
+// cluster) a load laid out there (toolkit/core/text/utf8layout.h): drawn in
+// its cell, a wide one once across its cell and the empty cell right of it,
+// which share a tint (the cell's text colour faintly over its background,
+// with a gap to the next character); a cluster of width 0 as a placeholder
+// (a combining mark on a dotted circle). A character of one code point comes
+// from the font or fontconfig's fallback, shaped once and kept in a small
+// cache; a cluster of several, or a placeholder, is drawn as text, clipped to
+// its cells. One-byte cells show as in Western. Only the visible cells are
+// read, and the one left of the view for a wide character begun there.
 #pragma once
 
 #include <QFont>
@@ -27,6 +27,7 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QRect>
+#include <QString>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -100,7 +101,13 @@ class GridPainter {
     bool selected;
   };
   std::vector<SlowChar> slowChars_;
-  std::vector<char> covered_;
+  struct SlowText {
+    QString text;
+    QPointF origin;
+    QRect clip;
+    bool selected;
+  };
+  std::vector<SlowText> slowTexts_;
   struct Slow {
     int i, j;  // visible column and row index
     bool selected;

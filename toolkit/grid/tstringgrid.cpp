@@ -149,6 +149,15 @@ void TStringGrid::SetCellRun(int col, int row, std::string_view bytes) {
   if (Shows(col, last, row, row)) MarkRepaint();
 }
 
+void TStringGrid::SetCellSequence(int col, int row, std::string_view bytes,
+                                  std::span<const std::uint32_t> lengths) {
+  if (lengths.empty()) return;
+  model_.Cells().SetCells(col, row, bytes, lengths);
+  const int last = int(std::min<std::int64_t>(std::int64_t(col) + std::int64_t(lengths.size()) - 1,
+                                              CellStore::MaxIndex));
+  if (Shows(col, last, row, row)) MarkRepaint();
+}
+
 void TStringGrid::ClearCells(int col0, int row0, int col1, int row1) {
   model_.Cells().ClearRect(col0, row0, col1, row1);
   if (Shows(std::min(col0, col1), std::max(col0, col1), std::min(row0, row1), std::max(row0, row1)))

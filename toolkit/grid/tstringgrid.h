@@ -62,6 +62,10 @@ class TStringGrid : public QAbstractScrollArea {
   void SetCells(int col, int row, std::string_view s);
   // Sets bytes.size() adjacent cells of a row, one byte each, in one call.
   void SetCellRun(int col, int row, std::string_view bytes);
+  // Sets lengths.size() adjacent cells of a row, cell i to the next
+  // lengths[i] bytes (0: emptied), in one call (CellStore::SetCells).
+  void SetCellSequence(int col, int row, std::string_view bytes,
+                       std::span<const std::uint32_t> lengths);
   // Empties the inclusive rectangle without visiting its empty cells.
   void ClearCells(int col0, int row0, int col1, int row1);
   // Puts a content built apart (a file load) in place in one step, all of it

@@ -33,6 +33,8 @@ class TRichEditLines {
   // counted. A line reads back as at most its first 4,096 characters.
   int Count() const { return buffer_.LineCount(); }
   std::string operator[](int i) const { return buffer_.Line(i); }
+  // Line i whole (RichEditBuffer::WholeLine).
+  std::string Whole(int i) const { return buffer_.WholeLine(i); }
 
  private:
   RichEditBuffer& buffer_;

@@ -2,8 +2,13 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/utf8layout.h"
+#include "toolkit/core/text/utf8sequence.h"
 #include "toolkit/text/qtfont.h"
 
 namespace {
@@ -60,6 +65,7 @@ void TCanvas::Refresh() const {
     extents_.byte[b] = {metrics_->horizontalAdvance(QString(QChar(shown_[b]))), height};
   }
   placeholder_ = PlaceholderIn(*metrics_);
+  longExtents_.clear();
   stale_ = false;
 }
 
@@ -67,7 +73,14 @@ TSize TCanvas::TextExtent(std::string_view s) const {
   if (Stale()) Refresh();
   if (s.empty()) return extents_.empty;
   if (s.size() == 1) return extents_.byte[static_cast<unsigned char>(s[0])];
-  return {metrics_->horizontalAdvance(DisplayText(s)), metrics_->height()};
+  if (auto it = longExtents_.find(s); it != longExtents_.end()) return it->second;
+  // Strings that are no characters (an exact copy of any bytes) could be
+  // many: the cache starts again rather than grow without end.
+  constexpr std::size_t kMostKept = 1 << 16;
+  if (longExtents_.size() >= kMostKept) longExtents_.clear();
+  const TSize size{metrics_->horizontalAdvance(CellText(s)), metrics_->height()};
+  longExtents_.emplace(std::string(s), size);
+  return size;
 }
 
 const OneByteExtents& TCanvas::Extents() const {
@@ -96,8 +109,54 @@ QChar TCanvas::Placeholder() const {
 
 QString TCanvas::DisplayText(std::string_view s) const {
   if (Stale()) Refresh();
+  return BytesShown(s, shown_);
+}
+
+QString TCanvas::CellText(std::string_view s) const {
+  if (Stale()) Refresh();
+  return CellShown(s, CodePage(), shown_, placeholder_);
+}
+
+std::function<TSize(std::string_view)> TCanvas::CellMeasurer() const {
+  if (Stale()) Refresh();
+  // What the thread that measures uses: copies, and metrics of its own,
+  // made there on first use.
+  struct Measurer {
+    QFont font;
+    int codePage;
+    std::array<char16_t, 256> shown;
+    char16_t placeholder;
+    std::unique_ptr<QFontMetrics> metrics;
+  };
+  auto m = std::make_shared<Measurer>();
+  m->font = qfont_;
+  m->codePage = CodePage();
+  std::copy(std::begin(shown_), std::end(shown_), m->shown.begin());
+  m->placeholder = placeholder_;
+  return [m](std::string_view s) {
+    if (!m->metrics) m->metrics = std::make_unique<QFontMetrics>(m->font);
+    if (s.empty()) return TSize{0, m->metrics->height()};
+    return TSize{
+        m->metrics->horizontalAdvance(CellShown(s, m->codePage, m->shown.data(), m->placeholder)),
+        m->metrics->height()};
+  };
+}
+
+QString BytesShown(std::string_view s, const char16_t* shown) {
   QString text(qsizetype(s.size()), Qt::Uninitialized);
   QChar* out = text.data();
-  for (unsigned char b : s) *out++ = QChar(shown_[b]);
+  for (unsigned char b : s) *out++ = QChar(shown[b]);
   return text;
+}
+
+QString CellShown(std::string_view s, int codePage, const char16_t* shown, char16_t placeholder) {
+  if (s.size() < 2 || codePage != Utf8CodePage || !IsValidUtf8(s)) return BytesShown(s, shown);
+  const QString text = QString::fromUtf8(s.data(), qsizetype(s.size()));
+  const Utf8Cluster cluster = Utf8ClusterOf(s);
+  if (cluster.kind != Utf8Cluster::Placeholder || cluster.length != s.size()) return text;
+  // Nothing to show of its own: a mark on a dotted circle, as character
+  // tables show it, anything else (a byte-order mark, a zero-width space) as
+  // the light shade.
+  if (IsCombiningMark(cluster.first)) return QChar(0x25CC) + text;
+  return QString(QChar(placeholder));
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/text/utf8layout.h"
 #include "toolkit/core/text/utf8sequence.h"
 
 namespace {
@@ -195,14 +196,11 @@ std::u16string Utf8TextName(std::string_view bytes,
   return name;
 }
 
-std::u16string Utf8CellName(std::string_view row, std::size_t at,
+std::u16string Utf8CellName(std::string_view cell, std::string_view left,
                             const std::function<char16_t(unsigned char)>& charOf) {
-  if (at >= row.size()) return {};
-  const Utf8Place place = Utf8SequenceCovering(row, at);
-  if (!place.sequence) return Utf8TextName(row.substr(at, 1), charOf);
-  const std::u16string name =
-      Utf8TextName(row.substr(place.lead, std::size_t(place.sequence.length)), charOf);
-  return place.lead == at ? name : u"part of " + name;
+  if (!cell.empty()) return Utf8TextName(cell, charOf);
+  if (IsWideCharacter(left)) return u"part of " + Utf8TextName(left, charOf);
+  return {};
 }
 
 std::string EmptyCellName(int col, int row, int cols, int rows) {

@@ -3,8 +3,8 @@
 // named instead ("space", "tab", "combining acute accent", "U+200B"). Which
 // character a byte shows as depends on the grid's font, so the caller passes
 // that mapping in. An empty cell is named by where it lies ("blank", "margin
-// row, line 0"). In the UTF-8 script a cell of a multi-byte character is
-// named from the cells around it.
+// row, line 0"). In the UTF-8 script, where a load lays out a character per
+// cell, a cell is named by its character.
 #pragma once
 
 #include <functional>
@@ -47,13 +47,13 @@ std::u16string CellName(std::string_view bytes,
 std::u16string Utf8TextName(std::string_view bytes,
                             const std::function<char16_t(unsigned char)>& charOf);
 
-// The spoken name of a one-byte cell in the UTF-8 script. `row` holds the
-// bytes of the shown cells around it (ShownCells of utf8sequence.h), the
-// cell's at `at`, with up to three cells on each side. The lead cell of a
-// character is named as Utf8TextName names the character ("é", "combining
-// acute accent", "byte order mark"), each of its continuation cells "part of
-// é"; any other cell as CellName names it.
-std::u16string Utf8CellName(std::string_view row, std::size_t at,
+// The spoken name of a cell holding `cell` in the UTF-8 script, where a
+// load lays out one character (grapheme cluster) per cell: as Utf8TextName
+// names it ("é", "中", "byte order mark", "combining acute accent"); an empty
+// cell right of a wide character (`left`, the cell left of it, inside the
+// column count), which the character spans, "part of 中"; any other empty
+// cell nothing (the caller names it by where it lies).
+std::u16string Utf8CellName(std::string_view cell, std::string_view left,
                             const std::function<char16_t(unsigned char)>& charOf);
 
 // The name of an empty cell, by where it lies in a grid of `cols` columns and

@@ -20,12 +20,21 @@
 // row costs two to four bytes beyond its cells and a block without cells is
 // not allocated at all.
 //
-// A row's encoding is a list of runs of adjacent one-byte cells, each as
-// varint(gap from the end of the previous run, or from column 0),
-// varint(length), then the bytes. Empty cells are the gaps between runs.
+// A row's encoding is a list of runs of adjacent cells. A run of one-byte
+// cells is varint(gap << 1), varint(length), then the bytes, where the gap
+// counts the empty cells from the end of the previous run (or from column
+// 0). A text run, which holds cells of more than one byte too (the
+// characters of a UTF-8 line), is varint(gap << 1 | 1), varint(cells),
+// varint(bytes), a length per cell in half a byte (0 for an empty cell
+// inside the run, 15 for a cell whose length comes as a varint before its
+// bytes), then the cells' bytes. So a cell of two or three bytes costs half
+// a byte beyond its bytes, and a run is at most kTextRunCells cells long,
+// so that finding a cell in it stays short. Empty cells are the gaps
+// between runs.
 //
-// Cells of more than one byte sit in a side table, ordered by (row, col);
-// their places in the row encoding are gaps.
+// Cells of more than one byte of the open row sit in a side table, ordered
+// by (row, col), while it is open; closing the row packs them into its text
+// runs.
 //
 // A block that rows are appended to in order, each one run from the same
 // column (a file load), is "plain": a row's encoding is its bytes alone, its
@@ -48,6 +57,11 @@ constexpr int kBlockRows = 1 << kBlockShift;
 constexpr int kRowMask = kBlockRows - 1;
 // A guess at the bookkeeping malloc adds to each allocation, for MemoryUsage.
 constexpr std::size_t kMallocOverhead = 16;
+// The most cells of a text run.
+constexpr int kTextRunCells = 1024;
+// A text run takes in shorter runs of one-byte cells (half a byte each)
+// rather than end for them (a run header costs two bytes or more).
+constexpr int kShortRun = 8;
 
 void CheckIndex(int col, int row) {
   if (col < 0 || row < 0 || col > CellStore::MaxIndex || row > CellStore::MaxIndex)
@@ -86,25 +100,306 @@ struct RunReader {
 
   struct Run {
     int col;
-    int len;
-    const std::uint8_t* data;
+    int len;                     // cells
+    const std::uint8_t* data;    // the cells' bytes
+    const std::uint8_t* lens;    // a text run's cell lengths; nullptr: a byte a cell
+    const std::uint8_t* header;  // the run's encoding, from here
+    const std::uint8_t* next;    // to here
   };
   bool Next(Run& run) {
     if (p >= end) return false;
+    run.header = p;
     if (plain) {
-      run = Run{plainCol, static_cast<int>(end - p), p};
+      run = Run{plainCol, static_cast<int>(end - p), p, nullptr, p, end};
       p = end;
       prevEnd = run.col + run.len;
       return true;
     }
-    run.col = prevEnd + static_cast<int>(GetVarint(p));
+    const std::uint32_t head = GetVarint(p);
+    run.col = prevEnd + static_cast<int>(head >> 1);
     run.len = static_cast<int>(GetVarint(p));
+    std::size_t bytes = static_cast<std::size_t>(run.len);
+    run.lens = nullptr;
+    if (head & 1) {
+      bytes = GetVarint(p);
+      run.lens = p;
+      p += (run.len + 1) / 2;
+    }
     run.data = p;
-    p += run.len;
+    p += bytes;
+    run.next = p;
     prevEnd = run.col + run.len;
     return true;
   }
 };
+
+// The cells of a text run in order, each as its bytes (empty for an empty
+// cell inside the run).
+struct TextCellReader {
+  const std::uint8_t* lens;
+  const std::uint8_t* data;
+  int i = 0;
+  std::string_view Next() {
+    std::size_t n = (lens[i >> 1] >> ((i & 1) * 4)) & 15;
+    ++i;
+    if (n == 15) n = GetVarint(data);
+    const std::string_view cell(reinterpret_cast<const char*>(data), n);
+    data += n;
+    return cell;
+  }
+};
+
+// Writes a row's encoding from its cells, given in ascending column order:
+// runs of one-byte cells, and cells of more than one byte, which go into
+// text runs with what adjoins them. The bytes given must stay where they
+// are until Finish.
+class RowEncoder {
+ public:
+  explicit RowEncoder(std::vector<std::uint8_t>& out) : out_(out) {}
+  RowEncoder(const RowEncoder&) = delete;
+  RowEncoder& operator=(const RowEncoder&) = delete;
+
+  // n one-byte cells from col.
+  void AddBytes(int col, const std::uint8_t* data, int n) {
+    if (n <= 0) return;
+    if (open_ && !text_ && col == end_) {
+      Piece& last = pieces_.back();
+      if (!last.single && last.data + last.bytes == data)
+        last.bytes += static_cast<std::uint32_t>(n);
+      else
+        pieces_.push_back({data, static_cast<std::uint32_t>(n), false});
+      end_ += n;
+      return;
+    }
+    if (open_ && text_ && n < kShortRun && Joins(col, n)) {
+      if (col > end_) pieces_.push_back({nullptr, 0, true});  // an empty cell between
+      pieces_.push_back({data, static_cast<std::uint32_t>(n), false});
+      end_ = col + n;
+      return;
+    }
+    Flush();
+    Start(col, false);
+    pieces_.push_back({data, static_cast<std::uint32_t>(n), false});
+    end_ = col + n;
+  }
+  // A cell of more than one byte at col.
+  void AddLong(int col, std::string_view cell) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(cell.data());
+    if (open_ && (text_ || end_ - col_ < kShortRun) && Joins(col, 1)) {
+      text_ = true;
+      if (col > end_) pieces_.push_back({nullptr, 0, true});
+      pieces_.push_back({data, static_cast<std::uint32_t>(cell.size()), true});
+      end_ = col + 1;
+      return;
+    }
+    Flush();
+    Start(col, true);
+    pieces_.push_back({data, static_cast<std::uint32_t>(cell.size()), true});
+    end_ = col + 1;
+  }
+  void Finish() { Flush(); }
+  // Whether it wrote a text run.
+  bool WroteText() const { return wroteText_; }
+
+ private:
+  // A piece of the run: one cell of `bytes` bytes (single; none for an
+  // empty cell), or `bytes` one-byte cells.
+  struct Piece {
+    const std::uint8_t* data;
+    std::uint32_t bytes;
+    bool single;
+  };
+  // Whether n cells from col may go on the open text run: right after it or
+  // after one empty cell, within its longest.
+  bool Joins(int col, int n) const {
+    return (col == end_ || col == end_ + 1) && col + n - col_ <= kTextRunCells;
+  }
+  void Start(int col, bool text) {
+    open_ = true;
+    text_ = text;
+    col_ = end_ = col;
+  }
+  void Flush() {
+    if (!open_) return;
+    const int cells = end_ - col_;
+    PutVarint(out_, static_cast<std::uint32_t>(col_ - prevEnd_) << 1 | (text_ ? 1u : 0u));
+    wroteText_ = wroteText_ || text_;
+    PutVarint(out_, static_cast<std::uint32_t>(cells));
+    if (text_) {
+      std::size_t bytes = 0;
+      for (const Piece& piece : pieces_) {
+        bytes += piece.bytes;
+        if (piece.single && piece.bytes >= 15) bytes += VarintSize(piece.bytes);
+      }
+      PutVarint(out_, static_cast<std::uint32_t>(bytes));
+      const std::size_t at = out_.size();
+      out_.resize(at + static_cast<std::size_t>(cells + 1) / 2, 0);
+      std::size_t i = 0;
+      auto nibble = [&](std::uint32_t v) {
+        out_[at + i / 2] = static_cast<std::uint8_t>(out_[at + i / 2] | v << (i % 2 * 4));
+        ++i;
+      };
+      for (const Piece& piece : pieces_) {
+        if (piece.single) {
+          nibble(std::min<std::uint32_t>(piece.bytes, 15));
+        } else {
+          for (std::uint32_t k = 0; k < piece.bytes; ++k) nibble(1);
+        }
+      }
+    }
+    for (const Piece& piece : pieces_) {
+      if (text_ && piece.single && piece.bytes >= 15) PutVarint(out_, piece.bytes);
+      if (piece.bytes) out_.insert(out_.end(), piece.data, piece.data + piece.bytes);
+    }
+    prevEnd_ = end_;
+    open_ = false;
+    pieces_.clear();
+  }
+  static std::size_t VarintSize(std::uint32_t v) {
+    std::size_t n = 1;
+    while (v >= 0x80) {
+      v >>= 7;
+      ++n;
+    }
+    return n;
+  }
+
+  std::vector<std::uint8_t>& out_;
+  std::vector<Piece> pieces_;
+  bool open_ = false;
+  bool text_ = false;
+  int col_ = 0, end_ = 0;  // the open run's cells
+  int prevEnd_ = 0;        // the column after the last run written
+  bool wroteText_ = false;
+};
+
+std::size_t VarintSize(std::uint32_t v) {
+  std::size_t n = 1;
+  while (v >= 0x80) {
+    v >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+// Appends to `out` the encoding of a row whose cells from col on hold
+// lengths[i] bytes of `bytes` in turn (0: empty), in one pass: what
+// RowEncoder makes of them, without a step per piece.
+// prevEnd: where the row's runs so far end (0 for a row of its own).
+// Returns whether it wrote a text run.
+bool EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* len, std::size_t n,
+                      std::vector<std::uint8_t>& out, int prevEnd = 0) {
+  bool wroteText = false;
+  const std::uint8_t* p = bytes;  // the bytes of cell i
+  std::size_t i = 0;
+  auto put = [&out](const std::uint8_t* from, std::size_t count) {
+    const std::size_t at = out.size();
+    out.resize(at + count);
+    std::memcpy(out.data() + at, from, count);
+  };
+  while (i < n) {
+    if (len[i] == 0) {
+      ++i;
+      continue;
+    }
+    std::size_t k = i;
+    while (k < n && len[k] == 1) ++k;
+    if (k - i >= static_cast<std::size_t>(kShortRun)) {  // a run of one-byte cells
+      PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1);
+      PutVarint(out, static_cast<std::uint32_t>(k - i));
+      put(p, k - i);
+      p += k - i;
+      prevEnd = col + static_cast<int>(k);
+      i = k;
+      continue;
+    }
+    // A text run from i: up to kTextRunCells cells, to before two empty
+    // cells or a run of one-byte cells long enough to be a run of its own
+    // (the one from i itself is shorter), its bytes counted on the way.
+    std::size_t j = i, e = i, ones = 0, total = 0, totalAtE = 0;
+    bool escapes = false;
+    while (j < n && j - i < static_cast<std::size_t>(kTextRunCells)) {
+      const std::uint32_t length = len[j];
+      if (length == 0) {
+        if (j + 1 >= n || len[j + 1] == 0) break;
+        ones = 0;
+        ++j;
+        continue;
+      }
+      if (length == 1) {
+        if (++ones == static_cast<std::size_t>(kShortRun)) {
+          // The run of ones goes on its own: the text run ends before it.
+          e = j + 1 - ones;
+          totalAtE = total + 1 - ones;
+          break;
+        }
+      } else {
+        ones = 0;
+        if (length >= 15) {
+          total += VarintSize(length);
+          escapes = true;
+        }
+      }
+      total += length;
+      e = ++j;
+      totalAtE = total;
+    }
+    while (e > i && len[e - 1] == 0) --e;
+    total = totalAtE;
+    PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1 | 1u);
+    wroteText = true;
+    PutVarint(out, static_cast<std::uint32_t>(e - i));
+    PutVarint(out, static_cast<std::uint32_t>(total));
+    const std::size_t at = out.size();
+    const std::size_t cells = e - i;
+    out.resize(at + (cells + 1) / 2);
+    std::uint8_t* nibbles = out.data() + at;
+    const std::uint32_t* l = len + i;
+    for (std::size_t c = 0; c + 1 < cells; c += 2)
+      nibbles[c / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[c], 15) |
+                                                 std::min<std::uint32_t>(l[c + 1], 15) << 4);
+    if (cells % 2)
+      nibbles[cells / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[cells - 1], 15));
+    if (!escapes) {
+      put(p, total);
+      p += total;
+    } else {
+      for (std::size_t c = i; c < e; ++c) {
+        if (len[c] >= 15) PutVarint(out, len[c]);
+        put(p, len[c]);
+        p += len[c];
+      }
+    }
+    prevEnd = col + static_cast<int>(e);
+    i = e;
+  }
+  return wroteText;
+}
+
+// Adds the cells of a packed run to an encoder, those of columns in
+// [skip0, skip1] left out.
+void AddRunCells(RowEncoder& enc, const RunReader::Run& run, int skip0 = 1, int skip1 = 0) {
+  const int runEnd = run.col + run.len;
+  if (!run.lens) {
+    if (skip0 > skip1 || runEnd <= skip0 || run.col > skip1) {
+      enc.AddBytes(run.col, run.data, run.len);
+      return;
+    }
+    enc.AddBytes(run.col, run.data, skip0 - run.col);
+    const int keep = std::max(skip1 + 1, run.col);
+    enc.AddBytes(keep, run.data + (keep - run.col), runEnd - keep);
+    return;
+  }
+  TextCellReader cells{run.lens, run.data};
+  for (int col = run.col; col < runEnd; ++col) {
+    const std::string_view cell = cells.Next();
+    if (cell.empty() || (col >= skip0 && col <= skip1)) continue;
+    if (cell.size() == 1)
+      enc.AddBytes(col, reinterpret_cast<const std::uint8_t*>(cell.data()), 1);
+    else
+      enc.AddLong(col, cell);
+  }
+}
 
 std::string_view View(const std::uint8_t* data, int len) {
   return {reinterpret_cast<const char*>(data), static_cast<std::size_t>(len)};
@@ -142,12 +437,30 @@ class Block {
   const std::uint8_t* End(int r) const { return Data() + EndOffset(r); }
   RunReader Reader(int r) const { return RunReader{Begin(r), End(r), 0, plain_, plainCol_}; }
   bool RowEmpty(int r) const { return Start(r) == EndOffset(r); }
+  // Whether row r holds a one-byte cell.
+  bool RowHasByte(int r) const {
+    if (RowEmpty(r)) return false;
+    if (!text_) return true;  // runs of one-byte cells only
+    RunReader reader = Reader(r);
+    RunReader::Run run;
+    while (reader.Next(run)) {
+      if (!run.lens) return true;
+      for (int i = 0; i < run.len; ++i)
+        if (((run.lens[i >> 1] >> ((i & 1) * 4)) & 15) == 1) return true;
+    }
+    return false;
+  }
   // Rows at or past this index are all empty.
   int MaterializedRows() const { return static_cast<int>(Count()); }
 
-  // Makes `enc` the encoding of row r.
-  void Replace(int r, const std::uint8_t* enc, std::size_t len) {
+  // Whether the block may hold text runs (cells of several bytes): none
+  // of a block that never took one.
+  bool MayHoldText() const { return text_; }
+
+  // Makes `enc` the encoding of row r; `text`: it holds a text run.
+  void Replace(int r, const std::uint8_t* enc, std::size_t len, bool text) {
     ToRuns();
+    text_ = text_ || text;
     const std::size_t oldStart = Start(r);
     const std::size_t oldEnd = EndOffset(r);
     const std::size_t newSize = Heap().pool.size() - (oldEnd - oldStart) + len;
@@ -215,7 +528,7 @@ class Block {
     ToRuns();
     std::uint8_t head[10];
     std::uint8_t* h = head;
-    for (std::uint32_t v : {static_cast<std::uint32_t>(col), static_cast<std::uint32_t>(n)}) {
+    for (std::uint32_t v : {static_cast<std::uint32_t>(col) << 1, static_cast<std::uint32_t>(n)}) {
       while (v >= 0x80) {
         *h++ = static_cast<std::uint8_t>(v | 0x80);
         v >>= 7;
@@ -233,6 +546,27 @@ class Block {
     Heap().pool.insert(Heap().pool.end(), head, h);
     Heap().pool.insert(Heap().pool.end(), bytes, bytes + n);
     PushEnd(Heap().pool.size());
+  }
+
+  // Appends `len` bytes of encoding to row r, when it is the last row stored
+  // and ends the pool (a row list block in its own vector); false, doing
+  // nothing, otherwise.
+  bool AppendToLastRow(int r, const std::uint8_t* enc, std::size_t len, bool text) {
+    if (plain_ || ext_ || Count() != static_cast<std::size_t>(r) + 1 ||
+        EndAt(static_cast<std::size_t>(r)) != PoolSize())
+      return false;
+    text_ = text_ || text;
+    if (!wide_ && PoolSize() + len > 0xFFFF) Widen();
+    Heap().pool.insert(Heap().pool.end(), enc, enc + len);
+    SetEnd(static_cast<std::size_t>(r), PoolSize());
+    return true;
+  }
+
+  // Room for row r, past every row stored, of `len` bytes of encoding: as
+  // much as the block's rows so far promise for all of them (ReservePool).
+  void ReserveRow(int r, std::size_t len, std::size_t hint) {
+    ToRuns();
+    ReservePool(PoolSize(), PoolSize() + len, r, hint);
   }
 
   bool Plain() const { return plain_; }
@@ -358,10 +692,14 @@ class Block {
 
   // A row's runs in the run-list encoding.
   static void EncodeRuns(RunReader reader, std::vector<std::uint8_t>& out) {
+    if (!reader.plain) {  // run lists already
+      out.insert(out.end(), reader.p, reader.end);
+      return;
+    }
     RunReader::Run run;
     int prevEnd = 0;
     while (reader.Next(run)) {
-      PutVarint(out, static_cast<std::uint32_t>(run.col - prevEnd));
+      PutVarint(out, static_cast<std::uint32_t>(run.col - prevEnd) << 1);
       PutVarint(out, static_cast<std::uint32_t>(run.len));
       out.insert(out.end(), run.data, run.data + run.len);
       prevEnd = run.col + run.len;
@@ -613,6 +951,7 @@ class Block {
   bool wide_ = false;
   bool plain_ = false;  // a plain block: each row one run from plainCol_
   int plainCol_ = 0;
+  bool text_ = false;  // a row has taken a text run
 };
 // A run of the open row: columns [col, col + len), bytes from `start` in the
 // open row's byte buffer.
@@ -639,6 +978,11 @@ using BlockPtr = std::unique_ptr<Block, BlockDelete>;
 struct CellStore::Impl {
   std::vector<BlockPtr> blocks;  // by row >> kBlockShift
   std::map<std::uint64_t, std::string> longCells;
+
+  // The row AppendCells put last and the column after its last cell, while
+  // nothing else has changed the store (-1: none).
+  int cellsRow = -1;
+  int cellsEnd = 0;
 
   // The open row.
   int openRow = -1;
@@ -679,6 +1023,7 @@ struct CellStore::Impl {
   void Open(int row) {
     if (row == openRow) return;
     tail = nullptr;
+    cellsRow = -1;
     Close();
     const int b = row >> kBlockShift;
     if (lastBlock != b) CompactLastBlock();
@@ -691,13 +1036,28 @@ struct CellStore::Impl {
       RunReader reader = block->Reader(row & kRowMask);
       RunReader::Run run;
       while (reader.Next(run)) {
-        segs.push_back(Seg{run.col, run.len, bytes.size()});
-        const auto* data = reinterpret_cast<const char*>(run.data);
-        bytes.insert(bytes.end(), data, data + run.len);
+        if (!run.lens) {
+          segs.push_back(Seg{run.col, run.len, bytes.size()});
+          const auto* data = reinterpret_cast<const char*>(run.data);
+          bytes.insert(bytes.end(), data, data + run.len);
+          continue;
+        }
+        // A text run: its one-byte cells to the runs, the others to the
+        // side table.
+        TextCellReader cells{run.lens, run.data};
+        for (int col = run.col; col < run.col + run.len; ++col) {
+          const std::string_view cell = cells.Next();
+          if (cell.size() > 1) {
+            longCells.emplace_hint(longCells.end(), LongKey(col, row), std::string(cell));
+          } else if (cell.size() == 1) {
+            if (segs.empty() || segs.back().End() != col) segs.push_back(Seg{col, 0, bytes.size()});
+            ++segs.back().len;
+            bytes.push_back(cell[0]);
+          }
+        }
       }
     }
-    auto it = longCells.lower_bound(LongKey(0, row));
-    openHasLong = it != longCells.end() && static_cast<int>(it->first >> 32) == row;
+    openHasLong = RowHasLong(row);
     openRow = row;
     UpdateAppendCol();
   }
@@ -708,23 +1068,40 @@ struct CellStore::Impl {
       appendCol = segs.back().End();
   }
 
-  // Packs the open row back into its block.
+  bool RowHasLong(int row) const {
+    auto it = longCells.lower_bound(LongKey(0, row));
+    return it != longCells.end() && static_cast<int>(it->first >> 32) == row;
+  }
+
+  // Packs the open row back into its block, its long cells with it.
   void Close() {
     if (openRow < 0) return;
     tail = nullptr;
     scratch.clear();
-    int prevEnd = 0;
-    for (const Seg& s : segs) {
-      PutVarint(scratch, static_cast<std::uint32_t>(s.col - prevEnd));
-      PutVarint(scratch, static_cast<std::uint32_t>(s.len));
-      const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data()) + s.start;
-      scratch.insert(scratch.end(), data, data + s.len);
-      prevEnd = s.End();
+    bool closedText = false;
+    {
+      RowEncoder enc(scratch);
+      const auto first = longCells.lower_bound(LongKey(0, openRow));
+      const auto last = longCells.lower_bound(LongKey(0, openRow + 1));
+      auto it = first;
+      auto longBefore = [&](int col) {
+        for (; it != last && static_cast<int>(it->first & 0xFFFFFFFFu) < col; ++it)
+          enc.AddLong(static_cast<int>(it->first & 0xFFFFFFFFu), it->second);
+      };
+      for (const Seg& s : segs) {
+        longBefore(s.col);
+        enc.AddBytes(s.col, reinterpret_cast<const std::uint8_t*>(bytes.data()) + s.start, s.len);
+      }
+      longBefore(CellStore::MaxIndex + 1);
+      enc.Finish();
+      closedText = enc.WroteText();
+      longCells.erase(first, last);
+      openHasLong = false;
     }
     BlockPtr& block = blocks[static_cast<std::size_t>(openRow >> kBlockShift)];
     if (!block && !scratch.empty()) block.reset(new Block());
     if (block) {
-      block->Replace(openRow & kRowMask, scratch.data(), scratch.size());
+      block->Replace(openRow & kRowMask, scratch.data(), scratch.size(), closedText);
       if (block->Empty()) block.reset();
     }
     cache.row = -1;
@@ -756,6 +1133,7 @@ struct CellStore::Impl {
   // is added to it in place (a line that comes in pieces).
   bool AppendRow(int col, int row, std::string_view run) {
     Close();
+    cellsRow = -1;
     const int b = row >> kBlockShift;
     const int r = row & kRowMask;
     Block* existing = BlockOf(row);
@@ -902,10 +1280,10 @@ struct CellStore::Impl {
     return bytes.data() + it->start + static_cast<std::size_t>(col - it->col);
   }
 
-  // The one-byte cell at (col, row) of a packed row, or nullptr.
-  const std::uint8_t* FindPacked(int col, int row) const {
+  // The cell at (col, row) of a packed row; empty when it is empty.
+  std::string_view FindPacked(int col, int row) const {
     const Block* block = BlockOf(row);
-    if (!block) return nullptr;
+    if (!block) return {};
     const int r = row & kRowMask;
     RunReader reader = block->Reader(r);
     if (cache.row == row && cache.prevEnd <= col) {
@@ -916,18 +1294,16 @@ struct CellStore::Impl {
       const std::uint8_t* header = reader.p;
       const int prevEnd = reader.prevEnd;
       RunReader::Run run;
-      if (!reader.Next(run)) return nullptr;
+      if (!reader.Next(run)) return {};
       if (col < run.col + run.len) {
         cache = ReadCache{row, header, prevEnd};
-        return col >= run.col ? run.data + (col - run.col) : nullptr;
+        if (col < run.col) return {};
+        if (!run.lens) return View(run.data + (col - run.col), 1);
+        TextCellReader cells{run.lens, run.data};
+        for (int c = run.col; c < col; ++c) cells.Next();
+        return cells.Next();
       }
     }
-  }
-
-  // The one-byte cell at (col, row), wherever it is, or nullptr.
-  const char* FindByte(int col, int row) const {
-    if (row == openRow) return FindOpen(col);
-    return reinterpret_cast<const char*>(FindPacked(col, row));
   }
 
   const std::string* FindLong(int col, int row) const {
@@ -936,33 +1312,88 @@ struct CellStore::Impl {
     return it == longCells.end() ? nullptr : &it->second;
   }
 
+  // The cell at (col, row), wherever it is; empty when it is empty.
+  std::string_view FindCell(int col, int row) const {
+    if (row != openRow) return FindPacked(col, row);
+    if (const char* b = FindOpen(col)) return {b, 1};
+    if (const std::string* s = FindLong(col, row)) return *s;
+    return {};
+  }
+
   // Set, all but its fast path; kept out of line so that the fast path
   // stays small.
   __attribute__((noinline)) void Set(int col, int row, std::string_view s) {
     CheckIndex(col, row);
     tail = nullptr;
+    if (s.empty() && FindCell(col, row).empty()) return;
+    Open(row);
     if (s.size() == 1) {
-      Open(row);
       if (openHasLong) EraseLong(col, col, row);
       WriteOpen(col, s.data(), 1);
       return;
     }
-    const bool hasByte = FindByte(col, row) != nullptr;
-    if (s.empty() && !hasByte && !FindLong(col, row)) return;
     // Empty or long: no one-byte cell stays at col.
-    if (hasByte) {
-      Open(row);
-      ClearOpen(col, col);
-    }
+    if (FindOpen(col)) ClearOpen(col, col);
     if (s.empty()) {
       EraseLong(col, col, row);
     } else {
       longCells[LongKey(col, row)] = std::string(s);
-      if (row == openRow) {
-        openHasLong = true;
-        UpdateAppendCol();
-      }
+      openHasLong = true;
+      UpdateAppendCol();
     }
+  }
+
+  // Sets the cells of an empty row past every row stored in its block,
+  // cell i from col on to lengths[i] bytes of `bytes` in turn, straight into
+  // the block; false, with nothing done, for any other row.
+  //
+  // The cells that continue the row this put last, right of all its cells
+  // (a huge line in pieces), are added to its encoding in place.
+  bool AppendCells(int col, int row, std::string_view text,
+                   std::span<const std::uint32_t> lengths) {
+    if (row == openRow) return false;
+    const int b = row >> kBlockShift;
+    const int r = row & kRowMask;
+    Block* existing = BlockOf(row);
+    const bool continues = row == cellsRow && col >= cellsEnd;
+    if (existing && existing->MaterializedRows() > r && !continues) return false;
+    Close();
+    tail = nullptr;
+    scratch.clear();
+    if (continues) {
+      const bool wroteText =
+          EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()), lengths.data(),
+                           lengths.size(), scratch, cellsEnd);
+      if (!existing || !existing->AppendToLastRow(r, scratch.data(), scratch.size(), wroteText)) {
+        cellsRow = -1;
+        return false;
+      }
+      cache.row = -1;
+      MarkCellsEnd(row, col, lengths);
+      return true;
+    }
+    const bool wroteText = EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            lengths.data(), lengths.size(), scratch);
+    if (scratch.empty()) return true;
+    if (lastBlock != b) CompactLastBlock();
+    lastBlock = b;
+    if (blocks.size() <= static_cast<std::size_t>(b))
+      blocks.resize(static_cast<std::size_t>(b) + 1);
+    BlockPtr& block = blocks[static_cast<std::size_t>(b)];
+    if (!block) block.reset(new Block());
+    block->ReserveRow(r, scratch.size(), appendHint);
+    block->Replace(r, scratch.data(), scratch.size(), wroteText);
+    cache.row = -1;
+    MarkCellsEnd(row, col, lengths);
+    return true;
+  }
+  // The row AppendCells put last, and the column after its last cell.
+  void MarkCellsEnd(int row, int col, std::span<const std::uint32_t> lengths) {
+    std::size_t last = lengths.size();
+    while (last > 0 && lengths[last - 1] == 0) --last;
+    if (last == 0) return;  // nothing stored: the end stays where it was
+    cellsRow = row;
+    cellsEnd = col + static_cast<int>(last);
   }
 
   void EraseLong(int col0, int col1, int row) {
@@ -978,14 +1409,30 @@ CellStore::~CellStore() {
 
 std::string CellStore::Get(int col, int row) const {
   CheckIndex(col, row);
-  if (const char* b = impl_->FindByte(col, row)) return std::string(1, *b);
-  if (const std::string* s = impl_->FindLong(col, row)) return *s;
-  return {};
+  return std::string(impl_->FindCell(col, row));
 }
 
 bool CellStore::IsEmpty(int col, int row) const {
   CheckIndex(col, row);
-  return !impl_->FindByte(col, row) && !impl_->FindLong(col, row);
+  return impl_->FindCell(col, row).empty();
+}
+
+void CellStore::SetCells(int col, int row, std::string_view bytes,
+                         std::span<const std::uint32_t> lengths) {
+  if (lengths.empty()) return;
+  CheckIndex(col, row);
+  if (lengths.size() - 1 > static_cast<std::size_t>(MaxIndex - col))
+    throw std::out_of_range("cell run out of range");
+  std::uint64_t total = 0;
+  for (std::uint32_t n : lengths) total += n;  // vectorized: a small part of a load
+  if (total != bytes.size()) throw std::invalid_argument("cell lengths do not add up");
+  Impl& d = *impl_;
+  if (d.AppendCells(col, row, bytes, lengths)) return;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    Set(col + static_cast<int>(i), row, bytes.substr(at, lengths[i]));
+    at += lengths[i];
+  }
 }
 
 void CellStore::Set(int col, int row, std::string_view s) {
@@ -1098,12 +1545,7 @@ void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
   if (col0 > col1 || row0 > row1) return;
   Impl& d = *impl_;
   d.tail = nullptr;
-
-  for (auto it = d.longCells.lower_bound(LongKey(0, row0));
-       it != d.longCells.end() && static_cast<int>(it->first >> 32) <= row1;) {
-    const int col = static_cast<int>(it->first & 0xFFFFFFFFu);
-    it = col >= col0 && col <= col1 ? d.longCells.erase(it) : std::next(it);
-  }
+  d.cellsRow = -1;
 
   d.CloseAndCompact();
   d.cache.row = -1;
@@ -1128,32 +1570,19 @@ void CellStore::ClearRect(int col0, int row0, int col1, int row1) {
     }
     if (!hit) continue;
     block->Rebuild(r0, r1, [&](RunReader reader, std::vector<std::uint8_t>& out) {
+      RowEncoder enc(out);
       RunReader::Run run;
-      int prevEnd = 0;
-      auto put = [&](int col, const std::uint8_t* data, int len) {
-        if (len <= 0) return;
-        PutVarint(out, static_cast<std::uint32_t>(col - prevEnd));
-        PutVarint(out, static_cast<std::uint32_t>(len));
-        out.insert(out.end(), data, data + len);
-        prevEnd = col + len;
-      };
-      while (reader.Next(run)) {
-        const int runEnd = run.col + run.len;
-        if (runEnd <= col0 || run.col > col1) {
-          put(run.col, run.data, run.len);
-          continue;
-        }
-        put(run.col, run.data, col0 - run.col);
-        const int keep = std::max(col1 + 1, run.col);
-        put(keep, run.data + (keep - run.col), runEnd - keep);
-      }
+      while (reader.Next(run)) AddRunCells(enc, run, col0, col1);
+      enc.Finish();
     });
     if (block->Empty()) block.reset();
   }
 }
 
 std::size_t CellStore::LongCellCount() const {
-  return impl_->longCells.size();
+  std::size_t n = 0;
+  ForEachLongCell([&](int, int, std::string_view) { ++n; });
+  return n;
 }
 
 std::size_t CellStore::MemoryUsage() const {
@@ -1186,13 +1615,121 @@ void CellStore::VisitRuns(int row, RunSink sink) const {
   const Block* block = d.BlockOf(row);
   if (!block) return;
   RunReader reader = block->Reader(row & kRowMask);
+  if (reader.plain) {  // a load's row: one run, its bytes only
+    if (reader.p < reader.end)
+      sink.call(sink.context, reader.plainCol,
+                View(reader.p, static_cast<int>(reader.end - reader.p)));
+    return;
+  }
   RunReader::Run run;
-  while (reader.Next(run)) sink.call(sink.context, run.col, View(run.data, run.len));
+  while (reader.Next(run)) {
+    if (!run.lens) {
+      sink.call(sink.context, run.col, View(run.data, run.len));
+      continue;
+    }
+    // The one-byte cells of a text run, adjacent ones together (their
+    // bytes are adjacent too).
+    TextCellReader cells{run.lens, run.data};
+    int from = -1;
+    const char* start = nullptr;
+    int n = 0;
+    for (int col = run.col; col <= run.col + run.len; ++col) {
+      const std::string_view cell = col < run.col + run.len ? cells.Next() : std::string_view();
+      if (cell.size() == 1 && n > 0 && from + n == col) {
+        ++n;
+        continue;
+      }
+      if (n > 0)
+        sink.call(sink.context, from, std::string_view(start, static_cast<std::size_t>(n)));
+      n = 0;
+      if (cell.size() == 1) {
+        from = col;
+        start = cell.data();
+        n = 1;
+      }
+    }
+  }
 }
 
 void CellStore::VisitLongCells(LongSink sink) const {
-  for (const auto& [key, s] : impl_->longCells)
-    sink.call(sink.context, static_cast<int>(key & 0xFFFFFFFFu), static_cast<int>(key >> 32), s);
+  const Impl& d = *impl_;
+  for (const auto& [key, s] : d.longCells) {
+    const int col = static_cast<int>(key & 0xFFFFFFFFu), row = static_cast<int>(key >> 32);
+    const bool nextEmpty = col == MaxIndex || d.FindCell(col + 1, row).empty();
+    sink.call(sink.context, col, row, s, nextEmpty);
+  }
+  for (std::size_t b = 0; b < d.blocks.size(); ++b) {
+    const Block* block = d.blocks[b].get();
+    if (!block || !block->MayHoldText()) continue;
+    for (int r = 0; r < block->MaterializedRows(); ++r) {
+      const int row = static_cast<int>(b << kBlockShift) + r;
+      if (row == d.openRow) continue;  // its long cells are in the side table
+      RunReader reader = block->Reader(r);
+      RunReader::Run run;
+      while (reader.Next(run)) {
+        if (!run.lens) continue;
+        // Whether a run follows right after this one.
+        RunReader ahead = reader;
+        RunReader::Run next;
+        const bool adjoined = ahead.Next(next) && next.col == run.col + run.len;
+        TextCellReader cells{run.lens, run.data};
+        std::string_view cell = cells.Next();
+        for (int col = run.col; col < run.col + run.len; ++col) {
+          const bool last = col + 1 == run.col + run.len;
+          const std::string_view after = last ? std::string_view() : cells.Next();
+          if (cell.size() > 1)
+            sink.call(sink.context, col, row, cell, last ? !adjoined : after.empty());
+          cell = after;
+        }
+      }
+    }
+  }
+}
+
+void CellStore::VisitCells(int row, int col0, int col1, CellSink sink) const {
+  const Impl& d = *impl_;
+  if (row < 0 || row > MaxIndex || col0 > col1) return;
+  col0 = std::max(col0, 0);
+  if (row == d.openRow) {
+    // The runs and the side table's cells, merged in column order.
+    auto it = d.longCells.lower_bound(LongKey(col0, row));
+    const auto last = d.longCells.upper_bound(LongKey(std::max(col1, 0), row));
+    auto longBefore = [&](long long col) {
+      for (; it != last && static_cast<long long>(it->first & 0xFFFFFFFFu) < col; ++it)
+        sink.call(sink.context, static_cast<int>(it->first & 0xFFFFFFFFu), it->second, false);
+    };
+    for (std::size_t i = d.FirstSegEndingFrom(col0 + 1); i < d.segs.size(); ++i) {
+      const Seg& s = d.segs[i];
+      if (s.col > col1) break;
+      const int from = std::max(s.col, col0), to = std::min(s.End() - 1, col1);
+      longBefore(from);
+      sink.call(sink.context, from,
+                std::string_view(d.bytes.data() + s.start + (from - s.col),
+                                 static_cast<std::size_t>(to - from + 1)),
+                true);
+    }
+    longBefore(static_cast<long long>(col1) + 1);
+    return;
+  }
+  const Block* block = d.BlockOf(row);
+  if (!block) return;
+  RunReader reader = block->Reader(row & kRowMask);
+  RunReader::Run run;
+  while (reader.Next(run)) {
+    if (run.col > col1) break;
+    const int runEnd = run.col + run.len;
+    if (runEnd <= col0) continue;
+    if (!run.lens) {
+      const int from = std::max(run.col, col0), to = std::min(runEnd - 1, col1);
+      sink.call(sink.context, from, View(run.data + (from - run.col), to - from + 1), true);
+      continue;
+    }
+    TextCellReader cells{run.lens, run.data};
+    for (int c = run.col; c < runEnd && c <= col1; ++c) {
+      const std::string_view cell = cells.Next();
+      if (c >= col0 && !cell.empty()) sink.call(sink.context, c, cell, cell.size() == 1);
+    }
+  }
 }
 
 void CellStore::VisitUsedRows(int row0, int row1, RowSink sink) const {
@@ -1212,7 +1749,7 @@ void CellStore::VisitUsedRows(int row0, int row1, RowSink sink) const {
     if (!hasOpen) r1 = std::min(r1, block->MaterializedRows() - 1);
     for (int r = std::max(row0 - base, 0); r <= r1; ++r) {
       const int row = base + r;
-      const bool used = row == d.openRow ? !d.segs.empty() : block && !block->RowEmpty(r);
+      const bool used = row == d.openRow ? !d.segs.empty() : block && block->RowHasByte(r);
       if (used) sink.call(sink.context, row);
     }
   }

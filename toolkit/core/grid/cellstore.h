@@ -2,11 +2,11 @@
 // independently of any column or row count. A cell never given a string holds
 // the empty string.
 //
-// Cells cost about one byte each: a row keeps its one-byte cells side by side,
-// empty cells cost next to nothing, and the rare cell of more than one byte
-// lives in a side table. Readers that must see every cell of a large grid
-// (refit, block copy) walk only what is stored, through ForEachRun,
-// ForEachLongCell and ForEachUsedRow.
+// Cells cost about one byte each: a row keeps its cells side by side, empty
+// cells cost next to nothing, and a cell of more than one byte (a character
+// of a UTF-8 line) costs half a byte beyond its bytes. Readers that must see
+// every cell of a large grid (refit, block copy) walk only what is stored,
+// through ForEachRun, ForEachLongCell, ForEachUsedRow and ForEachCell.
 //
 // For one thread only: even reading updates a small cache.
 #pragma once
@@ -39,6 +39,12 @@ class CellStore {
   // Sets bytes.size() adjacent cells from (col, row) on, one byte each: the
   // same as Set for each byte, in one call.
   void SetRun(int col, int row, std::string_view bytes);
+  // Sets lengths.size() adjacent cells from (col, row) on, cell i to the
+  // next lengths[i] bytes of `bytes` (0: the cell is emptied): the same as
+  // Set for each cell, in one call, and as cheap as SetRun for a row that a
+  // load appends. The lengths must add up to bytes.size()
+  // (std::invalid_argument).
+  void SetCells(int col, int row, std::string_view bytes, std::span<const std::uint32_t> lengths);
 
   // Prepares for rows up to `lastRow` to be appended in ascending order with
   // `bytes` one-byte cells in all, each row one run from one column, through
@@ -82,11 +88,26 @@ class CellStore {
   // one byte, in no particular order.
   template <class F>
   void ForEachLongCell(F&& f) const;
+  // The same with f(int col, int row, std::string_view s, bool nextEmpty),
+  // nextEmpty telling whether the cell right of it is empty.
+  template <class F>
+  void ForEachLongCellAndNext(F&& f) const;
 
   // f(int row) for each row in [row0, row1] that holds a non-empty cell of
   // one byte, in ascending order. (Long cells are visited by ForEachLongCell.)
   template <class F>
   void ForEachUsedRow(int row0, int row1, F&& f) const;
+
+  // f(int col, std::string_view s) for each non-empty cell of `row` in
+  // columns [col0, col1], in ascending column order; the time grows with
+  // the row's runs before col0 and the cells visited.
+  template <class F>
+  void ForEachCell(int row, int col0, int col1, F&& f) const;
+  // The same cells in pieces: f(int col, std::string_view s, bool run) with
+  // run true for s.size() adjacent one-byte cells from col, false for one
+  // cell of more than one byte.
+  template <class F>
+  void ForEachCellPiece(int row, int col0, int col1, F&& f) const;
 
   std::size_t LongCellCount() const;
 
@@ -106,15 +127,20 @@ class CellStore {
   };
   struct LongSink {
     void* context;
-    void (*call)(void* context, int col, int row, std::string_view s);
+    void (*call)(void* context, int col, int row, std::string_view s, bool nextEmpty);
   };
   struct RowSink {
     void* context;
     void (*call)(void* context, int row);
   };
+  struct CellSink {
+    void* context;
+    void (*call)(void* context, int col, std::string_view s, bool run);
+  };
   void VisitRuns(int row, RunSink sink) const;
   void VisitLongCells(LongSink sink) const;
   void VisitUsedRows(int row0, int row1, RowSink sink) const;
+  void VisitCells(int row, int col0, int col1, CellSink sink) const;
   // The callable as the sinks carry it, whether it came as a temporary, a
   // named lambda or a const one.
   template <class F>
@@ -134,9 +160,17 @@ void CellStore::ForEachRun(int row, F&& f) const {
 
 template <class F>
 void CellStore::ForEachLongCell(F&& f) const {
-  VisitLongCells(LongSink{Context(f), [](void* c, int col, int row, std::string_view s) {
+  VisitLongCells(LongSink{Context(f), [](void* c, int col, int row, std::string_view s, bool) {
                             (*static_cast<Callable<F>*>(c))(col, row, s);
                           }});
+}
+
+template <class F>
+void CellStore::ForEachLongCellAndNext(F&& f) const {
+  VisitLongCells(
+      LongSink{Context(f), [](void* c, int col, int row, std::string_view s, bool nextEmpty) {
+                 (*static_cast<Callable<F>*>(c))(col, row, s, nextEmpty);
+               }});
 }
 
 template <class F>
@@ -144,4 +178,26 @@ void CellStore::ForEachUsedRow(int row0, int row1, F&& f) const {
   VisitUsedRows(row0, row1, RowSink{Context(f), [](void* c, int row) {
                                       (*static_cast<Callable<F>*>(c))(row);
                                     }});
+}
+
+template <class F>
+void CellStore::ForEachCell(int row, int col0, int col1, F&& f) const {
+  VisitCells(row, col0, col1,
+             CellSink{Context(f), [](void* c, int col, std::string_view s, bool run) {
+                        if (!run) {
+                          (*static_cast<Callable<F>*>(c))(col, s);
+                          return;
+                        }
+                        for (std::size_t i = 0; i < s.size(); ++i)
+                          (*static_cast<Callable<F>*>(c))(col + static_cast<int>(i),
+                                                          s.substr(i, 1));
+                      }});
+}
+
+template <class F>
+void CellStore::ForEachCellPiece(int row, int col0, int col1, F&& f) const {
+  VisitCells(row, col0, col1,
+             CellSink{Context(f), [](void* c, int col, std::string_view s, bool run) {
+                        (*static_cast<Callable<F>*>(c))(col, s, run);
+                      }});
 }

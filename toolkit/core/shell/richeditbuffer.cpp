@@ -68,6 +68,11 @@ int RichEditBuffer::LineCount() const {
   return int(Lines().size());
 }
 
+std::string RichEditBuffer::WholeLine(int i) const {
+  const LineSpan& span = Lines().at(std::size_t(i));
+  return text_.substr(span.start, span.length);
+}
+
 std::string RichEditBuffer::Line(int i) const {
   const LineSpan& span = Lines().at(std::size_t(i));
   return text_.substr(span.start, std::min(span.length, MaxLineRead));

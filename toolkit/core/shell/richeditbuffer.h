@@ -52,6 +52,9 @@ class RichEditBuffer {
   // Line i (0 <= i < LineCount()) without its line break, at most its first
   // MaxLineRead characters.
   std::string Line(int i) const;
+  // Line i whole, however long: the UTF-8 script lays a pasted line out in
+  // characters and cuts it there, never inside a character.
+  std::string WholeLine(int i) const;
 
  private:
   struct LineSpan {

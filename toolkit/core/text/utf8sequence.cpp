@@ -1,7 +1,5 @@
 #include "toolkit/core/text/utf8sequence.h"
 
-#include <algorithm>
-
 Utf8Sequence Utf8SequenceAt(std::string_view bytes, std::size_t at) {
   if (at >= bytes.size()) return {};
   const unsigned char b = static_cast<unsigned char>(bytes[at]);
@@ -46,10 +44,17 @@ Utf8Place Utf8SequenceCovering(std::string_view bytes, std::size_t at) {
   return {};
 }
 
-std::string_view ShownCells(std::string_view run, std::int64_t col, std::int64_t colCount) {
-  if (col >= colCount) return {};
-  return run.substr(0,
-                    std::size_t(std::min<std::int64_t>(std::int64_t(run.size()), colCount - col)));
+bool IsValidUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const Utf8Sequence s = Utf8SequenceAt(bytes, i);
+    if (!s) return false;
+    i += std::size_t(s.length);
+  }
+  return true;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
