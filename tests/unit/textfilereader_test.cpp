@@ -14,11 +14,21 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "tests/support/tempdir.h"
 #include "toolkit/core/shell/exception.h"
 
 namespace {
+
+// As the program does at start-up: the lease break a test starts with a
+// writer's open is signalled with SIGIO, which must not end the test program
+// (the reading thread may still be in a read, and hold the file, when the
+// test goes on).
+[[maybe_unused]] const bool kLeaseBreakHarmless = [] {
+  KeepLeaseBreakSignalHarmless();
+  return true;
+}();
 
 using Lines = std::vector<std::string>;
 using namespace std::string_literals;
@@ -470,7 +480,14 @@ TEST(TextFileReader, AWriterOpeningTheFileEndsTheReading) {
       },
       EInOutError);
   reader.Close();
-  writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  // A read still in progress on the reading thread keeps the descriptor, and
+  // the lease, until it returns.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0 || errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_GE(writer, 0) << "closing released the lease";
   if (writer >= 0) ::close(writer);
 }
