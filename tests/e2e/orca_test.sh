@@ -129,8 +129,16 @@ expect_speech "$n" "line 33 row header byte 6 column header after the last line"
 n=$(said_count)
 send_keys "$win" ctrl+Home
 expect_speech "$n" "margin row row header margin column column header margin row, line 0"
+# Down once Orca has spoken of Right, so that it names the new line alone.
 n=$(said_count)
-send_keys "$win" Right Down
+send_keys "$win" Right
+deadline=$((SECONDS + E2E_TIMEOUT))
+until [ "$(said_count)" -gt "$n" ]; do
+  [ $SECONDS -lt $deadline ] || fail "Orca said nothing of Right"
+  sleep 0.2
+done
+n=$(said_count)
+send_keys "$win" Down
 expect_speech "$n" "line 1 row header a"
 
 # Thirty lines down: thirty utterances, the new line and its cell each, the
