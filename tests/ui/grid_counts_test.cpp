@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/grid/tstringgrid.h"
 
 namespace {

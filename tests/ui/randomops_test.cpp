@@ -58,7 +58,7 @@
 #include "tests/ui/support/gridsizes.h"
 #include "tests/ui/support/referencegrid.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/dialogs/fontchooser.h"
 #include "toolkit/dialogs/topendialog.h"
 #include "toolkit/grid/tstringgrid.h"

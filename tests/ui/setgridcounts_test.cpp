@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/gridcounts.h"
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/grid/tstringgrid.h"
 
 namespace {

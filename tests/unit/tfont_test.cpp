@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/text/muldiv.h"
+#include "toolkit/core/base/muldiv.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-#include "toolkit/core/text/muldiv.h"
+#include "toolkit/core/base/muldiv.h"
 #include "toolkit/text/qtfont.h"
 
 const TColor FontChooser::StandardColors[StandardColorCount] = {
