@@ -53,8 +53,8 @@
 
 #include "commands/loadfile.h"
 #include "commands/readfile.h"
-#include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/boxrecorder.h"
+#include "tests/ui/support/clipboardtest.h"
 #include "tests/ui/support/gridsizes.h"
 #include "tests/ui/support/referencegrid.h"
 #include "tests/ui/support/uitest.h"
