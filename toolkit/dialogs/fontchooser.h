@@ -14,6 +14,8 @@
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,6 +36,10 @@ class FontChooser : public QDialog {
 
  private:
   void BuildControls();
+  QGridLayout* BuildLists();
+  QGroupBox* BuildEffects();
+  QGroupBox* BuildSample();
+  void ConnectControls();
   void FillFaces();
   void FillStyles();
   void FillColors();
