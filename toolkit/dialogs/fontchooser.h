@@ -2,7 +2,7 @@
 // the effects group (underline, strikeout, text colour), the script box and
 // a sample, with OK and Cancel. It is preset from a font and only gathers
 // the user's choices (Choice()); what OK makes of them is ApplyFontChoice
-// (toolkit/core/fontchoice.h).
+// (toolkit/core/text/fontchoice.h).
 #pragma once
 
 #include <QDialog>
