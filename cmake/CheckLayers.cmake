@@ -10,10 +10,12 @@
 #     toolkit/shell/                        shell/, access/, grid/, text/
 #     toolkit/dialogs/                      dialogs/, shell/, text/
 #   commands/core/  presentation/core/    their own folder and toolkit/core/
-#   toolkit/core/ and its folders         toolkit/core/ only
+#   toolkit/core/ and its folders         toolkit/core/ only, and inside it:
+#     toolkit/core/base/                    base/ only
 #
 # So the grid never sees its screen-reader view (access/ looks at grid/, never
-# the reverse), and every toolkit folder may use toolkit/core/.
+# the reverse), every toolkit folder may use toolkit/core/, and base/ (what
+# every component uses: the error classes, MulDiv) stands under them all.
 #
 # A file belongs to the deepest of these folders that holds it. An include in
 # quotes that names one of the project's folders is checked; others (the
@@ -30,13 +32,14 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(core_components grid access text files shell)
+set(core_components base grid access text files shell)
 set(layers toolkit/core toolkit commands/core commands presentation/core presentation app)
 set(allowed_toolkit/core toolkit/core)
 foreach(component ${core_components})
   list(APPEND layers toolkit/core/${component})
   set(allowed_toolkit/core/${component} toolkit/core)
 endforeach()
+set(allowed_toolkit/core/base toolkit/core/base)
 list(APPEND layers toolkit/text toolkit/grid toolkit/access toolkit/shell toolkit/dialogs)
 set(allowed_toolkit toolkit)
 set(allowed_toolkit/text toolkit/text toolkit/core)

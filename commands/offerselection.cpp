@@ -1,7 +1,7 @@
 #include "commands/offerselection.h"
 
 #include "commands/core/blocktext.h"
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/shell/richeditbuffer.h"
 #include "toolkit/grid/tstringgrid.h"
 #include "toolkit/shell/trichedit.h"

@@ -9,11 +9,11 @@
 
 #include "commands/core/loadmemory.h"
 #include "commands/core/rowplacer.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/files/loadprogress.h"
 #include "toolkit/core/files/readahead.h"
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/grid/gridlimits.h"
-#include "toolkit/core/shell/exception.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/files/loadprogress.h"
 #include "toolkit/core/grid/gridcontent.h"
-#include "toolkit/core/shell/exception.h"
 #include "toolkit/core/text/textextent.h"
 
 class TextFileReader;

@@ -12,7 +12,7 @@
 namespace {
 
 // What a load takes, with room to spare (measured on the cell store of
-// toolkit/core/cellstore.h, which appends a load's rows to one block of
+// toolkit/core/grid/cellstore.h, which appends a load's rows to one block of
 // memory taken after the first pass): a cell a byte, and an eighth more
 // where rows grow a vector of their own; a row its two- or four-byte end
 // offset, its share of its block of 256 rows and its height; the block's

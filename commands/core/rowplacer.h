@@ -31,10 +31,10 @@
 #include "commands/core/rowbatch.h"
 #include "commands/core/runningmaxsizer.h"
 #include "commands/core/utf8rowcells.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/grid/gridcontent.h"
 #include "toolkit/core/grid/sizearray.h"
-#include "toolkit/core/shell/exception.h"
 #include "toolkit/core/text/textextent.h"
 
 class RowPlacer {

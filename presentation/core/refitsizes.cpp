@@ -182,148 +182,201 @@ void WidestOfColumns(const CellStore& cells, int rows, const std::array<int, 256
   });
 }
 
+// One refit of one grid: its three steps share what the first measures.
+class Refit {
+ public:
+  Refit(const CellStore& cells, int colCount, int rowCount, const OneByteExtents& table)
+      : cells_(cells),
+        cols_(std::max(1, colCount)),
+        rows_(std::max(1, rowCount)),
+        // The running maximum starts at 0, so only positive extents can raise it.
+        emptyHeight_(std::max(0, table.empty.cy)),
+        emptyWidth_(std::max(0, table.empty.cx)),
+        widthOf_(Extents(table, &TSize::cx)),
+        heightOf_(Extents(table, &TSize::cy)),
+        widest_(widthOf_),
+        tallest_(heightOf_),
+        countColumns_(emptyWidth_ > 0) {}
+
+  // Cells of more than one byte inside the counts, each measured once; a
+  // wide character before an empty cell shares its extent with that cell.
+  void MeasureLongCells(const MeasureText& measure, const IsWideText& isWide) {
+    std::unordered_map<int, LongMax> longRowMap;
+    auto measured = [&](int col, int row, TSize e) {
+      LongMax& r = longRowMap[row];
+      r.max = std::max(r.max, e.cy);
+      ++r.count;
+      LongMax& c = longColMap_[col];
+      c.max = std::max(c.max, e.cx);
+      ++c.count;
+    };
+    cells_.ForEachLongCellAndNext([&](int col, int row, std::string_view s, bool nextEmpty) {
+      if (col >= cols_ || row >= rows_) return;
+      const TSize e = measure(s);
+      if (isWide && nextEmpty && col + 1 < cols_ && isWide(s)) {
+        measured(col, row, {e.cx - e.cx / 2, e.cy});
+        measured(col + 1, row, {e.cx / 2, e.cy});
+        return;
+      }
+      measured(col, row, e);
+    });
+    longRows_.assign(longRowMap.begin(), longRowMap.end());
+    SortByIndex(longRows_);
+  }
+
+  // Row pass, with the column ranges gathered on the way. Rows without a
+  // stored cell are all empty and take the empty height.
+  void Rows(const SetSizeRange& setRows) {
+    RangeEmitter rowOut(setRows);
+    cells_.ForEachUsedRow(0, rows_ - 1, [&](int row) {
+      EmitRowsWithoutBytesBefore(rowOut, row);
+      long long filled = 0;
+      cells_.ForEachRun(row, [&](int col, std::string_view bytes) {
+        if (col >= cols_) return;
+        std::size_t n = std::min<std::size_t>(bytes.size(), std::size_t(cols_ - col));
+        ranges_.Grow(std::size_t(col) + n);
+        if (countColumns_) {
+          if (colFilled_.size() < std::size_t(col) + n) colFilled_.resize(std::size_t(col) + n, 0);
+          for (std::size_t i = 0; i < n; ++i) ++colFilled_[std::size_t(col) + i];
+        }
+        ranges_.Add(std::size_t(col), reinterpret_cast<const unsigned char*>(bytes.data()), n);
+        filled += static_cast<long long>(n);
+      });
+      EmitRow(rowOut, row, TallestOneByteCell(row), filled);
+    });
+    EmitRowsWithoutBytesBefore(rowOut, rows_);
+    rowOut.Flush();
+  }
+
+  // Column pass: the gathered maxima, the long cells, and the empty cells of
+  // each column that is not full.
+  void Columns(const SetSizeRange& setCols) {
+    const std::vector<int> colWidest = WidestOneByteCells();
+    const int stored = int(colWidest.size());
+    RangeEmitter colOut(setCols);
+    for (int col = 0; col < stored; ++col) {
+      int m = colWidest[std::size_t(col)];
+      long long filled = countColumns_ ? colFilled_[std::size_t(col)] : 0;
+      if (!longColMap_.empty()) {
+        auto it = longColMap_.find(col);
+        if (it != longColMap_.end()) {
+          m = std::max(m, it->second.max);
+          filled += it->second.count;
+        }
+      }
+      if (filled < rows_) m = std::max(m, emptyWidth_);
+      colOut.Add(col, col + 1, m + CellTextOffset);
+    }
+    // Beyond the one-byte cells only long cells remain.
+    std::vector<std::pair<int, LongMax>> longCols;
+    for (const auto& entry : longColMap_)
+      if (entry.first >= stored) longCols.push_back(entry);
+    SortByIndex(longCols);
+    int nextCol = stored;
+    for (const auto& [col, lm] : longCols) {
+      colOut.Add(nextCol, col, emptyWidth_ + CellTextOffset);
+      int m = lm.max;
+      if (lm.count < rows_) m = std::max(m, emptyWidth_);
+      colOut.Add(col, col + 1, m + CellTextOffset);
+      nextCol = col + 1;
+    }
+    colOut.Add(nextCol, cols_, emptyWidth_ + CellTextOffset);
+    colOut.Flush();
+  }
+
+ private:
+  static std::array<int, 256> Extents(const OneByteExtents& table, int TSize::*axis) {
+    std::array<int, 256> out{};
+    for (int b = 0; b < 256; ++b) out[b] = table.byte[b].*axis;
+    return out;
+  }
+  static void SortByIndex(std::vector<std::pair<int, LongMax>>& v) {
+    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+
+  // The tallest one-byte cell of the row the pass has just added to the
+  // ranges: the taller of its smallest and largest byte where no byte
+  // between them is taller, else measured cell by cell.
+  int TallestOneByteCell(int row) {
+    int lo, hi, m = 0;
+    ranges_.TakeRow(lo, hi);
+    if (lo <= hi) {
+      m = std::max(heightOf_[lo], heightOf_[hi]);
+      if (tallest_(lo, hi) > m) m = TallestOfRow(cells_, row, cols_, heightOf_);
+    }
+    return std::max(m, 0);
+  }
+
+  // Hands `row` to out, whose one-byte cells are oneByteMax tall and `filled`
+  // in number, with its long cells if it has any.
+  void EmitRow(RangeEmitter& out, int row, int oneByteMax, long long filled) {
+    int m = oneByteMax;
+    if (nextLong_ < longRows_.size() && longRows_[nextLong_].first == row) {
+      m = std::max(m, longRows_[nextLong_].second.max);
+      filled += longRows_[nextLong_].second.count;
+      ++nextLong_;
+    }
+    if (filled < cols_) m = std::max(m, emptyHeight_);
+    out.Add(row, row + 1, m + CellTextOffset);
+    nextRow_ = row + 1;
+  }
+
+  // Hands out the rows up to `row` that hold no one-byte cell: empty ones,
+  // and those of long cells only.
+  void EmitRowsWithoutBytesBefore(RangeEmitter& out, int row) {
+    while (nextRow_ < row) {
+      int stop = row;
+      if (nextLong_ < longRows_.size() && longRows_[nextLong_].first < row)
+        stop = longRows_[nextLong_].first;
+      out.Add(nextRow_, stop, emptyHeight_ + CellTextOffset);
+      nextRow_ = stop;
+      if (stop < row) EmitRow(out, stop, 0, 0);
+    }
+  }
+
+  // The widest one-byte cell of each column the row pass reached: from the
+  // ranges where they tell, else cell by cell.
+  std::vector<int> WidestOneByteCells() const {
+    const std::size_t stored = ranges_.Size();
+    std::vector<int> colWidest(stored, 0);
+    bool exact = true;
+    for (std::size_t col = 0; col < stored; ++col) {
+      const int lo = ranges_.Lo(col), hi = ranges_.Hi(col);
+      if (lo > hi) continue;  // no one-byte cell
+      colWidest[col] = std::max({widthOf_[lo], widthOf_[hi], 0});
+      exact = exact && widest_(lo, hi) <= colWidest[col];
+    }
+    if (!exact) WidestOfColumns(cells_, rows_, widthOf_, colWidest);
+    return colWidest;
+  }
+
+  const CellStore& cells_;
+  const int cols_, rows_;
+  const int emptyHeight_, emptyWidth_;
+  const std::array<int, 256> widthOf_, heightOf_;
+  const RangeMax widest_, tallest_;
+  // Non-empty cells per column; needed only when an empty cell is wider than
+  // nothing, which no real font gives.
+  const bool countColumns_;
+  std::vector<int> colFilled_;
+
+  std::vector<std::pair<int, LongMax>> longRows_;  // ascending by row
+  std::unordered_map<int, LongMax> longColMap_;
+  ByteRanges ranges_;
+
+  // The row pass: the rows handed out lie below nextRow_, the long rows
+  // taken below nextLong_.
+  int nextRow_ = 0;
+  std::size_t nextLong_ = 0;
+};
+
 }  // namespace
 
 void ComputeRefit(const CellStore& cells, int colCount, int rowCount, const OneByteExtents& table,
                   const MeasureText& measure, const SetSizeRange& setRows,
                   const SetSizeRange& setCols, const IsWideText& isWide) {
-  const int cols = std::max(1, colCount);
-  const int rows = std::max(1, rowCount);
-  // The running maximum starts at 0, so only positive extents can raise it.
-  const int emptyHeight = std::max(0, table.empty.cy);
-  const int emptyWidth = std::max(0, table.empty.cx);
-
-  // Cells of more than one byte inside the counts, each measured once.
-  std::vector<std::pair<int, LongMax>> longRows;  // sorted by row below
-  std::unordered_map<int, LongMax> longRowMap, longColMap;
-  auto measured = [&](int col, int row, TSize e) {
-    LongMax& r = longRowMap[row];
-    r.max = std::max(r.max, e.cy);
-    ++r.count;
-    LongMax& c = longColMap[col];
-    c.max = std::max(c.max, e.cx);
-    ++c.count;
-  };
-  cells.ForEachLongCellAndNext([&](int col, int row, std::string_view s, bool nextEmpty) {
-    if (col >= cols || row >= rows) return;
-    const TSize e = measure(s);
-    if (isWide && nextEmpty && col + 1 < cols && isWide(s)) {
-      measured(col, row, {e.cx - e.cx / 2, e.cy});
-      measured(col + 1, row, {e.cx / 2, e.cy});
-      return;
-    }
-    measured(col, row, e);
-  });
-  longRows.assign(longRowMap.begin(), longRowMap.end());
-  std::sort(longRows.begin(), longRows.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-
-  std::array<int, 256> widthOf{}, heightOf{};
-  for (int b = 0; b < 256; ++b) {
-    widthOf[b] = table.byte[b].cx;
-    heightOf[b] = table.byte[b].cy;
-  }
-  const RangeMax widest(widthOf), tallest(heightOf);
-  ByteRanges ranges;
-  // Non-empty cells per column; needed only when an empty cell is wider than
-  // nothing, which no real font gives.
-  std::vector<int> colFilled;
-  const bool countColumns = emptyWidth > 0;
-
-  // Row pass, with the column maxima gathered on the way. Rows without a
-  // stored cell are all empty and take the empty height.
-  RangeEmitter rowOut(setRows);
-  int nextRow = 0;  // rows below this one have been handed out
-  std::size_t nextLong = 0;
-  auto emitRow = [&](int row, int oneByteMax, long long filled) {
-    int m = oneByteMax;
-    if (nextLong < longRows.size() && longRows[nextLong].first == row) {
-      m = std::max(m, longRows[nextLong].second.max);
-      filled += longRows[nextLong].second.count;
-      ++nextLong;
-    }
-    if (filled < cols) m = std::max(m, emptyHeight);
-    rowOut.Add(row, row + 1, m + CellTextOffset);
-    nextRow = row + 1;
-  };
-  // Empty rows up to `row`, except the long-cell rows among them.
-  auto emitEmptyRowsBefore = [&](int row) {
-    while (nextRow < row) {
-      int stop = row;
-      if (nextLong < longRows.size() && longRows[nextLong].first < row)
-        stop = longRows[nextLong].first;
-      rowOut.Add(nextRow, stop, emptyHeight + CellTextOffset);
-      nextRow = stop;
-      if (stop < row) emitRow(stop, 0, 0);
-    }
-  };
-
-  cells.ForEachUsedRow(0, rows - 1, [&](int row) {
-    emitEmptyRowsBefore(row);
-    long long filled = 0;
-    cells.ForEachRun(row, [&](int col, std::string_view bytes) {
-      if (col >= cols) return;
-      std::size_t n = std::min<std::size_t>(bytes.size(), std::size_t(cols - col));
-      ranges.Grow(std::size_t(col) + n);
-      if (countColumns) {
-        if (colFilled.size() < std::size_t(col) + n) colFilled.resize(std::size_t(col) + n, 0);
-        for (std::size_t i = 0; i < n; ++i) ++colFilled[std::size_t(col) + i];
-      }
-      ranges.Add(std::size_t(col), reinterpret_cast<const unsigned char*>(bytes.data()), n);
-      filled += static_cast<long long>(n);
-    });
-    int lo, hi, m = 0;
-    ranges.TakeRow(lo, hi);
-    if (lo <= hi) {
-      m = std::max(heightOf[lo], heightOf[hi]);
-      if (tallest(lo, hi) > m) m = TallestOfRow(cells, row, cols, heightOf);
-    }
-    emitRow(row, std::max(m, 0), filled);
-  });
-  emitEmptyRowsBefore(rows);
-  rowOut.Flush();
-
-  // Column pass: the gathered maxima, the long cells, and the empty cells of
-  // each column that is not full.
-  const int stored = int(ranges.Size());
-  std::vector<int> colWidest(static_cast<std::size_t>(stored), 0);
-  bool exact = true;
-  for (int col = 0; col < stored; ++col) {
-    const int lo = ranges.Lo(std::size_t(col)), hi = ranges.Hi(std::size_t(col));
-    if (lo > hi) continue;  // no one-byte cell
-    colWidest[std::size_t(col)] = std::max({widthOf[lo], widthOf[hi], 0});
-    exact = exact && widest(lo, hi) <= colWidest[std::size_t(col)];
-  }
-  if (!exact) WidestOfColumns(cells, rows, widthOf, colWidest);
-
-  RangeEmitter colOut(setCols);
-  for (int col = 0; col < stored; ++col) {
-    int m = colWidest[std::size_t(col)];
-    long long filled = countColumns ? colFilled[col] : 0;
-    if (!longColMap.empty()) {
-      auto it = longColMap.find(col);
-      if (it != longColMap.end()) {
-        m = std::max(m, it->second.max);
-        filled += it->second.count;
-      }
-    }
-    if (filled < rows) m = std::max(m, emptyWidth);
-    colOut.Add(col, col + 1, m + CellTextOffset);
-  }
-  // Beyond the one-byte cells only long cells remain.
-  std::vector<std::pair<int, LongMax>> longCols;
-  for (const auto& entry : longColMap)
-    if (entry.first >= stored) longCols.push_back(entry);
-  std::sort(longCols.begin(), longCols.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  int nextCol = stored;
-  for (const auto& [col, lm] : longCols) {
-    colOut.Add(nextCol, col, emptyWidth + CellTextOffset);
-    int m = lm.max;
-    if (lm.count < rows) m = std::max(m, emptyWidth);
-    colOut.Add(col, col + 1, m + CellTextOffset);
-    nextCol = col + 1;
-  }
-  colOut.Add(nextCol, cols, emptyWidth + CellTextOffset);
-  colOut.Flush();
+  Refit refit(cells, colCount, rowCount, table);
+  refit.MeasureLongCells(measure, isWide);
+  refit.Rows(setRows);
+  refit.Columns(setCols);
 }

@@ -1,6 +1,6 @@
 // The sizes a refit gives a grid: every row its tallest cell text plus
 // CellTextOffset, then every column its widest cell text plus CellTextOffset
-// (toolkit/core/textextent.h), over all rows and columns
+// (toolkit/core/text/textextent.h), over all rows and columns
 // from 0, empty cells counting as the empty string's extent.
 //
 // The result is exactly that of measuring every cell of the R x C grid one by

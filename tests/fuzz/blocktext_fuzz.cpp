@@ -46,9 +46,9 @@
 #include <vector>
 
 #include "commands/core/blocktext.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/grid/cellstore.h"
 #include "toolkit/core/grid/tgridrect.h"
-#include "toolkit/core/shell/exception.h"
 #include "toolkit/core/shell/richeditbuffer.h"
 #include "toolkit/core/text/codepage.h"
 

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/shell/richeditbuffer.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/files/textfilereader.h"
-#include "toolkit/core/shell/exception.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <tuple>
 #include <vector>
 
-#include "toolkit/core/text/muldiv.h"
+#include "toolkit/core/base/muldiv.h"
 #include "toolkit/text/qtfont.h"
 
 const TColor FontChooser::StandardColors[StandardColorCount] = {
@@ -111,6 +111,24 @@ FontChooser::FontChooser(const TFont& preset, QWidget* parent) : QDialog(parent)
 }
 
 void FontChooser::BuildControls() {
+  QGridLayout* lists = BuildLists();
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(BuildEffects());
+  lower->addWidget(BuildSample());
+
+  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(lists);
+  layout->addLayout(lower);
+  layout->addWidget(buttons_);
+  ConnectControls();
+}
+
+// The face, style and size boxes, each a label over an edit over a list.
+QGridLayout* FontChooser::BuildLists() {
   faceEdit_ = new QLineEdit;
   faceEdit_->setObjectName("faceEdit");
   faceList_ = new QListWidget;
@@ -153,7 +171,11 @@ void FontChooser::BuildControls() {
   lists->setColumnStretch(0, 3);
   lists->setColumnStretch(1, 2);
   lists->setColumnStretch(2, 1);
+  return lists;
+}
 
+// Strikeout, underline and the colour box.
+QGroupBox* FontChooser::BuildEffects() {
   strikeOutBox_ = new QCheckBox("Stri&keout");
   strikeOutBox_->setObjectName("strikeOutBox");
   underlineBox_ = new QCheckBox("&Underline");
@@ -169,7 +191,11 @@ void FontChooser::BuildControls() {
   effectsLayout->addWidget(colorLabel);
   effectsLayout->addWidget(colorBox_);
   effectsLayout->addStretch();
+  return effects;
+}
 
+// The sample and the script box under it.
+QGroupBox* FontChooser::BuildSample() {
   sample_ = new QLabel("AaBbYyZz");
   sample_->setObjectName("sample");
   sample_->setAlignment(Qt::AlignCenter);
@@ -183,20 +209,11 @@ void FontChooser::BuildControls() {
   sampleLayout->addWidget(sample_);
   sampleLayout->addWidget(scriptLabel);
   sampleLayout->addWidget(scriptBox_);
+  return sampleGroup;
+}
 
-  auto* lower = new QHBoxLayout;
-  lower->addWidget(effects);
-  lower->addWidget(sampleGroup);
-
-  buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(lists);
-  layout->addLayout(lower);
-  layout->addWidget(buttons_);
-
+// Every change of a control updates what depends on it.
+void FontChooser::ConnectControls() {
   connect(faceList_, &QListWidget::currentRowChanged, this, &FontChooser::FaceRowChanged);
   connect(faceEdit_, &QLineEdit::textEdited, this, &FontChooser::FaceTextEdited);
   connect(styleList_, &QListWidget::currentRowChanged, this, [this](int row) {

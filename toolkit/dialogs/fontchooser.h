@@ -2,7 +2,7 @@
 // the effects group (underline, strikeout, text colour), the script box and
 // a sample, with OK and Cancel. It is preset from a font and only gathers
 // the user's choices (Choice()); what OK makes of them is ApplyFontChoice
-// (toolkit/core/fontchoice.h).
+// (toolkit/core/text/fontchoice.h).
 #pragma once
 
 #include <QDialog>
@@ -14,6 +14,8 @@
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,6 +36,10 @@ class FontChooser : public QDialog {
 
  private:
   void BuildControls();
+  QGridLayout* BuildLists();
+  QGroupBox* BuildEffects();
+  QGroupBox* BuildSample();
+  void ConnectControls();
   void FillFaces();
   void FillStyles();
   void FillColors();

@@ -1,5 +1,5 @@
 // The font dialog component: its font, and Execute, which shows the modal
-// font chooser (toolkit/fontchooser.h) preset from that font and answers
+// font chooser (toolkit/dialogs/fontchooser.h) preset from that font and answers
 // whether the user chose OK. On OK the font takes the choices as
 // ApplyFontChoice rules; on Cancel, or when the chooser cannot be shown, it
 // stays as it was. The font is made at the screen's pixels per inch.

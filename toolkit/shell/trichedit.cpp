@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <utility>
 
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/core/text/utf8sequence.h"
 #include "toolkit/shell/primaryselectiondata.h"

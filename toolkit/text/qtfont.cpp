@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "toolkit/core/text/muldiv.h"
+#include "toolkit/core/base/muldiv.h"
 
 QFont ToQFont(const TFont& font) {
   QFont f(QString::fromStdString(font.Name()));

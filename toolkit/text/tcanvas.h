@@ -1,7 +1,7 @@
 // The grid's drawing surface as the commands see it: a font of its own and
 // text measurement in that font. Each byte of a string is measured as the
 // character it is drawn as: its character in the code page of the font's
-// Charset (DisplayChar of toolkit/core/codepage.h), except that a control
+// Charset (DisplayChar of toolkit/core/text/codepage.h), except that a control
 // byte's or an undefined byte's sign that no font at hand can draw is
 // replaced by a placeholder the font has. The extents of the 256
 // one-byte strings are measured once per font and kept; longer strings are

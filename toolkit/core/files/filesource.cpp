@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 
 namespace {
 

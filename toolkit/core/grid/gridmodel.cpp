@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 
 void RichEditBuffer::Clear() {
   text_.clear();

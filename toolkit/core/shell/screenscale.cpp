@@ -1,6 +1,6 @@
 #include "toolkit/core/shell/screenscale.h"
 
-#include "toolkit/core/text/muldiv.h"
+#include "toolkit/core/base/muldiv.h"
 
 int ScreenScaling::Scale(int value) const {
   return Scaled() ? MulDiv(value, M, D) : value;

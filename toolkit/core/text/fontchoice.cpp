@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "toolkit/core/text/muldiv.h"
+#include "toolkit/core/base/muldiv.h"
 
 void ApplyFontChoice(TFont& font, const FontChoice& choice) {
   const bool faceChanged = !SameFaceName(choice.face, font.Name());

@@ -1,7 +1,7 @@
 // What the font chooser hands back when the user presses OK: the rules that
 // turn the preset font and the user's choices into the dialog's new font,
 // and the point-size arithmetic of the size box. The dialog itself
-// (toolkit/fontchooser.h) only gathers the choices.
+// (toolkit/dialogs/fontchooser.h) only gathers the choices.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,6 @@
 // Text extents: the width and height in pixels of a string as drawn in a
 // font, and the table of the 256 one-byte strings that measuring a grid of
-// one-byte cells needs. Measuring itself is the canvas's (toolkit/tcanvas.h).
+// one-byte cells needs. Measuring itself is the canvas's (toolkit/text/tcanvas.h).
 #pragma once
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/core/text/muldiv.h"
+#include "toolkit/core/base/muldiv.h"
 
 TFont::TFont(int pixelsPerInch) : ppi_(pixelsPerInch > 0 ? pixelsPerInch : 96) {}
 

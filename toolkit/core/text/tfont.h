@@ -1,7 +1,7 @@
 // A font description: the seven properties that travel between font objects.
 // Size and Height are two views of one value, converted at the screen's
 // logical pixels per inch. The font knows nothing of how it is drawn; the
-// widgets turn it into a Qt font (toolkit/qtfont.h).
+// widgets turn it into a Qt font (toolkit/text/qtfont.h).
 #pragma once
 
 #include <cstdint>

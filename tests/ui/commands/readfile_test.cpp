@@ -40,8 +40,8 @@
 #include "app/stringform.h"
 #include "commands/loadfile.h"
 #include "tests/support/tempdir.h"
-#include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/boxrecorder.h"
+#include "tests/ui/support/clipboardtest.h"
 #include "tests/ui/support/gridstate.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/files/textfilereader.h"
@@ -53,8 +53,8 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string FixtureDir =
-    std::filesystem::path(__FILE__).parent_path().parent_path().string() + "/fixtures/read";
+// tests/fixtures/read, which the build names (STRANDEL_FIXTURES).
+const std::string FixtureDir = STRANDEL_FIXTURES "/read";
 
 std::string LoadErrorText(const std::string& path) {
   return "\"" + path + "\" is not a valid Vantorel text file.\nFile not loaded.";

@@ -4,8 +4,8 @@
 
 #include <QMessageBox>
 
-#include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/boxrecorder.h"
+#include "tests/ui/support/clipboardtest.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/core/text/tfont.h"

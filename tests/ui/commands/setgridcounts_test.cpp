@@ -1,13 +1,13 @@
 // SetGridCounts, the command step that sets both counts of the grid at once:
 // either both change, in the order asked for, or the grid's refusal leaves
-// both as they were. The grid's own counts are tests/ui/grid_counts_test.cpp.
+// both as they were. The grid's own counts are tests/ui/toolkit/grid/grid_counts_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "commands/gridcounts.h"
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/grid/tstringgrid.h"
 
 namespace {

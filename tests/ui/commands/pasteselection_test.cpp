@@ -10,8 +10,8 @@
 #include <QThread>
 #include <QWindow>
 
-#include "tests/ui/clipboardtest.h"
 #include "tests/ui/support/boxrecorder.h"
+#include "tests/ui/support/clipboardtest.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/dialogs/tmessagedlg.h"
 #include "toolkit/shell/tapplication.h"

@@ -1,4 +1,4 @@
-#include "toolkit/core/text/muldiv.h"
+#include "toolkit/core/base/muldiv.h"
 
 #include <cstdint>
 #include <limits>

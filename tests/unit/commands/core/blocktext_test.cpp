@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/shell/richeditbuffer.h"
 #include "toolkit/core/text/codepage.h"
 

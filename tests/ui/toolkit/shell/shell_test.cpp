@@ -20,7 +20,7 @@
 #include "app/stringform.h"
 #include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/dialogs/tfontdialog.h"
 #include "toolkit/dialogs/topendialog.h"
 #include "toolkit/grid/tstringgrid.h"

@@ -32,10 +32,10 @@
 #include "commands/core/backgroundload.h"
 #include "tests/support/gatedsource.h"
 #include "tests/support/tempdir.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/core/files/loadprogress.h"
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/grid/gridmodel.h"
-#include "toolkit/core/shell/exception.h"
 
 namespace {
 

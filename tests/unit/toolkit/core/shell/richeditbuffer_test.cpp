@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 
 namespace {
 

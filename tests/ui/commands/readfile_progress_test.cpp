@@ -69,6 +69,20 @@ void FillGrid(TForm1& form, const TempDir& dir) {
   ASSERT_NE(grid.Selection().Left, grid.Selection().Right) << "a block of two cells";
 }
 
+// What every case starts from: a shown window whose grid FillGrid filled,
+// and where it stands before the load (`before`, which a load that fails
+// must leave as it is).
+struct FilledWindow {
+  TempDir dir;
+  std::unique_ptr<TForm1> form = ShowNewForm();
+  TStringGrid& grid = *form->Grid;
+  Where before;
+  FilledWindow() {
+    FillGrid(*form, dir);
+    before = WhereOf(grid);
+  }
+};
+
 // A progress dialog on the real clock, shown after `showAfterMs`.
 ProgressFactory ShownAfter(int showAfterMs) {
   return [showAfterMs](TForm& window, const std::string& path) {
@@ -103,12 +117,9 @@ TEST(ReadFileProgress, TheDialogShowsAfterASecondAndItsCancelAnswersWhileTheRead
       {1, Stop::CancelButton}, {1, Stop::Escape}, {2, Stop::Escape}, {2, Stop::CancelButton}};
   for (const Case& c : cases) {
     SCOPED_TRACE("pass " + std::to_string(c.pass));
-    TempDir dir;
-    auto form = ShowNewForm();
-    TStringGrid& grid = *form->Grid;
-    FillGrid(*form, dir);
+    FilledWindow window;
+    auto& [dir, form, grid, before] = window;
     QApplication::clipboard()->setText("pasted");  // what Ctrl+V would paste
-    const Where before = WhereOf(grid);
     Gate gate(std::string(3000000, 's'), c.pass, 3);
     QElapsedTimer clock;
     bool posted = false;  // an event posted before the load
@@ -170,11 +181,8 @@ TEST(ReadFileProgress, TheDialogShowsAfterASecondAndItsCancelAnswersWhileTheRead
 TEST(ReadFileProgress, ClosingTheWindowEndsTheLoadAtOnce) {
   for (int showAfterMs : {60000, 0}) {
     SCOPED_TRACE(showAfterMs ? "before the dialog" : "while the dialog shows");
-    TempDir dir;
-    auto form = ShowNewForm();
-    TStringGrid& grid = *form->Grid;
-    FillGrid(*form, dir);
-    const Where before = WhereOf(grid);
+    FilledWindow window;
+    auto& [dir, form, grid, before] = window;
     Gate gate(std::string(100000, 'c'), 1, 2);
     WhenReady([&] { return gate.Reached(); }, [&] { form->close(); });
     BoxRecorder watch;
@@ -253,11 +261,8 @@ TEST(ReadFileProgress, EveryFailureLeavesTheGridExactlyAsItWas) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
-    auto form = ShowNewForm();
-    TStringGrid& grid = *form->Grid;
-    FillGrid(*form, dir);
-    const Where before = WhereOf(grid);
+    FilledWindow window;
+    auto& [dir, form, grid, before] = window;
     std::string path;
     FileOpener opener = c.opener(dir, path);
     std::optional<Gate> gate;

@@ -1,6 +1,6 @@
 // Counts, cells and sizes of TStringGrid, and the scroll ranges and bars
 // they lead to. Setting both counts as one command step is
-// tests/ui/setgridcounts_test.cpp.
+// tests/ui/commands/setgridcounts_test.cpp.
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/ui/support/uitest.h"
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 #include "toolkit/grid/tstringgrid.h"
 
 namespace {

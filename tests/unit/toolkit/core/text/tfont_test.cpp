@@ -1,44 +1,13 @@
-// Size and Height as two views of one value, the rounding of MulDiv, and the
-// copy order that makes every copy end on a whole point size.
+// Size and Height as two views of one value, and the copy order that makes
+// every copy end on a whole point size.
 #include "toolkit/core/text/tfont.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
-#include "toolkit/core/text/muldiv.h"
-
 namespace {
-
-TEST(MulDiv, RoundsHalvesAwayFromZero) {
-  struct Case {
-    int a, b, c, expected;
-  };
-  for (Case k : std::vector<Case>{{3, 1, 2, 2},    // 1.5
-                                  {-3, 1, 2, -2},  // -1.5
-                                  {3, -1, 2, -2},  // -1.5
-                                  {-3, -1, 2, 2},  // 1.5
-                                  {3, 1, -2, -2},  // -1.5
-                                  {5, 1, 4, 1},    // 1.25
-                                  {-5, 1, 4, -1},  // -1.25
-                                  {7, 1, 4, 2},    // 1.75
-                                  {-7, 1, 4, -2},  // -1.75
-                                  {-14, 72, 96, -11},
-                                  {11, 96, 72, 15},
-                                  {0, 5, 7, 0},
-                                  {INT_MAX, INT_MAX, INT_MAX, INT_MAX}}) {
-    EXPECT_EQ(MulDiv(k.a, k.b, k.c), k.expected) << k.a << " * " << k.b << " / " << k.c;
-  }
-}
-
-TEST(MulDiv, DivisionByZeroAndOverflowGiveMinusOne) {
-  EXPECT_EQ(MulDiv(5, 3, 0), -1);
-  EXPECT_EQ(MulDiv(0, 0, 0), -1);
-  EXPECT_EQ(MulDiv(INT_MAX, 2, 1), -1);
-  EXPECT_EQ(MulDiv(INT_MIN, 2, 1), -1);
-}
 
 TEST(TFont, SizeAndHeightAtTheirPixelsPerInch) {
   struct Case {

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "tests/support/tempdir.h"
-#include "toolkit/core/shell/exception.h"
+#include "toolkit/core/base/exception.h"
 
 namespace {
 
