@@ -1195,6 +1195,15 @@ void CellStore::VisitLongCells(LongSink sink) const {
     sink.call(sink.context, static_cast<int>(key & 0xFFFFFFFFu), static_cast<int>(key >> 32), s);
 }
 
+void CellStore::VisitLongCellsInRows(int row0, int row1, LongSink sink) const {
+  const Impl& d = *impl_;
+  if (row1 < row0 || row1 < 0) return;
+  for (auto it = d.longCells.lower_bound(LongKey(0, std::max(row0, 0)));
+       it != d.longCells.end() && static_cast<int>(it->first >> 32) <= row1; ++it)
+    sink.call(sink.context, static_cast<int>(it->first & 0xFFFFFFFFu),
+              static_cast<int>(it->first >> 32), it->second);
+}
+
 void CellStore::VisitUsedRows(int row0, int row1, RowSink sink) const {
   const Impl& d = *impl_;
   row0 = std::max(row0, 0);

@@ -82,6 +82,10 @@ class CellStore {
   // one byte, in no particular order.
   template <class F>
   void ForEachLongCell(F&& f) const;
+  // The same for the long cells of rows [row0, row1], in ascending order of
+  // row and then column.
+  template <class F>
+  void ForEachLongCellInRows(int row0, int row1, F&& f) const;
 
   // f(int row) for each row in [row0, row1] that holds a non-empty cell of
   // one byte, in ascending order. (Long cells are visited by ForEachLongCell.)
@@ -114,6 +118,7 @@ class CellStore {
   };
   void VisitRuns(int row, RunSink sink) const;
   void VisitLongCells(LongSink sink) const;
+  void VisitLongCellsInRows(int row0, int row1, LongSink sink) const;
   void VisitUsedRows(int row0, int row1, RowSink sink) const;
   // The callable as the sinks carry it, whether it came as a temporary, a
   // named lambda or a const one.
@@ -137,6 +142,14 @@ void CellStore::ForEachLongCell(F&& f) const {
   VisitLongCells(LongSink{Context(f), [](void* c, int col, int row, std::string_view s) {
                             (*static_cast<Callable<F>*>(c))(col, row, s);
                           }});
+}
+
+template <class F>
+void CellStore::ForEachLongCellInRows(int row0, int row1, F&& f) const {
+  VisitLongCellsInRows(row0, row1,
+                       LongSink{Context(f), [](void* c, int col, int row, std::string_view s) {
+                                  (*static_cast<Callable<F>*>(c))(col, row, s);
+                                }});
 }
 
 template <class F>
