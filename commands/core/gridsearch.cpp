@@ -90,8 +90,7 @@ void GridSearch::GatherLongCells(int row) {
   });
 }
 
-std::optional<SearchHit> GridSearch::RowMatch(int row, int minCol, int maxCol,
-                                              std::size_t& bytes) {
+std::optional<SearchHit> GridSearch::RowMatch(int row, int minCol, int maxCol, std::size_t& bytes) {
   bytes = 0;
   if (minCol >= maxCol) return std::nullopt;
   const bool hasLong = cells_.LongCellCount() > 0;
@@ -145,8 +144,8 @@ std::optional<SearchHit> GridSearch::RowMatch(int row, int minCol, int maxCol,
     // One run: byte i of it is the cell of column firstCol + i.
     bytes = firstRun.size();
     const int runEnd = firstCol + static_cast<int>(firstRun.size());
-    std::optional<SearchHit> hit = MatchIn(firstRun, std::max(minCol - firstCol, 0),
-                                           std::min(maxCol, runEnd) - firstCol);
+    std::optional<SearchHit> hit =
+        MatchIn(firstRun, std::max(minCol - firstCol, 0), std::min(maxCol, runEnd) - firstCol);
     if (hit) *hit = SearchHit{row, hit->First + firstCol, hit->Last + firstCol};
     return hit;
   }
@@ -178,8 +177,7 @@ std::optional<SearchHit> GridSearch::RowMatch(int row, int minCol, int maxCol,
 
 // The match in a run's bytes (byte i in column i) whose first byte lies in
 // [minCol, maxCol).
-std::optional<SearchHit> GridSearch::MatchIn(std::string_view text, int minCol,
-                                             int maxCol) const {
+std::optional<SearchHit> GridSearch::MatchIn(std::string_view text, int minCol, int maxCol) const {
   std::optional<SearchHit> found;
   if (minCol >= maxCol) return found;
   const auto to = static_cast<std::size_t>(maxCol);

@@ -115,8 +115,8 @@ std::string PositionText(const GridModel& grid, std::optional<std::uint64_t> fil
     text += " (after the last line)";
   if (col == 0) return text + ", margin column";
   if (!characterCells) return text + ", Byte " + std::to_string(col);
-  return text + ", Byte " + std::to_string(BytesBefore(grid.Cells(), col, row) + 1) +
-         ", Column " + std::to_string(col);
+  return text + ", Byte " + std::to_string(BytesBefore(grid.Cells(), col, row) + 1) + ", Column " +
+         std::to_string(col);
 }
 
 std::string CharacterText(const GridModel& grid, int codePage) {

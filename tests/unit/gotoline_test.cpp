@@ -10,14 +10,9 @@ TEST(GoToLine, ReadsALineOrALineAndAByteInsideTheCounts) {
     const char* text;
     int col, row;
   } cases[] = {
-      {"500000:17", 17, 500000},
-      {"500000", 1, 500000},
-      {" 12 ", 1, 12},
-      {"12 : 3", 3, 12},
-      {"0", 1, 0},
-      {"0:0", 0, 0},
-      {"500001:19", 19, 500001},
-      {"007:08", 8, 7},
+      {"500000:17", 17, 500000}, {"500000", 1, 500000}, {" 12 ", 1, 12},
+      {"12 : 3", 3, 12},         {"0", 1, 0},           {"0:0", 0, 0},
+      {"500001:19", 19, 500001}, {"007:08", 8, 7},
   };
   for (const Case& c : cases) {
     const GoToTarget t = ParseGoToLine(c.text, 20, 500002);
@@ -35,7 +30,8 @@ TEST(GoToLine, RefusesWhatNamesNoCellWithTheReason) {
     const char* error;
   } cases[] = {
       {"500002", "There is no line 500002: the grid's lines go from 0 to 500001."},
-      {"99999999999999999999", "There is no line 99999999999999999999: the grid's lines go from 0 to 500001."},
+      {"99999999999999999999",
+       "There is no line 99999999999999999999: the grid's lines go from 0 to 500001."},
       {"12:20", "There is no byte 20: the grid's bytes go from 0 to 19."},
       {"", "\"\" is not a line number. Type a line, or a line and a byte such as 120:5."},
       {"-3", "\"-3\" is not a line number. Type a line, or a line and a byte such as 120:5."},

@@ -65,8 +65,8 @@ TEST(GridSearch, FromTheStartCellOnWrappingRoundTheGrid) {
   };
   for (const Case& c : cases) {
     bool wrapped = false;
-    auto hit = Search(cells, cols, rows, "ERROR", c.direction, c.col, c.row, IdentityFold(),
-                      &wrapped);
+    auto hit =
+        Search(cells, cols, rows, "ERROR", c.direction, c.col, c.row, IdentityFold(), &wrapped);
     ASSERT_TRUE(hit) << c.name;
     EXPECT_EQ(*hit, c.hit) << c.name << ": found at row " << hit->Row << ", col " << hit->First;
     EXPECT_EQ(wrapped, c.wrapped) << c.name;
@@ -137,8 +137,7 @@ TEST(GridSearch, ARowIsItsCellsJoinedAndMatchesLieOnWholeCells) {
 TEST(GridSearch, CaseFoldedOnRequest) {
   CellStore cells;
   LayOut(cells, {"no match", "An Error here", "ERROR"});
-  EXPECT_EQ(Search(cells, 20, 4, "error", Direction::Forward, 0, 0),
-            std::optional<SearchHit>());
+  EXPECT_EQ(Search(cells, 20, 4, "error", Direction::Forward, 0, 0), std::optional<SearchHit>());
   EXPECT_EQ(Search(cells, 20, 4, "error", Direction::Forward, 0, 0, FoldAsciiCase()),
             (SearchHit{2, 4, 8}));
   EXPECT_EQ(Search(cells, 20, 4, "eRRor", Direction::Backward, 0, 0, FoldAsciiCase()),
@@ -190,8 +189,8 @@ std::vector<GrepMatch> GrepFirstMatches(const std::string& path, const std::stri
 TEST(GridSearch, FindsTheFirstMatchOfEveryLineAsGrepDoes) {
   std::mt19937 random(20270102);
   const std::string alphabet = "abAB \t\xe9\xc3";
-  const std::string path = testing::TempDir() + "gridsearch_random_" +
-                           std::to_string(::getpid()) + ".txt";
+  const std::string path =
+      testing::TempDir() + "gridsearch_random_" + std::to_string(::getpid()) + ".txt";
   std::size_t compared = 0;
   for (int file = 0; file < 40; ++file) {
     // A file of random lines over a small alphabet, so that short patterns

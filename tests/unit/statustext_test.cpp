@@ -23,10 +23,10 @@ void Load(GridModel& grid, const std::vector<std::string>& lines) {
 }
 
 const std::vector<std::string> kLines = {
-    "Qty\tName",           // a tab
-    "12 caf\xc3\xa9 ok",   // é as UTF-8, in bytes 7 and 8
-    "\x81\xe9 x",          // a byte undefined in Windows-1252, é in it
-    "\xe2\x82\xac\xff!",   // the euro sign as UTF-8, then a byte of no sequence
+    "Qty\tName",          // a tab
+    "12 caf\xc3\xa9 ok",  // é as UTF-8, in bytes 7 and 8
+    "\x81\xe9 x",         // a byte undefined in Windows-1252, é in it
+    "\xe2\x82\xac\xff!",  // the euro sign as UTF-8, then a byte of no sequence
 };
 
 TEST(StatusText, ThePlaceAndTheCharacterOfTheCurrentCell) {
@@ -125,10 +125,8 @@ TEST(StatusText, TheBlockRowsByColumnsWithItsBytes) {
     grid.MoveCurrent(c.block.Left, c.block.Top, false);
     grid.MoveAnchor(c.block.Right, c.block.Bottom);
     ASSERT_EQ(grid.Selection(), c.block);
-    EXPECT_EQ(BlockSizeText(grid.Selection(), BlockBytes(grid.Cells(), grid.Selection())),
-              c.text)
-        << c.block.Left << "," << c.block.Top << " to " << c.block.Right << ","
-        << c.block.Bottom;
+    EXPECT_EQ(BlockSizeText(grid.Selection(), BlockBytes(grid.Cells(), grid.Selection())), c.text)
+        << c.block.Left << "," << c.block.Top << " to " << c.block.Right << "," << c.block.Bottom;
   }
   EXPECT_EQ(BlockSizeText({1, 1, 10, 3}, std::nullopt), "3 × 10 cells");
   EXPECT_EQ(BlockSizeText({0, 0, 98, 999999}, std::uint64_t{1}), "1,000,000 × 99 cells, 1 byte");
