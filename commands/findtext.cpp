@@ -35,7 +35,9 @@ void Search(TStringGrid& grid, const FindRequest& request, Direction direction, 
     if (!EncodeInCodePage(request.text, codePage, bytes, missing)) {
       // The grid cannot hold the text in its script, so it is not there.
       note(Quoted(request.text) + " not found: the font's script has no byte for U+" +
-           QString::number(static_cast<uint>(missing), 16).toUpper().rightJustified(4, '0')
+           QString::number(static_cast<uint>(missing), 16)
+               .toUpper()
+               .rightJustified(4, '0')
                .toStdString() +
            ".");
       return;
@@ -45,8 +47,7 @@ void Search(TStringGrid& grid, const FindRequest& request, Direction direction, 
   GridSearch search(grid.Store(), grid.ColCount(), grid.RowCount(), bytes, fold, direction, col,
                     row);
   TaskProgressDialog progress(
-      grid.window(),
-      QString::fromStdString("Searching for " + Quoted(request.text) + "\u2026"),
+      grid.window(), QString::fromStdString("Searching for " + Quoted(request.text) + "\u2026"),
       pace.showProgressAfterMs);
   while (!search.Step(pace.stepBytes)) {
     if (!progress.Continue(search.Progress())) {
@@ -93,8 +94,7 @@ void FindWithDialog(TStringGrid& grid, FindRequest& last, const FindDialogFactor
 }
 
 void FindAgain(TStringGrid& grid, FindRequest& last, Direction direction,
-               const FindDialogFactory& newDialog, const FindNote& note,
-               const SearchPace& pace) {
+               const FindDialogFactory& newDialog, const FindNote& note, const SearchPace& pace) {
   if (last.text.empty() && !AskForText(last, newDialog)) return;
   const int col = direction == Direction::Forward ? grid.Col() + 1 : grid.Col();
   Search(grid, last, direction, col, grid.Row(), note, pace);

@@ -73,8 +73,7 @@ void StatusLine::Update() {
   update_.stop();
   const GridModel& model = grid_.Model();
   position_->setText(QString::fromStdString(PositionText(model, fileLines_, false)));
-  character_->setText(
-      QString::fromStdString(CharacterText(model, grid_.Canvas().CodePage())));
+  character_->setText(QString::fromStdString(CharacterText(model, grid_.Canvas().CodePage())));
   const TGridRect block = grid_.Selection();
   const std::string size = BlockSizeText(block, CountBlock(block));
   block_->setText(QString::fromStdString(size));
@@ -92,8 +91,8 @@ std::optional<std::uint64_t> StatusLine::CountBlock(const TGridRect& block) {
   const CellStore& cells = grid_.Store();
   const TGridRect& was = countedBlock_;
   if (counted_ && block == was) return countedBytes_;
-  if (counted_ && block.Left == was.Left && block.Right == was.Right &&
-      block.Top <= was.Bottom && block.Bottom >= was.Top) {
+  if (counted_ && block.Left == was.Left && block.Right == was.Right && block.Top <= was.Bottom &&
+      block.Bottom >= was.Top) {
     const long long changed = std::abs(static_cast<long long>(block.Top) - was.Top) +
                               std::abs(static_cast<long long>(block.Bottom) - was.Bottom);
     if (changed <= SyncCountRows) {

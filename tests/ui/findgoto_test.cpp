@@ -5,12 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -76,10 +76,12 @@ class FindAndGoTo : public ::testing::Test {
   // replacing what was selected there.
   static void Type(QWidget* dialog, const QString& text) {
     // The dialog's box has the focus once the dialog is active.
-    WaitUntil([dialog] {
-      auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-      return edit && dialog->isAncestorOf(edit);
-    }, 3000);
+    WaitUntil(
+        [dialog] {
+          auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+          return edit && dialog->isAncestorOf(edit);
+        },
+        3000);
     auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!edit || !dialog->isAncestorOf(edit)) {
       ADD_FAILURE() << "the dialog's line box does not have the focus";
@@ -188,7 +190,8 @@ TEST_F(FindAndGoTo, AGoToThatNamesNoCellSaysWhyAndChangesNothing) {
   } cases[] = {
       {"5000", "There is no line 5000: the grid's lines go from 0 to 301."},
       {"12:999", "There is no byte 999: the grid's bytes go from 0 to 12."},
-      {"twelve", "\"twelve\" is not a line number. Type a line, or a line and a byte such as 120:5."},
+      {"twelve",
+       "\"twelve\" is not a line number. Type a line, or a line and a byte such as 120:5."},
   };
   for (const Case& c : cases) {
     bool stayedOpen = false;
@@ -231,8 +234,7 @@ TEST_F(FindAndGoTo, FindSelectsTheMatchAndF3AndShiftF3GoOnFromIt) {
   Key(Qt::Key_F3);
   EXPECT_EQ(grid->Selection(), (TGridRect{8, 7, 12, 7}));
   EXPECT_TRUE(Shows({8, 7}));
-  EXPECT_NE(StatusText().find("Passed the end of the grid; found from the top."),
-            std::string::npos)
+  EXPECT_NE(StatusText().find("Passed the end of the grid; found from the top."), std::string::npos)
       << StatusText();
   // Backward, round the start to the last.
   Key(Qt::Key_F3, Qt::ShiftModifier);
@@ -256,8 +258,7 @@ TEST_F(FindAndGoTo, TextNotFoundChangesNothingAndSaysSo) {
   Find("WARNING");
   EXPECT_EQ(grid->Selection(), block);
   EXPECT_EQ(Current(), current);
-  EXPECT_NE(StatusText().find("\u201CWARNING\u201D not found."), std::string::npos)
-      << StatusText();
+  EXPECT_NE(StatusText().find("\u201CWARNING\u201D not found."), std::string::npos) << StatusText();
 }
 
 TEST_F(FindAndGoTo, MatchCaseByChoice) {

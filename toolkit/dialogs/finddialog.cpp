@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 
 FindDialog::FindDialog(QWidget* parent)
-    : QDialog(parent), edit_(new QLineEdit(this)), matchCase_(new QCheckBox(tr("Match &case"), this)) {
+    : QDialog(parent),
+      edit_(new QLineEdit(this)),
+      matchCase_(new QCheckBox(tr("Match &case"), this)) {
   setWindowTitle(tr("Find"));
   auto* label = new QLabel(tr("Find &what:"), this);
   label->setBuddy(edit_);
