@@ -1,5 +1,7 @@
 // The status line under the grid of the main window, as keys and the mouse
 // move the current cell and the selection, and as a screen reader sees it.
+#include "presentation/statusline.h"
+
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -11,7 +13,6 @@
 #include <fstream>
 #include <string>
 
-#include "presentation/statusline.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/grid/tstringgrid.h"
 
@@ -76,8 +77,7 @@ TEST_F(StatusLineTest, ALargeBlockShowsItsBytesOnceItStaysPut) {
   // From line 1, byte 1 to the spare row's last cell: 100,001 rows by 10.
   EXPECT_NE(Text().find("100,001 × 10 cells |"), std::string::npos) << Text();
   EXPECT_TRUE(WaitUntil(
-      [&] { return Text().find("100,001 × 10 cells, 900,000 bytes") != std::string::npos; },
-      2000))
+      [&] { return Text().find("100,001 × 10 cells, 900,000 bytes") != std::string::npos; }, 2000))
       << Text();
   // Rows that leave the block are taken from the count at once.
   Key(Qt::Key_Up, Qt::ShiftModifier);
