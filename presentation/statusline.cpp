@@ -17,6 +17,18 @@ QLabel* NewPart(QStatusBar& bar, const char* name, int stretch) {
   return label;
 }
 
+// Sets a part's text when it changed. The part never narrows while the
+// window lives, so that a move to a shorter text (a smaller line number)
+// does not lay the status bar out again, and neither does a text that fits:
+// a part of fixed width leaves its bar's layout alone.
+void SetPart(QLabel* part, const std::string& text) {
+  const QString shown = QString::fromStdString(text);
+  if (part->text() == shown) return;
+  part->setText(shown);
+  const int width = part->sizeHint().width();
+  if (width > part->minimumWidth()) part->setFixedWidth(width);
+}
+
 long long Rows(const TGridRect& r) {
   return static_cast<long long>(r.Bottom) - r.Top + 1;
 }
@@ -35,7 +47,6 @@ StatusLine::StatusLine(QStatusBar& bar, TStringGrid& grid)
   note_->hide();
   bar.setSizeGripEnabled(true);
   update_.setSingleShot(true);
-  update_.setInterval(0);
   connect(&update_, &QTimer::timeout, this, &StatusLine::Update);
   deferredCount_.setSingleShot(true);
   deferredCount_.setInterval(DeferredCountMs);
@@ -65,19 +76,23 @@ void StatusLine::Refresh() {
 }
 
 void StatusLine::Moved() {
-  Note("");
-  if (!update_.isActive()) update_.start();
+  if (!note_->isHidden()) Note("");
+  if (update_.isActive()) return;
+  // At once after a pause; in a quick run of moves, once the refresh is due.
+  const qint64 since = sinceUpdate_.isValid() ? sinceUpdate_.elapsed() : MinUpdateMs;
+  update_.start(static_cast<int>(std::max<qint64>(MinUpdateMs - since, 0)));
 }
 
 void StatusLine::Update() {
   update_.stop();
+  sinceUpdate_.start();
   const GridModel& model = grid_.Model();
-  position_->setText(QString::fromStdString(PositionText(model, fileLines_, false)));
-  character_->setText(QString::fromStdString(CharacterText(model, grid_.Canvas().CodePage())));
+  SetPart(position_, PositionText(model, fileLines_, false));
+  SetPart(character_, CharacterText(model, grid_.Canvas().CodePage()));
   const TGridRect block = grid_.Selection();
   const std::string size = BlockSizeText(block, CountBlock(block));
-  block_->setText(QString::fromStdString(size));
-  block_->setVisible(!size.empty());
+  SetPart(block_, size);
+  if (block_->isHidden() != size.empty()) block_->setVisible(!size.empty());
 }
 
 // The block's bytes: the count before, less the rows that left the block and

@@ -5,14 +5,15 @@
 //
 // Each part is a label of the window's QStatusBar, so a screen reader reads
 // them as the status bar's items. The labels follow every move of the
-// current cell or the anchor, once per turn of the event loop however many
-// moves it brought. The bytes of a block are counted from the rows that
-// joined or left it since the last count; a block of more rows than
-// SyncCountRows counted whole is counted once it has stayed put for
-// DeferredCountMs, and shows its cells alone until then, so a drag over a
-// million rows never waits for a count.
+// current cell or the anchor from the event loop, at most once per
+// MinUpdateMs (a screen's refresh) however many moves come meanwhile, so
+// that repainting the status bar never slows a drag. The bytes of a block are counted from the rows
+// that joined or left it since the last count; a block of more rows than SyncCountRows counted
+// whole is counted once it has stayed put for DeferredCountMs, and shows its cells alone until
+// then, so a drag over a million rows never waits for a count.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -31,6 +32,7 @@ class StatusLine : public QObject {
  public:
   static constexpr long long SyncCountRows = 65536;
   static constexpr int DeferredCountMs = 200;
+  static constexpr int MinUpdateMs = 16;
 
   StatusLine(QStatusBar& bar, TStringGrid& grid);
 
@@ -42,11 +44,16 @@ class StatusLine : public QObject {
   // every part is made again, the block's bytes counted afresh.
   void Refresh();
 
-  // The parts shown now, joined by " | " (for tests).
+  // The parts shown now, joined by " | ", and whether a move is yet to be
+  // shown (for tests).
   std::string Text() const;
+  bool UpdatePending() const { return update_.isActive(); }
+
+  // Follows a move of the current cell or the anchor (the grid's
+  // positionChanged): the note goes, the parts follow from the event loop.
+  void Moved();
 
  private:
-  void Moved();
   void Update();
   std::optional<std::uint64_t> CountBlock(const TGridRect& block);
 
@@ -58,6 +65,7 @@ class StatusLine : public QObject {
   QLabel* block_;
   QLabel* file_;
   QTimer update_;
+  QElapsedTimer sinceUpdate_;
   QTimer deferredCount_;
   std::optional<std::uint64_t> fileLines_;
   // The block counted last and its bytes.

@@ -148,6 +148,7 @@ class FindAndGoTo : public ::testing::Test {
   bool Shows(Cell c) const { return !grid->CellRect(c.col, c.row).isEmpty(); }
   std::string StatusText() {
     QCoreApplication::processEvents();
+    WaitUntil([&] { return !form->Status->UpdatePending(); }, 1000);
     return form->Status->Text();
   }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QStatusBar>
 #include <QTest>
 #include <csignal>
 #include <map>

@@ -34,6 +34,7 @@ class StatusLineTest : public ::testing::Test {
   void Key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(grid, key, mods); }
   std::string Text() {
     QCoreApplication::processEvents();
+    WaitUntil([&] { return !form->Status->UpdatePending(); }, 1000);
     return form->Status->Text();
   }
 
