@@ -111,14 +111,10 @@ std::optional<SearchHit> GridSearch::RowMatch(int row, int minCol, int maxCol, s
   std::string_view firstRun;
   int runs = 0;
   text_.clear();
-  colOf_.clear();
-  starts_.clear();
-  auto append = [&](int col, std::string_view cell, bool oneByteCells) {
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-      text_.push_back(cell[i]);
-      colOf_.push_back(oneByteCells ? col + static_cast<int>(i) : col);
-      starts_.push_back(oneByteCells || i == 0);
-    }
+  pieces_.clear();
+  auto append = [&](int col, std::string_view bytes, bool oneByteCells) {
+    pieces_.push_back(Piece{text_.size(), col, oneByteCells});
+    text_.append(bytes);
   };
   auto appendLongBefore = [&](int col) {
     for (; nextLong != longEnd && nextLong->col < col; ++nextLong)
@@ -157,19 +153,40 @@ std::optional<SearchHit> GridSearch::RowMatch(int row, int minCol, int maxCol, s
   bytes = text_.size();
   if (text_.empty()) return std::nullopt;
 
-  // The match must begin at a cell's first byte and end at a cell's last.
-  const std::size_t n = text_.size();
-  const auto offsetOf = [this](int col) {
-    return static_cast<std::size_t>(std::lower_bound(colOf_.begin(), colOf_.end(), col) -
-                                    colOf_.begin());
+  // Where each byte lies: in the piece that holds it, a run's byte i in its
+  // column + i, every byte of a long cell in the cell's column.
+  const auto pieceOf = [this](std::size_t at) {
+    return std::prev(std::upper_bound(pieces_.begin(), pieces_.end(), at,
+                                      [](std::size_t a, const Piece& p) { return a < p.at; }));
   };
+  const auto colOf = [&](std::size_t at) {
+    const auto p = pieceOf(at);
+    return p->oneByteCells ? p->col + static_cast<int>(at - p->at) : p->col;
+  };
+  const auto startsCell = [&](std::size_t at) {
+    if (at >= text_.size()) return true;
+    const auto p = pieceOf(at);
+    return p->oneByteCells || at == p->at;
+  };
+  // The first byte of a cell at or after column `col`.
+  const auto offsetOf = [&](int col) {
+    for (const Piece& p : pieces_) {
+      const std::size_t end = &p == &pieces_.back() ? text_.size() : (&p + 1)->at;
+      if (p.oneByteCells && col < p.col + static_cast<int>(end - p.at))
+        return p.at + static_cast<std::size_t>(std::max(col - p.col, 0));
+      if (!p.oneByteCells && col <= p.col) return p.at;
+    }
+    return text_.size();
+  };
+
+  // The match must begin at a cell's first byte and end at a cell's last.
   const std::size_t to = offsetOf(maxCol);
   std::optional<SearchHit> found;
   const std::string_view text(text_);
   for (std::size_t at = FindFrom(text, offsetOf(minCol)); at < to; at = FindFrom(text, at + 1)) {
     const std::size_t end = at + pattern_.size();
-    if (!starts_[at] || (end < n && !starts_[end])) continue;
-    found = SearchHit{row, colOf_[at], colOf_[end - 1]};
+    if (!startsCell(at) || !startsCell(end)) continue;
+    found = SearchHit{row, colOf(at), colOf(end - 1)};
     if (direction_ == Direction::Forward) break;
   }
   return found;

@@ -90,11 +90,16 @@ class GridSearch {
   bool wrapped_ = false;
   std::optional<SearchHit> hit_;
 
-  // A row's text put together when it is more than one run, with the column
-  // of each byte and whether the byte begins its cell.
+  // A row's text put together when it is more than one run, as pieces: a
+  // run of one-byte cells, or one cell of several bytes, each from byte `at`
+  // of the text on.
+  struct Piece {
+    std::size_t at;
+    int col;
+    bool oneByteCells;
+  };
   std::string text_;
-  std::vector<int> colOf_;
-  std::vector<bool> starts_;
+  std::vector<Piece> pieces_;
   struct LongCell {
     int row, col;
     std::string_view bytes;

@@ -155,6 +155,94 @@ TEST(GridSearch, AnEmptyPatternOrGridEndsAtOnceWithNothing) {
   EXPECT_FALSE(Search(none, 20, 20, "a", Direction::Backward, 19, 19));
 }
 
+// ---- against a plain search of each row, on random grids ------------------
+
+// Every match of `pattern` in the grid, in reading order: each row's cells
+// joined, a match from a cell's first byte to a cell's last.
+std::vector<SearchHit> AllMatches(const std::vector<std::vector<std::string>>& grid,
+                                  const std::string& pattern, bool ignoreCase) {
+  auto fold = [ignoreCase](std::string s) {
+    if (ignoreCase)
+      for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  std::vector<SearchHit> hits;
+  for (std::size_t row = 0; row < grid.size(); ++row) {
+    // The text of each cell from each column on, and where cells begin.
+    const std::vector<std::string>& cells = grid[row];
+    for (std::size_t first = 0; first < cells.size(); ++first) {
+      if (cells[first].empty()) continue;
+      std::string text;
+      for (std::size_t last = first; last < cells.size(); ++last) {
+        text += cells[last];
+        if (cells[last].empty()) continue;
+        if (text.size() > pattern.size()) break;
+        if (fold(text) == fold(pattern))
+          hits.push_back({static_cast<int>(row), static_cast<int>(first), static_cast<int>(last)});
+      }
+    }
+  }
+  return hits;
+}
+
+TEST(GridSearch, FindsWhatAPlainSearchOfEachRowFindsOnRandomGrids) {
+  std::mt19937 random(7236);
+  for (int round = 0; round < 300; ++round) {
+    const int cols = 1 + static_cast<int>(random() % 12), rows = 1 + static_cast<int>(random() % 6);
+    // Cells empty, of one byte or of several, among them some outside the
+    // counts that must stay unseen.
+    std::vector<std::vector<std::string>> grid(rows, std::vector<std::string>(cols));
+    CellStore cells;
+    for (int row = 0; row < rows + 1; ++row)
+      for (int col = 0; col < cols + 2; ++col) {
+        const unsigned kind = random() % 10;
+        std::string cell;
+        if (kind < 4) continue;
+        const std::size_t length = kind < 8 ? 1 : 2 + random() % 2;
+        for (std::size_t i = 0; i < length; ++i) cell += "abA"[random() % 3];
+        cells.Set(col, row, cell);
+        if (row < rows && col < cols) grid[row][col] = cell;
+      }
+    std::string pattern;
+    for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) pattern += "abA"[random() % 3];
+    const bool ignoreCase = random() % 2;
+    const std::vector<SearchHit> all = AllMatches(grid, pattern, ignoreCase);
+    const ByteFold fold = ignoreCase ? FoldAsciiCase() : IdentityFold();
+    for (int row = 0; row < rows; ++row)
+      for (int col = 0; col <= cols; ++col) {
+        auto before = [&](const SearchHit& h) {
+          return h.Row < row || (h.Row == row && h.First < col);
+        };
+        std::optional<SearchHit> forward, backward;
+        bool forwardWrapped = false, backwardWrapped = false;
+        for (const SearchHit& h : all)
+          if (!before(h)) {
+            forward = h;
+            break;
+          }
+        if (!forward && !all.empty()) forward = all.front(), forwardWrapped = true;
+        for (const SearchHit& h : all)
+          if (before(h)) backward = h;
+        if (!backward && !all.empty()) backward = all.back(), backwardWrapped = true;
+        bool wrapped = false;
+        EXPECT_EQ(Search(cells, cols, rows, pattern, Direction::Forward, col, row, fold, &wrapped),
+                  forward)
+            << "round " << round << " from " << col << "," << row << " \"" << pattern << "\"";
+        if (forward) {
+          EXPECT_EQ(wrapped, forwardWrapped) << "round " << round;
+        }
+        EXPECT_EQ(Search(cells, cols, rows, pattern, Direction::Backward, col, row, fold, &wrapped),
+                  backward)
+            << "round " << round << " back from " << col << "," << row << " \"" << pattern << "\"";
+        if (backward) {
+          EXPECT_EQ(wrapped, backwardWrapped) << "round " << round;
+        }
+      }
+    if (HasFailure()) break;
+  }
+}
+
 // ---- against grep on random files -----------------------------------------
 
 struct GrepMatch {
