@@ -188,6 +188,7 @@ std::vector<SearchHit> AllMatches(const std::vector<std::vector<std::string>>& g
 
 TEST(GridSearch, FindsWhatAPlainSearchOfEachRowFindsOnRandomGrids) {
   std::mt19937 random(7236);
+  std::size_t matches = 0;
   for (int round = 0; round < 300; ++round) {
     const int cols = 1 + static_cast<int>(random() % 12), rows = 1 + static_cast<int>(random() % 6);
     // Cells empty, of one byte or of several, among them some outside the
@@ -208,6 +209,7 @@ TEST(GridSearch, FindsWhatAPlainSearchOfEachRowFindsOnRandomGrids) {
     for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) pattern += "abA"[random() % 3];
     const bool ignoreCase = random() % 2;
     const std::vector<SearchHit> all = AllMatches(grid, pattern, ignoreCase);
+    matches += all.size();
     const ByteFold fold = ignoreCase ? FoldAsciiCase() : IdentityFold();
     for (int row = 0; row < rows; ++row)
       for (int col = 0; col <= cols; ++col) {
@@ -241,6 +243,7 @@ TEST(GridSearch, FindsWhatAPlainSearchOfEachRowFindsOnRandomGrids) {
       }
     if (HasFailure()) break;
   }
+  EXPECT_GT(matches, 300u) << "too few matches to compare";
 }
 
 // ---- against grep on random files -----------------------------------------
