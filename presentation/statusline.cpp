@@ -13,20 +13,16 @@ QLabel* NewPart(QStatusBar& bar, const char* name, int stretch) {
   auto* label = new QLabel(&bar);
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
+  // Some room between one part and the next.
+  label->setContentsMargins(4, 0, 8, 0);
   bar.addWidget(label, stretch);
   return label;
 }
 
-// Sets a part's text when it changed. The part never narrows while the
-// window lives, so that a move to a shorter text (a smaller line number)
-// does not lay the status bar out again, and neither does a text that fits:
-// a part of fixed width leaves its bar's layout alone.
+// Sets a part's text when it changed (a move along a row keeps most parts).
 void SetPart(QLabel* part, const std::string& text) {
   const QString shown = QString::fromStdString(text);
-  if (part->text() == shown) return;
-  part->setText(shown);
-  const int width = part->sizeHint().width();
-  if (width > part->minimumWidth()) part->setFixedWidth(width);
+  if (part->text() != shown) part->setText(shown);
 }
 
 long long Rows(const TGridRect& r) {
