@@ -47,6 +47,10 @@ double GridSearch::Progress() const {
 bool GridSearch::Step(std::size_t byteBudget) {
   const bool forward = direction_ == Direction::Forward;
   std::size_t searched = 0;
+  // The long cells gathered are views of the store, which the caller may
+  // change between two steps: each step gathers its own.
+  longFrom_ = 0;
+  longTo_ = -1;
   while (!done_ && searched < byteBudget) {
     // Visit k of the walk: 0 is the start row's own part, then the rows in
     // the search's direction round the grid, and last the start row's other

@@ -47,7 +47,8 @@ class GridSearch {
   // after (col, row) in reading order, else, wrapping, the first from the
   // grid's top. Backward: the last match whose first cell lies before (col,
   // row), else, wrapping, the last from the grid's end. The store must not
-  // change while the search lives.
+  // change during a step; between two steps it may (the search then reads
+  // what it holds from then on).
   GridSearch(const CellStore& cells, int colCount, int rowCount, std::string pattern,
              const ByteFold& fold, Direction direction, int col, int row);
 
