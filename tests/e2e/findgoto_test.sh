@@ -6,7 +6,9 @@
 # match, which Ctrl+C copies (read with xclip); F3 goes to the next and past
 # the last wraps round, with the note on the status line; Shift+F3 goes
 # back. Orca's "speak the status bar" (Insert+KP_Enter twice in its desktop
-# layout) says the parts of the status line.
+# layout) says the parts of the status line. Under LC_ALL=C.UTF-8 and
+# LC_ALL=C the grid's script, and with it what the status line shows and
+# what Find looks for, follow the locale.
 set -uo pipefail
 source "$E2E_LIB"
 source "$(dirname "$0")/cliplib.sh"
@@ -156,3 +158,31 @@ done
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"
+kill "$orca_pid" 2>/dev/null && wait "$orca_pid"
+orca_pid=
+
+# --- The grid's script follows the locale -------------------------------------
+# "café" in UTF-8: é is bytes 4 and 5 of line 1. Under C.UTF-8 the grid
+# starts in the UTF-8 script, and Find takes a typed é as its two bytes;
+# under C in Western, where those bytes are two characters and a typed é
+# is the one byte 0xE9, which the file does not hold.
+printf 'caf\xc3\xa9 ok\n' >"$E2E_TMP/cafe.txt"
+for locale in C.UTF-8 C; do
+  LC_ALL=$locale strandel_start "$E2E_TMP/cafe.txt"
+  win=$(wait_for_window "Strandel Program")
+  in_dialog "Go to Line" ctrl+g "1:4"
+  if [ $locale = C ]; then
+    expect_status "Line 1, Byte 4 | Ã U+00C3 | cafe.txt, 1 line"
+  else
+    expect_status "Line 1, Byte 4 | é U+00E9 | cafe.txt, 1 line"
+  fi
+  in_dialog "Go to Line" ctrl+g "0"
+  in_dialog "Find" ctrl+f "é"
+  if [ $locale = C ]; then
+    expect_status "“é” not found. | Margin row, Byte 1 | empty | cafe.txt, 1 line"
+  else
+    expect_status "Line 1, Byte 4 | é U+00E9 | 1 × 2 cells, 2 bytes | cafe.txt, 1 line"
+  fi
+  close_window "$win"
+  wait_for_exit || fail "exit status $? under LC_ALL=$locale"
+done
