@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <algorithm>
+#include <functional>
 
 #include "commands/copyselection.h"
 #include "commands/gotoline.h"
@@ -26,6 +27,16 @@
 #include "toolkit/text/qtfont.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// Runs `done` as the scope ends, however a command ends.
+struct AtEnd {
+  std::function<void()> done;
+  ~AtEnd() { done(); }
+};
+
+}  // namespace
 
 // The stored layout, applied in code: the values below are the window's.
 TForm1::TForm1(QWidget* owner) : TForm(owner) {
@@ -136,13 +147,13 @@ TMenuItem* TForm1::NewMenuItem(const std::string& caption, int shortCut,
 // The handlers: each runs its command on the fields it uses.
 
 void TForm1::ReadFile1Click(TObject* /*Sender*/) {
+  const AtEnd done{[this] { CommandDone(); }};
   QPointer<TOpenDialog> chosen;
   const bool loaded = ReadFileWithDialog(*this, *Grid, OpenFileDialog, [this, &chosen] {
     chosen = new TOpenDialog(this);
     return chosen.data();
   });
   if (loaded && chosen) Loaded(chosen->FileName());
-  CommandDone();
 }
 
 void TForm1::CopySelection2Click(TObject* /*Sender*/) {
@@ -150,19 +161,12 @@ void TForm1::CopySelection2Click(TObject* /*Sender*/) {
 }
 
 void TForm1::PasteSelection1Click(TObject* /*Sender*/) {
-  // The status line follows what the paste changed, however it ends.
-  struct Done {
-    TForm1* form;
-    ~Done() { form->CommandDone(); }
-  } done{this};
+  const AtEnd done{[this] { CommandDone(); }};
   PasteClipboardIntoGrid(*Grid, *holdclip, [this] { RefitGrid(); });
 }
 
 void TForm1::Font1Click(TObject* /*Sender*/) {
-  struct Done {
-    TForm1* form;
-    ~Done() { form->CommandDone(); }
-  } done{this};
+  const AtEnd done{[this] { CommandDone(); }};
   ChooseGridFont(
       *Grid, FontDialog, [this] { return new TFontDialog(this); }, [this] { RefitGrid(); });
 }

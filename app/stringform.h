@@ -69,7 +69,8 @@ class TForm1 : public TForm {
   void SetUpMenu();
   void SetUpFileDrop();
   void SetUpStatusLine();
-  // Tells the status line what a command may have changed.
+  // Tells the status line what a command may have changed (the cells, the
+  // counts, the script, the file shown).
   void Loaded(const std::string& path);
   void CommandDone();
   TMenuItem* NewMenuItem(const std::string& caption, int shortCut,

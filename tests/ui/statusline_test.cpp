@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/uitest.h"
 #include "toolkit/grid/tstringgrid.h"
 
@@ -91,6 +93,21 @@ TEST_F(StatusLineTest, ALargeBlockShowsItsBytesOnceItStaysPut) {
   EXPECT_TRUE(WaitUntil(
       [&] { return Text().find("99,999 × 8 cells, 799,992 bytes") != std::string::npos; }, 2000))
       << Text();
+}
+
+TEST_F(StatusLineTest, FollowsWhatAPasteChanged) {
+  Key(Qt::Key_Right);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(Text(), "Margin row, Byte 2 | empty | 1 × 2 cells, 0 bytes");
+  // Ctrl+V with "xyz" on the clipboard, its question answered Yes (Enter).
+  QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+  BoxSeen box;
+  WhenModalOpens(RecordBoxAndAccept(box));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  WaitUntil([&] { return box.shown && !QApplication::activeModalWidget(); }, 3000);
+  // From the current cell on; the block keeps its cells, counted again.
+  ASSERT_EQ(grid->Cells(2, 0), "x");
+  EXPECT_EQ(Text(), "Margin row, Byte 2 | x U+0078 | 1 × 2 cells, 1 byte");
 }
 
 TEST_F(StatusLineTest, AScreenReaderFindsItsPartsInTheStatusBar) {
