@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+#include "toolkit/core/shell/busyscope.h"
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/grid/tstringgrid.h"
 
@@ -44,6 +45,9 @@ void Search(TStringGrid& grid, const FindRequest& request, Direction direction, 
     }
   }
   const ByteFold fold = request.matchCase ? IdentityFold() : CaseFoldOf(codePage);
+  // The progress lets the event loop run: nothing else starts meanwhile (a
+  // command, a drop, a screen reader's action), so the grid stays as it is.
+  const BusyScope busy;
   GridSearch search(grid.Store(), grid.ColCount(), grid.RowCount(), bytes, fold, direction, col,
                     row);
   TaskProgressDialog progress(

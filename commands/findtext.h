@@ -4,7 +4,7 @@
 // into view. What happened goes to `note` (the status line): a search that
 // wrapped round the grid's end, one that found nothing (the grid then stays
 // as it was), one cancelled. A search that takes long shows its progress
-// with a Cancel button.
+// with a Cancel button; the program is busy (BusyScope) while it runs.
 #pragma once
 
 #include <cstddef>

@@ -20,6 +20,7 @@
 #include "presentation/statusline.h"
 #include "tests/ui/support/boxrecorder.h"
 #include "tests/ui/support/uitest.h"
+#include "toolkit/core/shell/busyscope.h"
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/core/text/tfont.h"
 #include "toolkit/dialogs/finddialog.h"
@@ -332,6 +333,8 @@ TEST_F(FindAndGoTo, ALongSearchShowsItsProgressAndCancelLeavesTheGridAsItWas) {
     if (!shown) return;
     EXPECT_NE(progress->labelText().toStdString().find("Searching for \u201CERROR\u201D"),
               std::string::npos);
+    // Nothing else starts meanwhile: the program is busy.
+    EXPECT_TRUE(BusyScope::Busy());
     QTest::keyClick(progress, Qt::Key_Escape);
   });
   FindRequest request{"ERROR", true};
@@ -343,6 +346,7 @@ TEST_F(FindAndGoTo, ALongSearchShowsItsProgressAndCancelLeavesTheGridAsItWas) {
   EXPECT_EQ(note, "Search for \u201CERROR\u201D cancelled.");
   EXPECT_EQ(Current(), current);
   EXPECT_EQ(Anchor(), current);
+  EXPECT_FALSE(BusyScope::Busy());
 }
 
 TEST_F(FindAndGoTo, CaseFoldOfEachScript) {

@@ -160,6 +160,7 @@ void TStringGrid::TakeContent(GridContent& content) {
   MarkLayoutDirty();
   MarkRepaint();
   accessNotifier_.Update(true);
+  emit positionChanged();
 }
 
 int TStringGrid::ColWidths(int col) const {

@@ -142,7 +142,8 @@ class TStringGrid : public QAbstractScrollArea {
   // a program sets.
   void selectionMade();
   // The current cell, the anchor or a count has changed, by the user or a
-  // program: for views of where the user stands (the status line).
+  // program, or the grid took a load's content: for views of where the user
+  // stands (the status line).
   void positionChanged();
 
  protected:
