@@ -13,7 +13,7 @@ namespace {
 using Direction = GridSearch::Direction;
 
 std::string Quoted(const std::string& text) {
-  return "\u201C" + text + "\u201D";
+  return std::string("\u201C").append(text).append("\u201D");
 }
 
 // Asks for the text to find; false when the user cancelled.
@@ -51,11 +51,13 @@ void Search(TStringGrid& grid, const FindRequest& request, Direction direction, 
   GridSearch search(grid.Store(), grid.ColCount(), grid.RowCount(), bytes, fold, direction, col,
                     row);
   TaskProgressDialog progress(
-      grid.window(), QString::fromStdString("Searching for " + Quoted(request.text) + "\u2026"),
+      grid.window(),
+      QString::fromStdString(
+          std::string("Searching for ").append(Quoted(request.text)).append("\u2026")),
       pace.showProgressAfterMs);
   while (!search.Step(pace.stepBytes)) {
     if (!progress.Continue(search.Progress())) {
-      note("Search for " + Quoted(request.text) + " cancelled.");
+      note(std::string("Search for ").append(Quoted(request.text)).append(" cancelled."));
       return;
     }
   }

@@ -39,20 +39,29 @@ GoToTarget ParseGoToLine(std::string_view text, int colCount, int rowCount) {
   std::optional<std::uint64_t> byte;
   if (colon != std::string_view::npos) byte = Number(text.substr(colon + 1));
   if (!line || (colon != std::string_view::npos && !byte)) {
-    target.error = "\"" + Shown(text) +
-                   "\" is not a line number. Type a line, or a line and a byte such as 120:5.";
+    target.error = std::string("\"")
+                       .append(Shown(text))
+                       .append(
+                           "\" is not a line number. Type a line, or a line and a byte such as "
+                           "120:5.");
     return target;
   }
   const auto lastRow = static_cast<std::uint64_t>(rowCount - 1);
   const auto lastCol = static_cast<std::uint64_t>(colCount - 1);
   if (*line > lastRow) {
-    target.error = "There is no line " + Shown(lineText) + ": the grid's lines go from 0 to " +
-                   std::to_string(lastRow) + ".";
+    target.error = std::string("There is no line ")
+                       .append(Shown(lineText))
+                       .append(": the grid's lines go from 0 to ")
+                       .append(std::to_string(lastRow))
+                       .append(".");
     return target;
   }
   if (byte && *byte > lastCol) {
-    target.error = "There is no byte " + Shown(text.substr(colon + 1)) +
-                   ": the grid's bytes go from 0 to " + std::to_string(lastCol) + ".";
+    target.error = std::string("There is no byte ")
+                       .append(Shown(text.substr(colon + 1)))
+                       .append(": the grid's bytes go from 0 to ")
+                       .append(std::to_string(lastCol))
+                       .append(".");
     return target;
   }
   target.ok = true;

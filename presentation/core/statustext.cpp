@@ -75,7 +75,7 @@ std::string Utf8CellText(std::string_view bytes) {
     const Utf8Sequence s = Utf8SequenceAt(bytes, i);
     if (!s) {
       std::string hex = "bytes";
-      for (unsigned char x : bytes) hex += " " + HexByte(x);
+      for (unsigned char x : bytes) hex.append(" ").append(HexByte(x));
       return hex;
     }
     codes.push_back(s.code);
@@ -84,7 +84,7 @@ std::string Utf8CellText(std::string_view bytes) {
   std::string text;
   for (char32_t c : codes) AppendUtf8(text, c);
   for (std::size_t i = 0; i < codes.size() && i < kMostCodePoints; ++i)
-    text += " " + CodePoint(codes[i]);
+    text.append(" ").append(CodePoint(codes[i]));
   if (codes.size() > kMostCodePoints) text += " …";
   return text;
 }
@@ -103,14 +103,14 @@ std::string GroupedCount(std::uint64_t n) {
   std::string out;
   const std::size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
   out = digits.substr(0, lead);
-  for (std::size_t i = lead; i < digits.size(); i += 3) out += "," + digits.substr(i, 3);
+  for (std::size_t i = lead; i < digits.size(); i += 3) out.append(",").append(digits, i, 3);
   return out;
 }
 
 std::string PositionText(const GridModel& grid, std::optional<std::uint64_t> fileLines,
                          bool characterCells) {
   const int col = grid.Col(), row = grid.Row();
-  std::string text = row == 0 ? "Margin row" : "Line " + std::to_string(row);
+  std::string text = row == 0 ? "Margin row" : std::string("Line ").append(std::to_string(row));
   if (row > 0 && fileLines && static_cast<std::uint64_t>(row) > *fileLines)
     text += " (after the last line)";
   if (col == 0) return text + ", margin column";
@@ -131,9 +131,9 @@ std::string CharacterText(const GridModel& grid, int codePage) {
     std::size_t at = 0;
     const std::string around = CellsAround(cells, col, row, at);
     const Utf8Place place = Utf8SequenceCovering(around, at);
-    if (!place.sequence) return "byte " + HexByte(b);
+    if (!place.sequence) return std::string("byte ").append(HexByte(b));
     const std::string shown = WithCodePoint(place.sequence.code);
-    return place.lead == at ? shown : "part of " + shown;
+    return place.lead == at ? shown : std::string("part of ").append(shown);
   }
   // A code page: each byte is one character, or undefined.
   auto codeOf = [codePage](unsigned char b) -> char32_t {
@@ -142,12 +142,13 @@ std::string CharacterText(const GridModel& grid, int codePage) {
   };
   if (bytes.size() == 1) {
     const auto b = static_cast<unsigned char>(bytes[0]);
-    return codeOf(b) == UndefinedByteChar ? "byte " + HexByte(b) : WithCodePoint(codeOf(b));
+    return codeOf(b) == UndefinedByteChar ? std::string("byte ").append(HexByte(b))
+                                          : WithCodePoint(codeOf(b));
   }
   std::string text;
   for (unsigned char b : bytes) AppendUtf8(text, codeOf(b));
   for (std::size_t i = 0; i < bytes.size() && i < kMostCodePoints; ++i)
-    text += " " + CodePoint(codeOf(static_cast<unsigned char>(bytes[i])));
+    text.append(" ").append(CodePoint(codeOf(static_cast<unsigned char>(bytes[i]))));
   if (bytes.size() > kMostCodePoints) text += " …";
   return text;
 }
