@@ -4,13 +4,6 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-// Rows whose long cells are gathered at a time.
-constexpr int kLongCellRows = 4096;
-
-}  // namespace
-
 ByteFold IdentityFold() {
   ByteFold fold{};
   for (int b = 0; b < 256; ++b) fold[b] = static_cast<unsigned char>(b);
@@ -47,10 +40,6 @@ double GridSearch::Progress() const {
 bool GridSearch::Step(std::size_t byteBudget) {
   const bool forward = direction_ == Direction::Forward;
   std::size_t searched = 0;
-  // The long cells gathered are views of the store, which the caller may
-  // change between two steps: each step gathers its own.
-  longFrom_ = 0;
-  longTo_ = -1;
   while (!done_ && searched < byteBudget) {
     // Visit k of the walk: 0 is the start row's own part, then the rows in
     // the search's direction round the grid, and last the start row's other
@@ -84,76 +73,49 @@ bool GridSearch::Step(std::size_t byteBudget) {
   return done_;
 }
 
-void GridSearch::GatherLongCells(int row) {
-  const bool forward = direction_ == Direction::Forward;
-  longFrom_ = forward ? row : std::max(row - kLongCellRows + 1, 0);
-  longTo_ = forward ? std::min(row + kLongCellRows - 1, rowCount_ - 1) : row;
-  longCells_.clear();
-  cells_.ForEachLongCellInRows(longFrom_, longTo_, [&](int col, int r, std::string_view s) {
-    if (col < colCount_) longCells_.push_back(LongCell{r, col, s});
-  });
-}
-
 std::optional<SearchHit> GridSearch::RowMatch(int row, int minCol, int maxCol, std::size_t& bytes) {
   bytes = 0;
   if (minCol >= maxCol) return std::nullopt;
-  const bool hasLong = cells_.LongCellCount() > 0;
-  if (hasLong && (row < longFrom_ || row > longTo_)) GatherLongCells(row);
-  // The long cells of this row, in column order.
-  auto nextLong = longCells_.cend(), longEnd = longCells_.cend();
-  if (hasLong) {
-    nextLong = std::lower_bound(longCells_.cbegin(), longCells_.cend(), row,
-                                [](const LongCell& c, int r) { return c.row < r; });
-    longEnd = std::find_if(nextLong, longCells_.cend(),
-                           [row](const LongCell& c) { return c.row != row; });
-  }
-  const bool rowHasLong = nextLong != longEnd;
 
-  // The row's runs, cut to the column count. The first is kept aside: a row
-  // of one run (a line of a file) is searched where it lies.
+  // The row's cells in column order, inside the column count: runs of
+  // one-byte cells and cells of several bytes. The first piece is kept
+  // aside: a row of one run (a line of a file) is searched where it lies.
   int firstCol = 0;
-  std::string_view firstRun;
-  int runs = 0;
+  std::string_view firstPiece;
+  bool firstIsRun = false;
+  int pieces = 0;
   text_.clear();
   pieces_.clear();
-  auto append = [&](int col, std::string_view bytes, bool oneByteCells) {
-    pieces_.push_back(Piece{text_.size(), col, oneByteCells});
-    text_.append(bytes);
-  };
-  auto appendLongBefore = [&](int col) {
-    for (; nextLong != longEnd && nextLong->col < col; ++nextLong)
-      append(nextLong->col, nextLong->bytes, false);
-  };
-  cells_.ForEachRun(row, [&](int col, std::string_view run) {
-    if (col >= colCount_) return;
-    run = run.substr(0, static_cast<std::size_t>(colCount_ - col));
-    if (++runs == 1) {
-      firstCol = col;
-      firstRun = run;
+  auto append = [&](int col, std::string_view s, bool oneByteCells) {
+    if (oneByteCells && !pieces_.empty() && pieces_.back().oneByteCells &&
+        pieces_.back().col + static_cast<int>(text_.size() - pieces_.back().at) == col) {
+      text_.append(s);  // the run goes on
       return;
     }
-    if (runs == 2) {
-      appendLongBefore(firstCol);
-      append(firstCol, firstRun, true);
+    pieces_.push_back(Piece{text_.size(), col, oneByteCells});
+    text_.append(s);
+  };
+  cells_.ForEachCellPiece(row, 0, colCount_ - 1, [&](int col, std::string_view s, bool run) {
+    if (++pieces == 1) {
+      firstCol = col;
+      firstPiece = s;
+      firstIsRun = run;
+      return;
     }
-    appendLongBefore(col);
-    append(col, run, true);
+    if (pieces == 2) append(firstCol, firstPiece, firstIsRun);
+    append(col, s, run);
   });
 
-  if (runs == 1 && !rowHasLong) {
+  if (pieces == 1 && firstIsRun) {
     // One run: byte i of it is the cell of column firstCol + i.
-    bytes = firstRun.size();
-    const int runEnd = firstCol + static_cast<int>(firstRun.size());
+    bytes = firstPiece.size();
+    const int runEnd = firstCol + static_cast<int>(firstPiece.size());
     std::optional<SearchHit> hit =
-        MatchIn(firstRun, std::max(minCol - firstCol, 0), std::min(maxCol, runEnd) - firstCol);
+        MatchIn(firstPiece, std::max(minCol - firstCol, 0), std::min(maxCol, runEnd) - firstCol);
     if (hit) *hit = SearchHit{row, hit->First + firstCol, hit->Last + firstCol};
     return hit;
   }
-  if (runs == 1) {
-    appendLongBefore(firstCol);
-    append(firstCol, firstRun, true);
-  }
-  appendLongBefore(colCount_);
+  if (pieces == 1) append(firstCol, firstPiece, firstIsRun);
   bytes = text_.size();
   if (text_.empty()) return std::nullopt;
 

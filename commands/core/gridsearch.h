@@ -5,8 +5,9 @@
 // inside the counts, joined from left to right, an empty cell adding
 // nothing. A match starts at a cell's first byte and ends at a cell's last
 // one, so that the cells it covers hold exactly the text found; it never
-// spans two rows. Only what the store holds is read, run by run (and the
-// cells of more than one byte of the rows searched), never cell by cell.
+// spans two rows. A row is read from the store in its cells' order, a run of
+// one-byte cells at a time and each cell of several bytes (a character of
+// the UTF-8 script) whole, so a match starts and ends on whole cells.
 //
 // The search goes a bounded piece at a time (Step), so that a caller can
 // show its progress and stop it between pieces.
@@ -73,9 +74,6 @@ class GridSearch {
   std::optional<SearchHit> RowMatch(int row, int minCol, int maxCol, std::size_t& bytes);
   std::optional<SearchHit> MatchIn(std::string_view text, int minCol, int maxCol) const;
   std::size_t FindFrom(std::string_view text, std::size_t from) const;
-  // The long cells of the rows from `row` on (in the search's direction) are
-  // gathered a block of rows at a time.
-  void GatherLongCells(int row);
 
   const CellStore& cells_;
   int colCount_, rowCount_;
@@ -101,10 +99,4 @@ class GridSearch {
   };
   std::string text_;
   std::vector<Piece> pieces_;
-  struct LongCell {
-    int row, col;
-    std::string_view bytes;
-  };
-  std::vector<LongCell> longCells_;  // of rows [longFrom_, longTo_]
-  int longFrom_ = 0, longTo_ = -1;
 };
