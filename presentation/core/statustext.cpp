@@ -7,6 +7,7 @@
 
 #include "toolkit/core/access/cellname.h"
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/utf8layout.h"
 #include "toolkit/core/text/utf8sequence.h"
 
 namespace {
@@ -41,24 +42,6 @@ std::string Shown(char32_t c) {
 
 std::string WithCodePoint(char32_t c) {
   return Shown(c) + " " + CodePoint(c);
-}
-
-// The one-byte cells of `row` up to three on each side of `col`, stopping
-// at an empty cell or one of more bytes; `at` is the cell's place in them.
-std::string CellsAround(const CellStore& cells, int col, int row, std::size_t& at) {
-  std::string bytes = cells.Get(col, row);
-  at = 0;
-  for (int c = col - 1; c >= 0 && c >= col - 3; --c, ++at) {
-    const std::string left = cells.Get(c, row);
-    if (left.size() != 1) break;
-    bytes.insert(bytes.begin(), left[0]);
-  }
-  for (int c = col + 1; c <= CellStore::MaxIndex && c <= col + 3; ++c) {
-    const std::string right = cells.Get(c, row);
-    if (right.size() != 1) break;
-    bytes += right;
-  }
-  return bytes;
 }
 
 // The characters of a cell of several bytes in the UTF-8 script; its bytes
@@ -123,17 +106,19 @@ std::string CharacterText(const GridModel& grid, int codePage) {
   const CellStore& cells = grid.Cells();
   const int col = grid.Col(), row = grid.Row();
   const std::string bytes = cells.Get(col, row);
-  if (bytes.empty()) return "empty";
+  if (bytes.empty()) {
+    // In the UTF-8 script it may be the second column of the wide character
+    // left of it.
+    if (codePage == Utf8CodePage && col > 0) {
+      const std::string left = cells.Get(col - 1, row);
+      if (IsWideCharacter(left)) return std::string("part of ").append(Utf8CellText(left));
+    }
+    return "empty";
+  }
   if (codePage == Utf8CodePage) {
     if (bytes.size() > 1) return Utf8CellText(bytes);
     const auto b = static_cast<unsigned char>(bytes[0]);
-    if (b < 0x80) return WithCodePoint(b);
-    std::size_t at = 0;
-    const std::string around = CellsAround(cells, col, row, at);
-    const Utf8Place place = Utf8SequenceCovering(around, at);
-    if (!place.sequence) return std::string("byte ").append(HexByte(b));
-    const std::string shown = WithCodePoint(place.sequence.code);
-    return place.lead == at ? shown : std::string("part of ").append(shown);
+    return b < 0x80 ? WithCodePoint(b) : std::string("byte ").append(HexByte(b));
   }
   // A code page: each byte is one character, or undefined.
   auto codeOf = [codePage](unsigned char b) -> char32_t {
@@ -155,18 +140,9 @@ std::string CharacterText(const GridModel& grid, int codePage) {
 
 std::uint64_t BlockBytes(const CellStore& cells, const TGridRect& block) {
   std::uint64_t bytes = 0;
-  for (int row = block.Top; row <= block.Bottom; ++row) {
-    cells.ForEachRun(row, [&](int col, std::string_view run) {
-      const long long first = std::max<long long>(col, block.Left);
-      const long long last =
-          std::min<long long>(col + static_cast<long long>(run.size()) - 1, block.Right);
-      if (last >= first) bytes += static_cast<std::uint64_t>(last - first + 1);
-    });
-  }
-  if (cells.LongCellCount() > 0)
-    cells.ForEachLongCellInRows(block.Top, block.Bottom, [&](int col, int, std::string_view s) {
-      if (col >= block.Left && col <= block.Right) bytes += s.size();
-    });
+  for (int row = block.Top; row <= block.Bottom; ++row)
+    cells.ForEachCellPiece(row, block.Left, block.Right,
+                           [&](int, std::string_view s, bool) { bytes += s.size(); });
   return bytes;
 }
 

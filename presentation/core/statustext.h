@@ -31,9 +31,10 @@ std::string PositionText(const GridModel& grid, std::optional<std::uint64_t> fil
 // it, with its code points: "é U+00E9", "tab U+0009", "A U+0041"; "empty";
 // a byte that is no character (a code page's undefined byte, in the UTF-8
 // script a byte of no valid sequence) in hex: "byte 0x81". In the UTF-8
-// script a cell of a character of several one-byte cells is that character
-// ("é U+00E9", its further cells "part of é U+00E9"); a cell of several
-// bytes is its characters, at most four code points shown.
+// script, where a cell holds a character or a cluster, a cell of several
+// bytes is its characters with at most four code points shown ("é U+0065
+// U+0301"), and the empty cell right of a wide character the character
+// spans ("part of 中 U+4E2D").
 std::string CharacterText(const GridModel& grid, int codePage);
 
 // The bytes the cells of `block` hold.

@@ -47,12 +47,14 @@ TEST(StatusText, ThePlaceAndTheCharacterOfTheCurrentCell) {
       // The spare row after the file's four lines, and a cell past a line's end.
       {2, 5, 1252, "Line 5 (after the last line), Byte 2", "empty"},
       {12, 2, 1252, "Line 2, Byte 12", "empty"},
-      // é's two bytes in Western are two characters; in UTF-8 one.
+      // é's two bytes in Western are two characters. In the UTF-8 script a
+      // character lies in one cell, so a cell of one of its bytes is no
+      // character there.
       {7, 2, 1252, "Line 2, Byte 7", "\xc3\x83 U+00C3"},
-      {7, 2, Utf8CodePage, "Line 2, Byte 7", "\xc3\xa9 U+00E9"},
-      {8, 2, Utf8CodePage, "Line 2, Byte 8", "part of \xc3\xa9 U+00E9"},
-      {1, 4, Utf8CodePage, "Line 4, Byte 1", "\xe2\x82\xac U+20AC"},
-      {3, 4, Utf8CodePage, "Line 4, Byte 3", "part of \xe2\x82\xac U+20AC"},
+      {7, 2, Utf8CodePage, "Line 2, Byte 7", "byte 0xC3"},
+      {8, 2, Utf8CodePage, "Line 2, Byte 8", "byte 0xA9"},
+      {1, 4, Utf8CodePage, "Line 4, Byte 1", "byte 0xE2"},
+      {3, 4, Utf8CodePage, "Line 4, Byte 3", "byte 0xAC"},
       {4, 4, Utf8CodePage, "Line 4, Byte 4", "byte 0xFF"},
       {4, 4, 1252, "Line 4, Byte 4", "\xc3\xbf U+00FF"},
       // Undefined in Windows-1252: the byte in hex; é in Greek is έ.
@@ -92,7 +94,7 @@ TEST(StatusText, CellsOfSeveralBytesAndTheirCharacterColumn) {
       {1, "Line 1, Byte 1, Column 1", "x U+0078"},
       {2, "Line 1, Byte 2, Column 2", "\xc3\xa9 U+00E9"},
       {3, "Line 1, Byte 4, Column 3", "\xe4\xb8\xad U+4E2D"},
-      {4, "Line 1, Byte 7, Column 4", "empty"},
+      {4, "Line 1, Byte 7, Column 4", "part of \xe4\xb8\xad U+4E2D"},
       {5, "Line 1, Byte 7, Column 5", "e\xcc\x81 U+0065 U+0301"},
       {6, "Line 1, Byte 10, Column 6", "bytes 0xC3 0x28"},
   };
@@ -101,6 +103,9 @@ TEST(StatusText, CellsOfSeveralBytesAndTheirCharacterColumn) {
     EXPECT_EQ(PositionText(grid, std::nullopt, true), c.position) << c.col;
     EXPECT_EQ(CharacterText(grid, Utf8CodePage), c.character) << c.col;
   }
+  // In a one-byte script the empty cell is empty.
+  grid.MoveCurrent(4, 1, false);
+  EXPECT_EQ(CharacterText(grid, 1252), "empty");
 }
 
 TEST(StatusText, TheBlockRowsByColumnsWithItsBytes) {
