@@ -83,7 +83,7 @@ void StatusLine::Update() {
   update_.stop();
   sinceUpdate_.start();
   const GridModel& model = grid_.Model();
-  SetPart(position_, PositionText(model, fileLines_, false));
+  SetPart(position_, PositionText(model, fileLines_, model.CharacterCells()));
   SetPart(character_, CharacterText(model, grid_.Canvas().CodePage()));
   const TGridRect block = grid_.Selection();
   const std::string size = BlockSizeText(block, CountBlock(block));

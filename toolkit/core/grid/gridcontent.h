@@ -22,4 +22,7 @@ struct GridContent {
   CellStore cells;
   std::vector<SizeSpan> colWidths;
   std::vector<SizeSpan> rowHeights;
+  // Whether each cell holds a character (a UTF-8 line laid out in display
+  // columns) rather than a byte of its line.
+  bool characterCells = false;
 };
