@@ -6,6 +6,7 @@
 
 #include "toolkit/core/shell/busyscope.h"
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/utf8layout.h"
 #include "toolkit/grid/tstringgrid.h"
 
 namespace {
@@ -66,7 +67,13 @@ void Search(TStringGrid& grid, const FindRequest& request, Direction direction, 
     note(Quoted(request.text) + " not found.");
     return;
   }
-  grid.SelectBlock(hit->Last, hit->Row, hit->First, hit->Row);
+  // A wide character ends the match: the block takes the empty cell right
+  // of it too, the second column the character spans.
+  int last = hit->Last;
+  if (codePage == Utf8CodePage && last + 1 < grid.ColCount() &&
+      IsWideCharacter(grid.Store().Get(last, hit->Row)) && grid.Store().IsEmpty(last + 1, hit->Row))
+    ++last;
+  grid.SelectBlock(last, hit->Row, hit->First, hit->Row);
   if (!search.Wrapped())
     note("");
   else if (direction == Direction::Forward)

@@ -319,6 +319,37 @@ TEST_F(FindAndGoTo, TextInTheGridsScript) {
       << StatusText();
 }
 
+TEST_F(FindAndGoTo, InTheUtf8ScriptMatchesAreWholeCharactersAndTheStatusShowsTheColumn) {
+  // Read in the UTF-8 script: "a", 中 and 文 (wide, each with an empty
+  // second cell), a space, "e" with a combining acute accent (one cell),
+  // "x": columns 1 to 8.
+  grid->Font().SetCharset(UTF8_CHARSET);
+  grid->Canvas().Font().SetCharset(UTF8_CHARSET);
+  Load("a\xe4\xb8\xad\xe6\x96\x87 e\xcc\x81x\n");
+  Find("\xe4\xb8\xad\xe6\x96\x87");
+  // Both characters, the second column of 文 too.
+  EXPECT_EQ(grid->Selection(), (TGridRect{2, 1, 5, 1}));
+  EXPECT_EQ(Current(), (Cell{2, 1}));
+  EXPECT_NE(StatusText().find("Line 1, Byte 2, Column 2 | \xe4\xb8\xad U+4E2D | 1 \u00d7 4 cells, "
+                              "6 bytes"),
+            std::string::npos)
+      << StatusText();
+  // The "e" of a cluster is no match by itself; the cluster is.
+  GoTo("0");
+  Find("e", true);
+  EXPECT_NE(StatusText().find("not found"), std::string::npos) << StatusText();
+  Find("e\xcc\x81x");
+  EXPECT_EQ(grid->Selection(), (TGridRect{7, 1, 8, 1}));
+  EXPECT_NE(StatusText().find("Line 1, Byte 9, Column 7 | e\xcc\x81 U+0065 U+0301"),
+            std::string::npos)
+      << StatusText();
+  // The second column of a wide character.
+  GoTo("1:3");
+  EXPECT_NE(StatusText().find("Line 1, Byte 5, Column 3 | part of \xe4\xb8\xad U+4E2D"),
+            std::string::npos)
+      << StatusText();
+}
+
 TEST_F(FindAndGoTo, ALongSearchShowsItsProgressAndCancelLeavesTheGridAsItWas) {
   Load(Log(20000, {}));
   GoTo("10:2");
