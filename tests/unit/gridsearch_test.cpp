@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -194,17 +195,27 @@ TEST(GridSearch, FindsWhatAPlainSearchOfEachRowFindsOnRandomGrids) {
     // Cells empty, of one byte or of several, among them some outside the
     // counts that must stay unseen.
     std::vector<std::vector<std::string>> grid(rows, std::vector<std::string>(cols));
+    // Half the rounds set each cell, the others each row in one call, as a
+    // load lays a line out.
+    const bool byRow = round % 2 == 1;
     CellStore cells;
-    for (int row = 0; row < rows + 1; ++row)
+    for (int row = 0; row < rows + 1; ++row) {
+      std::string bytes;
+      std::vector<std::uint32_t> lengths;
       for (int col = 0; col < cols + 2; ++col) {
         const unsigned kind = random() % 10;
         std::string cell;
-        if (kind < 4) continue;
-        const std::size_t length = kind < 8 ? 1 : 2 + random() % 2;
-        for (std::size_t i = 0; i < length; ++i) cell += "abA"[random() % 3];
-        cells.Set(col, row, cell);
+        if (kind >= 4) {
+          const std::size_t length = kind < 8 ? 1 : 2 + random() % 2;
+          for (std::size_t i = 0; i < length; ++i) cell += "abA"[random() % 3];
+        }
+        bytes += cell;
+        lengths.push_back(static_cast<std::uint32_t>(cell.size()));
+        if (!byRow && !cell.empty()) cells.Set(col, row, cell);
         if (row < rows && col < cols) grid[row][col] = cell;
       }
+      if (byRow) cells.SetCells(0, row, bytes, lengths);
+    }
     std::string pattern;
     for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) pattern += "abA"[random() % 3];
     const bool ignoreCase = random() % 2;
