@@ -100,7 +100,6 @@ class FileLoad {
     // In the UTF-8 layout a line takes fewer cells than it has bytes.
     content_.colCount = settings_.utf8Layout ? CountFor(static_cast<std::uint64_t>(cells)) : cols;
     content_.rowCount = rows;
-    content_.characterCells = settings_.utf8Layout;
   }
 
  private:
@@ -163,6 +162,7 @@ class FileLoad {
     reader_.ReadLines(placer);
     placer.Finish();
     placer.ApplySizes();
+    content_.characterCells = placer.LaidOutCharacters();
     return placer.LongestCells();
   }
 

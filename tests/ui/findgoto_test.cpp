@@ -348,6 +348,10 @@ TEST_F(FindAndGoTo, InTheUtf8ScriptMatchesAreWholeCharactersAndTheStatusShowsThe
   EXPECT_NE(StatusText().find("Line 1, Byte 5, Column 3 | part of \xe4\xb8\xad U+4E2D"),
             std::string::npos)
       << StatusText();
+  // A file of ASCII alone keeps a byte per cell: no column to tell apart.
+  Load("abc\n", "ascii.txt");
+  GoTo("1:2");
+  EXPECT_EQ(StatusText().find("Line 1, Byte 2 | b U+0062"), 0U) << StatusText();
 }
 
 TEST_F(FindAndGoTo, ALongSearchShowsItsProgressAndCancelLeavesTheGridAsItWas) {

@@ -22,7 +22,7 @@ struct GridContent {
   CellStore cells;
   std::vector<SizeSpan> colWidths;
   std::vector<SizeSpan> rowHeights;
-  // Whether each cell holds a character (a UTF-8 line laid out in display
-  // columns) rather than a byte of its line.
+  // Whether cells hold characters (UTF-8 lines laid out in display
+  // columns) rather than a byte of their line each.
   bool characterCells = false;
 };
