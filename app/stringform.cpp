@@ -1,14 +1,22 @@
 #include "app/stringform.h"
 
 #include <QIcon>
+#include <QPointer>
+#include <QStatusBar>
+#include <algorithm>
+#include <functional>
 
 #include "commands/copyselection.h"
+#include "commands/gotoline.h"
 #include "commands/offerselection.h"
 #include "commands/pasteselection.h"
 #include "commands/readfile.h"
 #include "presentation/fontcommand.h"
 #include "presentation/refitgrid.h"
+#include "presentation/statusline.h"
 #include "toolkit/core/shell/screenscale.h"
+#include "toolkit/dialogs/finddialog.h"
+#include "toolkit/dialogs/gotolinedialog.h"
 #include "toolkit/dialogs/tfontdialog.h"
 #include "toolkit/dialogs/topendialog.h"
 #include "toolkit/grid/tstringgrid.h"
@@ -20,6 +28,16 @@
 
 TForm1* Form1 = nullptr;
 
+namespace {
+
+// Runs `done` as the scope ends, however a command ends.
+struct AtEnd {
+  std::function<void()> done;
+  ~AtEnd() { done(); }
+};
+
+}  // namespace
+
 // The stored layout, applied in code: the values below are the window's.
 TForm1::TForm1(QWidget* owner) : TForm(owner) {
   SetUpWindow();
@@ -28,6 +46,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
   SetUpDialogs();
   SetUpMenu();
   SetUpFileDrop();
+  SetUpStatusLine();
 }
 
 void TForm1::SetUpWindow() {
@@ -104,6 +123,15 @@ void TForm1::SetUpMenu() {
   bar->Add(Font1);
   CopySelection1->Add(CopySelection2);
   CopySelection1->Add(PasteSelection1);
+  // Additions, after the two items.
+  GoToLine1 = NewMenuItem("&Go to Line…", scCtrl | 'G', &TForm1::GoToLine1Click);
+  Find1 = NewMenuItem("&Find…", scCtrl | 'F', &TForm1::Find1Click);
+  FindNext1 = NewMenuItem("Find &Next", VK_F3, &TForm1::FindNext1Click);
+  FindPrevious1 = NewMenuItem("Find Pre&vious", scShift | VK_F3, &TForm1::FindPrevious1Click);
+  CopySelection1->Add(GoToLine1);
+  CopySelection1->Add(Find1);
+  CopySelection1->Add(FindNext1);
+  CopySelection1->Add(FindPrevious1);
   SetMenu(MainMenu1);
 }
 
@@ -119,7 +147,13 @@ TMenuItem* TForm1::NewMenuItem(const std::string& caption, int shortCut,
 // The handlers: each runs its command on the fields it uses.
 
 void TForm1::ReadFile1Click(TObject* /*Sender*/) {
-  ReadFileWithDialog(*this, *Grid, OpenFileDialog, [this] { return new TOpenDialog(this); });
+  const AtEnd done{[this] { CommandDone(); }};
+  QPointer<TOpenDialog> chosen;
+  const bool loaded = ReadFileWithDialog(*this, *Grid, OpenFileDialog, [this, &chosen] {
+    chosen = new TOpenDialog(this);
+    return chosen.data();
+  });
+  if (loaded && chosen) Loaded(chosen->FileName());
 }
 
 void TForm1::CopySelection2Click(TObject* /*Sender*/) {
@@ -127,12 +161,38 @@ void TForm1::CopySelection2Click(TObject* /*Sender*/) {
 }
 
 void TForm1::PasteSelection1Click(TObject* /*Sender*/) {
+  const AtEnd done{[this] { CommandDone(); }};
   PasteClipboardIntoGrid(*Grid, *holdclip, [this] { RefitGrid(); });
 }
 
 void TForm1::Font1Click(TObject* /*Sender*/) {
+  const AtEnd done{[this] { CommandDone(); }};
   ChooseGridFont(
       *Grid, FontDialog, [this] { return new TFontDialog(this); }, [this] { RefitGrid(); });
+}
+
+void TForm1::GoToLine1Click(TObject* /*Sender*/) {
+  GoToLineWithDialog(*Grid, [this](GoToLineDialog::Check check) {
+    return new GoToLineDialog(this, std::move(check));
+  });
+}
+
+void TForm1::Find1Click(TObject* /*Sender*/) {
+  FindWithDialog(
+      *Grid, LastFind, [this] { return new FindDialog(this); },
+      [this](const std::string& note) { Status->Note(note); });
+}
+
+void TForm1::FindNext1Click(TObject* /*Sender*/) {
+  FindAgain(
+      *Grid, LastFind, GridSearch::Direction::Forward, [this] { return new FindDialog(this); },
+      [this](const std::string& note) { Status->Note(note); });
+}
+
+void TForm1::FindPrevious1Click(TObject* /*Sender*/) {
+  FindAgain(
+      *Grid, LastFind, GridSearch::Direction::Backward, [this] { return new FindDialog(this); },
+      [this](const std::string& note) { Status->Note(note); });
 }
 
 void TForm1::RefitGrid() {
@@ -144,8 +204,25 @@ void TForm1::SetUpFileDrop() {
   new FileDropTarget(this, [this](const std::string& path) { OpenFile(path); });
 }
 
+// Under the grid, which keeps the rest of the client area.
+void TForm1::SetUpStatusLine() {
+  Status = new StatusLine(*statusBar(), *Grid);
+}
+
+void TForm1::Loaded(const std::string& path) {
+  // A load lays the file's lines out in rows 1 to n, one spare row after.
+  Status->SetFile(path, static_cast<std::uint64_t>(std::max(Grid->RowCount() - 2, 0)));
+}
+
+void TForm1::CommandDone() {
+  Status->Refresh();
+}
+
 void TForm1::OpenFile(const std::string& path) {
-  auto load = [this, &path] { ReadFileFromPath(*this, *Grid, path); };
+  auto load = [this, &path] {
+    if (ReadFileFromPath(*this, *Grid, path)) Loaded(path);
+    CommandDone();
+  };
   if (Application)
     Application->Execute(load);
   else

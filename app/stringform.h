@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "commands/findtext.h"
 #include "toolkit/shell/tform.h"
 
 class TStringGrid;
@@ -14,6 +15,7 @@ class TMenuItem;
 class TRichEdit;
 class TOpenDialog;
 class TFontDialog;
+class StatusLine;
 
 class TForm1 : public TForm {
   Q_OBJECT
@@ -37,6 +39,20 @@ class TForm1 : public TForm {
 
   void RefitGrid();  // presentation/refitgrid.h
 
+  // Additions: the Edit menu's Go to Line, Find, Find Next and Find
+  // Previous after its two items, and the status line under the grid.
+  TMenuItem* GoToLine1 = nullptr;
+  TMenuItem* Find1 = nullptr;
+  TMenuItem* FindNext1 = nullptr;
+  TMenuItem* FindPrevious1 = nullptr;
+  StatusLine* Status = nullptr;
+  FindRequest LastFind;  // what Find Next and Find Previous look for
+
+  void GoToLine1Click(TObject* Sender);      // commands/gotoline.h
+  void Find1Click(TObject* Sender);          // commands/findtext.h
+  void FindNext1Click(TObject* Sender);      // commands/findtext.h
+  void FindPrevious1Click(TObject* Sender);  // commands/findtext.h
+
   // Loads a file as Read File does once its dialog has returned the path:
   // for a file named on the command line or dropped on the window.
   void OpenFile(const std::string& path);
@@ -52,6 +68,11 @@ class TForm1 : public TForm {
   void SetUpDialogs();
   void SetUpMenu();
   void SetUpFileDrop();
+  void SetUpStatusLine();
+  // Tells the status line what a command may have changed (the cells, the
+  // counts, the script, the file shown).
+  void Loaded(const std::string& path);
+  void CommandDone();
   TMenuItem* NewMenuItem(const std::string& caption, int shortCut,
                          void (TForm1::*handler)(TObject*));
 };

@@ -19,6 +19,16 @@
 //   strandel_bench clip-utf8 FILE
 //                               clip of FILE (99-byte lines) read in the
 //                               UTF-8 script: copy_seconds, paste_seconds
+//   strandel_bench find FILE    Find Next of a text FILE does not hold, from
+//                               the grid's first cell round to it: the whole
+//                               grid searched, matching case and not:
+//                               find_seconds, find_nocase_seconds
+//   strandel_bench drag FILE    a drag from the grid's first line to its
+//                               last: the mean time from a move of the
+//                               pointer to the end of its repaint, with the
+//                               status line following the block and with
+//                               it left out: frame_seconds,
+//                               frame_without_status_seconds
 // The dialogs are answered from a timer, and the time a case reports starts
 // when its dialog is answered, so the dialog's own set-up is not counted.
 #include <QAbstractButton>
@@ -42,6 +52,7 @@
 
 #include "app/programwiring.h"
 #include "app/stringform.h"
+#include "presentation/statusline.h"
 #include "toolkit/core/text/tfont.h"
 #include "toolkit/grid/tstringgrid.h"
 #include "toolkit/shell/tapplication.h"
@@ -155,6 +166,70 @@ double MedianRepaint(TStringGrid& grid) {
   return times[times.size() / 2];
 }
 
+// The text Find looks for in the bench: none of the inputs holds it.
+constexpr const char* kAbsentText = "ERROR";
+
+double FindAll(TForm1& form, bool matchCase) {
+  form.Grid->SetCurrentCell(0, 0);
+  form.LastFind = FindRequest{kAbsentText, matchCase};
+  double start = Now();
+  form.FindNext1Click(nullptr);
+  double seconds = Now() - start;
+  if (form.Grid->Col() != 0 || form.Grid->Row() != 0) {
+    std::fprintf(stderr, "find found something\n");
+    std::exit(6);
+  }
+  return seconds;
+}
+
+// A drag that began on line 1, its pointer now over the last lines: the
+// mean time of a move to another cell and the repaint that follows, the
+// block changing in both directions with every move. Rounds with the status
+// line following the moves and rounds without it (the program as it was
+// before it had one) take turns, so that both see the machine alike.
+struct Frames {
+  double withStatus, withoutStatus;
+};
+Frames DragFrames(TForm1& form) {
+  TStringGrid& grid = *form.Grid;
+  QWidget* view = grid.viewport();
+  grid.SetTopRow(0);
+  grid.SetLeftCol(0);
+  QCoreApplication::processEvents();
+  QTest::mousePress(view, Qt::LeftButton, {}, grid.CellRect(1, 1).center());
+  grid.SetTopRow(grid.RowCount() - grid.VisibleRowCount());
+  QCoreApplication::processEvents();
+  const int top = grid.TopRow();
+  std::vector<double> times[2];
+  int i = 0;
+  for (int round = 0; round < 10; ++round) {
+    const bool following = round % 2 == 0;
+    if (following)
+      QObject::connect(form.Grid, &TStringGrid::positionChanged, form.Status, &StatusLine::Moved);
+    else
+      QObject::disconnect(form.Grid, &TStringGrid::positionChanged, form.Status, nullptr);
+    for (int move = 0; move < 60; ++move, ++i) {
+      const int col = 1 + i % std::max(grid.VisibleColCount() - 1, 1);
+      const int row = top + (i * 7) % std::max(grid.VisibleRowCount(), 1);
+      const QPoint at = grid.CellRect(col, row).center();
+      double start = Now();
+      QTest::mouseMove(view, at);
+      QCoreApplication::processEvents();
+      view->repaint();
+      times[following ? 0 : 1].push_back(Now() - start);
+    }
+  }
+  QObject::connect(form.Grid, &TStringGrid::positionChanged, form.Status, &StatusLine::Moved);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, grid.CellRect(1, top).center());
+  // The mean: the status line repaints on some frames of a quick drag only.
+  auto mean = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double t : v) sum += t;
+    return sum / static_cast<double>(v.size());
+  };
+  return {mean(times[0]), mean(times[1])};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,6 +328,17 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "paste failed at line %d, character %d\n", r + 1, c + 1);
           return 6;
         }
+  } else if (mode == "find") {
+    auto form = NewForm(696, 480);
+    Load(*form, path);
+    std::printf("find_seconds=%.6f\n", FindAll(*form, true));
+    std::printf("find_nocase_seconds=%.6f\n", FindAll(*form, false));
+  } else if (mode == "drag") {
+    auto form = NewForm(696, 480);
+    Load(*form, path);
+    const Frames frames = DragFrames(*form);
+    std::printf("frame_seconds=%.6f\n", frames.withStatus);
+    std::printf("frame_without_status_seconds=%.6f\n", frames.withoutStatus);
   } else {
     std::fprintf(stderr, "unknown case %s\n", mode.c_str());
     return 2;

@@ -89,7 +89,7 @@ bool ReadFileFromPath(TForm& window, TStringGrid& grid, const std::string& path,
   return ending == Ending::Loaded;
 }
 
-void ReadFileWithDialog(TForm& window, TStringGrid& grid, TOpenDialog*& dialogField,
+bool ReadFileWithDialog(TForm& window, TStringGrid& grid, TOpenDialog*& dialogField,
                         const OpenDialogFactory& newDialog, const FileOpener& open,
                         const ProgressFactory& newProgress) {
   // This run's dialog takes the place of the stored one. At the end, however
@@ -111,5 +111,5 @@ void ReadFileWithDialog(TForm& window, TStringGrid& grid, TOpenDialog*& dialogFi
     failed = true;
   }
   if (failed) ShowLoadError(dialog->FileName());
-  if (chosen) ReadFileFromPath(window, grid, dialog->FileName(), open, newProgress);
+  return chosen && ReadFileFromPath(window, grid, dialog->FileName(), open, newProgress);
 }

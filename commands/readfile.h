@@ -54,7 +54,8 @@ using OpenDialogFactory = std::function<TOpenDialog*()>;
 // the command and changes nothing. The chosen file is read as
 // ReadFileFromPath reads it. At the end the field is cleared and the dialog,
 // still the window's, is deleted once control returns to the event loop.
-void ReadFileWithDialog(TForm& window, TStringGrid& grid, TOpenDialog*& dialogField,
+// True when a file was loaded.
+bool ReadFileWithDialog(TForm& window, TStringGrid& grid, TOpenDialog*& dialogField,
                         const OpenDialogFactory& newDialog, const FileOpener& open = OpenTextFile,
                         const ProgressFactory& newProgress = NewProgressDialog);
 

@@ -162,6 +162,7 @@ class FileLoad {
     reader_.ReadLines(placer);
     placer.Finish();
     placer.ApplySizes();
+    content_.characterCells = placer.LaidOutCharacters();
     return placer.LongestCells();
   }
 

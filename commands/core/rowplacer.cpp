@@ -68,6 +68,7 @@ void RowPlacer::GatherPiece(std::string_view piece) {
 
 void RowPlacer::PlaceGatheredLine() {
   gathering_ = false;
+  laidOut_ = true;
   const int row = row_ + 1;
   layout_.LayOutAndPlace(
       sizer_, gathered_, row, gatherCol_,

@@ -135,6 +135,10 @@ class RowPlacer {
   void ApplySizes();
   // The cells of the longest line placed.
   int LongestCells() const;
+  // Whether a line was laid out in display columns (one with a byte of
+  // 0x80 or more, in the UTF-8 layout): its cells are then characters, no
+  // longer a byte each.
+  bool LaidOutCharacters() const { return laidOut_; }
 
  private:
   __attribute__((noinline)) void PieceStraight(std::string_view piece);
@@ -179,6 +183,7 @@ class RowPlacer {
   bool direct_ = false;  // the current line goes straight into its row
   // The UTF-8 layout: the line being gathered from column gatherCol_ on.
   bool utf8_ = false;
+  bool laidOut_ = false;
   bool gathering_ = false;
   int gatherCol_ = 1;
   // The line gathered: its one piece in the reader's buffer, or (copied_)

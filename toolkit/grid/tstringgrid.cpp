@@ -169,6 +169,7 @@ void TStringGrid::TakeContent(GridContent& content) {
   MarkLayoutDirty();
   MarkRepaint();
   accessNotifier_.Update(true);
+  emit positionChanged();
 }
 
 int TStringGrid::ColWidths(int col) const {
@@ -217,6 +218,17 @@ void TStringGrid::SetCurrentCell(int col, int row) {
   MoveCurrent(col, row, false);
 }
 
+void TStringGrid::SelectBlock(int anchorCol, int anchorRow, int col, int row) {
+  model_.CheckCell(anchorCol, anchorRow);
+  model_.CheckCell(col, row);
+  model_.MoveCurrent(col, row, false);
+  model_.MoveAnchor(anchorCol, anchorRow);
+  MakeVisible(AnchorCol(), AnchorRow());
+  MakeVisible(Col(), Row());
+  viewport()->update();
+  NotifyAccessibility();
+}
+
 void TStringGrid::MoveCurrent(int col, int row, bool keepAnchor) {
   model_.MoveCurrent(col, row, keepAnchor);
   MakeVisible(Col(), Row());
@@ -233,6 +245,7 @@ void TStringGrid::MoveAnchor(int col, int row) {
 
 void TStringGrid::NotifyAccessibility() {
   accessNotifier_.Update();
+  emit positionChanged();
 }
 
 // ---- layout and scrolling -----------------------------------------------

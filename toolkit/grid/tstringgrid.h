@@ -96,6 +96,11 @@ class TStringGrid : public QAbstractScrollArea {
   void SetCol(int col);
   void SetRow(int row);
   void SetCurrentCell(int col, int row);
+  // Makes (col, row) current and (anchorCol, anchorRow) the anchor, so that
+  // the selection is the block between them, and scrolls the anchor and
+  // then the current cell into view. A cell outside the counts throws as
+  // SetCurrentCell does, and changes nothing.
+  void SelectBlock(int anchorCol, int anchorRow, int col, int row);
   // The anchor stays; the selection is the rectangle from it to the current cell.
   int AnchorCol() const { return model_.AnchorCol(); }
   int AnchorRow() const { return model_.AnchorRow(); }
@@ -140,6 +145,10 @@ class TStringGrid : public QAbstractScrollArea {
   // the selection. Not raised while a drag goes on, nor for a selection that
   // a program sets.
   void selectionMade();
+  // The current cell, the anchor or a count has changed, by the user or a
+  // program, or the grid took a load's content: for views of where the user
+  // stands (the status line).
+  void positionChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -9,9 +9,10 @@ QKeySequence ShortCutToKeySequence(TShortCut shortCut) {
   int key = shortCut & 0xFF;
   bool letter = key >= 'A' && key <= 'Z';
   bool digit = key >= '0' && key <= '9';
-  if (!letter && !digit) return {};
+  bool function = key >= VK_F1 && key < VK_F1 + 12;
+  if (!letter && !digit && !function) return {};
   // Qt's key codes for letters and digits are their upper-case ASCII codes.
-  int combination = key;
+  int combination = function ? Qt::Key_F1 + (key - VK_F1) : key;
   if (shortCut & scShift) combination |= Qt::SHIFT;
   if (shortCut & scCtrl) combination |= Qt::CTRL;
   if (shortCut & scAlt) combination |= Qt::ALT;

@@ -30,8 +30,12 @@ constexpr TShortCut scShift = 0x2000;
 constexpr TShortCut scCtrl = 0x4000;
 constexpr TShortCut scAlt = 0x8000;
 
-// The key sequence of a stored shortcut; 0 and keys other than letters and
-// digits give the empty sequence.
+// The function keys' codes, F1 to F12.
+constexpr TShortCut VK_F1 = 0x70;
+constexpr TShortCut VK_F3 = VK_F1 + 2;
+
+// The key sequence of a stored shortcut; 0 and keys other than letters,
+// digits and F1 to F12 give the empty sequence.
 QKeySequence ShortCutToKeySequence(TShortCut shortCut);
 
 class TMenuItem : public QObject {

@@ -22,4 +22,7 @@ struct GridContent {
   CellStore cells;
   std::vector<SizeSpan> colWidths;
   std::vector<SizeSpan> rowHeights;
+  // Whether cells hold characters (UTF-8 lines laid out in display
+  // columns) rather than a byte of their line each.
+  bool characterCells = false;
 };

@@ -129,6 +129,7 @@ void GridModel::TakeContent(GridContent& content) {
   // From here on nothing throws.
   const bool countsChange = cols != ColCount() || rows != RowCount();
   cells_.Swap(content.cells);
+  characterCells_ = content.characterCells;
   colWidths_.Swap(widths);
   rowHeights_.Swap(heights);
   if (countsChange) {

@@ -70,9 +70,13 @@ class GridModel {
   // the counts throws, and so may memory; the grid then stays as it was.
   // `content` is left holding the old cells.
   void TakeContent(GridContent& content);
+  // Whether the content taken last holds a character per cell
+  // (GridContent::characterCells); false before any.
+  bool CharacterCells() const { return characterCells_; }
 
  private:
   CellStore cells_;
+  bool characterCells_ = false;
   SizeArray colWidths_;
   SizeArray rowHeights_;
   int col_ = 0, row_ = 0;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QStatusBar>
 #include <QTest>
 #include <csignal>
 #include <map>
@@ -107,15 +108,18 @@ TEST(MainWindow, GridSettingsAndFont) {
   EXPECT_EQ(grid->Row(), 0);
 }
 
-TEST(MainWindow, GridFillsTheClientAreaBelowTheMenuBarAndFollowsResizes) {
+TEST(MainWindow, GridFillsTheClientAreaBetweenTheMenuBarAndTheStatusLineAndFollowsResizes) {
   auto form = ShowNewForm();
   TStringGrid* grid = form->Grid;
   EXPECT_EQ(form->centralWidget(), grid);
   auto expectFilled = [&] {
     QRect client = form->rect();
     int top = form->menuBar()->geometry().bottom() + 1;
+    int bottom = form->statusBar()->geometry().top();
     EXPECT_GT(top, 0) << "the menu bar has no height";
-    EXPECT_EQ(grid->geometry(), QRect(0, top, client.width(), client.height() - top));
+    EXPECT_LT(bottom, client.height()) << "the status line has no height";
+    EXPECT_EQ(form->statusBar()->geometry().bottom(), client.bottom());
+    EXPECT_EQ(grid->geometry(), QRect(0, top, client.width(), bottom - top));
   };
   expectFilled();
   form->resize(500, 300);
@@ -158,7 +162,8 @@ TEST(MainMenu, EditMenuItemsWithTheirShortcutTexts) {
   QMenu* edit = form->CopySelection1->Menu();
   ASSERT_NE(edit, nullptr);
   QList<QAction*> items = edit->actions();
-  ASSERT_EQ(items.size(), 2);
+  // The two items first; the additions follow them, without a separator.
+  ASSERT_EQ(items.size(), 6);
   EXPECT_EQ(items[0], form->CopySelection2->Action());
   EXPECT_EQ(items[1], form->PasteSelection1->Action());
   EXPECT_EQ(form->CopySelection2->Caption(), "&Copy Selection");
@@ -168,12 +173,28 @@ TEST(MainMenu, EditMenuItemsWithTheirShortcutTexts) {
   // The text shown in the menu's shortcut column.
   EXPECT_EQ(items[0]->shortcut().toString(QKeySequence::NativeText), "Ctrl+C");
   EXPECT_EQ(items[1]->shortcut().toString(QKeySequence::NativeText), "Ctrl+V");
+  struct Added {
+    TMenuItem* item;
+    const char* caption;
+    const char* keys;
+  } added[] = {
+      {form->GoToLine1, "&Go to Line\u2026", "Ctrl+G"},
+      {form->Find1, "&Find\u2026", "Ctrl+F"},
+      {form->FindNext1, "Find &Next", "F3"},
+      {form->FindPrevious1, "Find Pre&vious", "Shift+F3"},
+  };
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(items[2 + i], added[i].item->Action()) << added[i].caption;
+    EXPECT_EQ(added[i].item->Caption(), added[i].caption);
+    EXPECT_EQ(items[2 + i]->shortcut().toString(QKeySequence::NativeText), added[i].keys);
+  }
 }
 
 TEST(MainMenu, NoItemIsDisabledCheckableOrDecorated) {
   auto form = ShowNewForm();
-  for (TMenuItem* item : {form->ReadFile1, form->CopySelection1, form->CopySelection2,
-                          form->PasteSelection1, form->Font1}) {
+  for (TMenuItem* item :
+       {form->ReadFile1, form->CopySelection1, form->CopySelection2, form->PasteSelection1,
+        form->Font1, form->GoToLine1, form->Find1, form->FindNext1, form->FindPrevious1}) {
     QAction* a = item->Action();
     EXPECT_TRUE(a->isEnabled()) << item->Caption();
     EXPECT_TRUE(a->isVisible()) << item->Caption();
