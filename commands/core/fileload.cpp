@@ -1,5 +1,7 @@
 #include "commands/core/fileload.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -232,7 +234,13 @@ void OpenTextFile(TextFileReader& reader, const std::string& path) {
 }
 
 int LoadThreads() {
-  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  // The cores the process may run on (taskset), not all the machine has.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int count = sched_getaffinity(0, sizeof cores, &cores) == 0
+                        ? CPU_COUNT(&cores)
+                        : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(count, 1, 4);
 }
 
 std::optional<std::uint64_t> SystemMemory() {

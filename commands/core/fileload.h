@@ -45,7 +45,8 @@ class ELoadCancelled : public Exception {
   using Exception::Exception;
 };
 
-// The threads a load's first pass uses: up to 4, one on a machine of one core.
+// The threads a load's first pass uses: up to 4, one where the process may
+// run on one core only.
 int LoadThreads();
 
 // What one load needs besides the file's path.

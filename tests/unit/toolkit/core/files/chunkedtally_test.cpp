@@ -24,8 +24,8 @@ struct Counts {
 };
 
 std::ostream& operator<<(std::ostream& os, const Counts& c) {
-  return os << c.lines << " lines, " << c.characters << " characters, longest " << c.longest
-            << ", " << c.textBytes << " text bytes";
+  return os << c.lines << " lines, " << c.characters << " characters, longest " << c.longest << ", "
+            << c.textBytes << " text bytes";
 }
 
 // One reading in order, its text hashed by pieces of `chunk`.
@@ -58,7 +58,10 @@ TEST(ChunkedTally, EveryKindOfChunkEdgeCountsAsOneReadingInOrder) {
   const std::vector<EdgeCase> cases = {
       {"CR LF split across an edge", "abc\r\ndef\r\n", 4, 2, 3},
       {"CR alone at an edge joins the lines' halves", "ab\rcd\nef", 3, 2, 4},
-      {"Ctrl-Z in chunk 2 of 3", "ab\ncd\x1a" "ef\ngh\n", 4, 2, 2},
+      {"Ctrl-Z in chunk 2 of 3",
+       "ab\ncd\x1a"
+       "ef\ngh\n",
+       4, 2, 2},
       {"Ctrl-Z right after an edge ends a begun line", "abcd\x1axyz\n", 4, 1, 4},
       {"Ctrl-Z at an edge after an LF", "abc\n\x1a\nxyz\n", 4, 1, 3},
       {"a line across 3 chunks", "0123456789ab\nz\n", 4, 2, 12},
