@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "toolkit/core/base/exception.h"
+#include "toolkit/core/files/popcount.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ bool HasRun(std::uint64_t bits, int n) {
 std::size_t TextFileReader::Tally::LineEnds(std::size_t start, std::size_t at, std::uint64_t lf) {
   const int first = __builtin_ctzll(lf);
   const int last = 63 - __builtin_clzll(lf);
-  const int count = __builtin_popcountll(lf);
+  const int count = PopCount64(lf);
   bool head = false;
   // The line being read ends at the first line end (in a piece, the first
   // line end ends the piece's head).
