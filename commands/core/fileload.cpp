@@ -1,15 +1,20 @@
 #include "commands/core/fileload.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "commands/core/loadmemory.h"
 #include "commands/core/rowplacer.h"
 #include "toolkit/core/base/exception.h"
+#include "toolkit/core/files/chunkedtally.h"
+#include "toolkit/core/files/contenthash.h"
 #include "toolkit/core/files/loadprogress.h"
 #include "toolkit/core/files/readahead.h"
 #include "toolkit/core/files/textfilereader.h"
@@ -113,7 +118,7 @@ class FileLoad {
     // sets the time stamp back leaves the identity as it was: the text of
     // the two passes is compared instead.
     compareContent_ = !reader_.HasLease();
-    reader_.SetContentHashing(compareContent_);
+    reader_.SetContentHashing(compareContent_, settings_.chunkBytes);
   }
 
   // The lines, the longest line and the characters in all. Every
@@ -121,6 +126,8 @@ class FileLoad {
   // held against the memory, so a file that grows without end stops in time.
   FileShape MeasurePass() {
     pass_ = 1;
+    identity_ = reader_.Identity();
+    if (auto shape = MeasureInChunks()) return *shape;
     TextFileReader::LineTally tally;
     std::uint64_t readBefore = 0;  // bytes read before the buffer just filled
     std::uint64_t nextCheck = MemoryCheckBytes;
@@ -138,15 +145,32 @@ class FileLoad {
       BufferFilled(1, bytesRead);
     });
     reader_.TallyLines(tally);
-    identity_ = reader_.Identity();
     firstBytes_ = reader_.TextBytesHashed();
     firstHash_ = reader_.TextHash();
+    return FileShape{tally.lines, tally.characters, tally.longest};
+  }
+
+  // The first pass in chunks on several threads, where the page cache holds
+  // the file; nothing where it does not.
+  std::optional<FileShape> MeasureInChunks() {
+    PromptRandomAccess* source = reader_.RandomAccess();
+    if (!source || settings_.threads < 2 || source->SizeAtOpen() < 2 * settings_.chunkBytes)
+      return std::nullopt;
+    std::optional<ContentHash> hash;
+    if (compareContent_) hash.emplace(settings_.chunkBytes);
+    TextFileReader::LineTally tally;
+    if (!TallyInChunks(*source, {settings_.chunkBytes, settings_.threads}, tally,
+                       hash ? &*hash : nullptr, [&](std::uint64_t done) { BufferFilled(1, done); }))
+      return std::nullopt;
+    firstBytes_ = hash ? hash->Bytes() : 0;
+    firstHash_ = hash ? hash->Digest() : 0;
     return FileShape{tally.lines, tally.characters, tally.longest};
   }
 
   // The file again from its first byte: it must be the one counted.
   void OpenSecondPass() {
     reader_.Close();
+    reader_.SetPromptReadsHere(false);
     settings_.open(reader_, path_);
     if (!(reader_.Identity() == identity_))
       throw EInOutError("\"" + path_ + "\" changed between the two passes");
@@ -208,6 +232,16 @@ class FileLoad {
 
 void OpenTextFile(TextFileReader& reader, const std::string& path) {
   reader.Open(path);
+}
+
+int LoadThreads() {
+  // The cores the process may run on (taskset), not all the machine has.
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  const int count = sched_getaffinity(0, sizeof cores, &cores) == 0
+                        ? CPU_COUNT(&cores)
+                        : static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(count, 1, 4);
 }
 
 std::optional<std::uint64_t> SystemMemory() {

@@ -8,10 +8,10 @@
 //
 // The file is read twice. The first pass counts the lines and finds the
 // longest, so that the counts are known and the store's memory taken at
-// once; the second places the characters and sizes their columns and rows
-// by the running maxima of the character extents. The file must be the
-// same in both: without a lease the text of the two passes is compared by
-// its hash.
+// once (in chunks on several threads where the page cache holds the file); the second places the
+// characters and sizes their columns and rows by the running maxima of the character extents. The
+// file must be the same in both: without a lease the text of the two passes is compared by its
+// hash.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,10 @@ class ELoadCancelled : public Exception {
   using Exception::Exception;
 };
 
+// The threads a load's first pass uses: up to 4, one where the process may
+// run on one core only.
+int LoadThreads();
+
 // What one load needs besides the file's path.
 struct LoadSettings {
   OneByteExtents extents;  // the canvas's, taken before the load starts
@@ -56,6 +60,11 @@ struct LoadSettings {
   // the extent of a character of several bytes on the load's thread.
   bool utf8Layout = false;
   std::function<TSize(std::string_view)> measure = nullptr;
+  // The first pass of a file the page cache holds is counted in chunks of
+  // chunkBytes on `threads` threads (TallyInChunks), of a file of at least
+  // two chunks; the hash of the text goes by chunks of that size too.
+  int threads = LoadThreads();
+  std::uint64_t chunkBytes = 4 << 20;
 };
 
 // Builds the grid the file gives into `content` (which starts empty), or

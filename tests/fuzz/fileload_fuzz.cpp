@@ -3,11 +3,13 @@
 // its cell, and the running-maximum sizes set character by character, as the
 // step-by-step description of Read File sets them.
 //
-// The first three input bytes choose the reader's read sizes in each pass
-// (the two passes cut the file apart differently, as short reads do) and
-// the extents of the bytes; the rest is the file. Both passes read it without
-// a lease, so their texts are compared by their hash: the load must succeed
-// and give exactly the reference's counts, cells and sizes.
+// The first four input bytes choose the reader's read sizes in each pass
+// (the two passes cut the file apart differently, as short reads do), the
+// extents of the bytes, and the first pass's chunks (their size, from one
+// byte on, and threads; or none: a pass in order); the rest is the file.
+// Both passes read it without a lease, so their texts are compared by their
+// hash, taken by chunks: the load must succeed and give exactly the
+// reference's counts, cells and sizes.
 //
 // CTest runs it briefly on its seeds (corpus/fileload_fuzz); see
 // textfilereader_fuzz.cpp for longer runs.
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "commands/core/fileload.h"
+#include "tests/support/memorysource.h"
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/grid/gridcontent.h"
 #include "toolkit/core/text/textextent.h"
@@ -46,18 +49,14 @@ std::vector<std::string> PlainSplit(const std::string& bytes) {
   return lines;
 }
 
-// Each pass reads the file in pieces of its own size.
+// Each pass reads the file in pieces of its own size, from a source that
+// reads at any offset too (for the chunks of the first pass).
 FileOpener Pieces(const std::string& bytes, std::size_t first, std::size_t second) {
-  auto opens = std::make_shared<int>(0);
-  return [&bytes, first, second, opens](TextFileReader& reader, const std::string&) {
-    const std::size_t piece = (*opens)++ == 0 ? first : second;
-    auto pos = std::make_shared<std::size_t>(0);
-    reader.OpenSource([&bytes, piece, pos](char* buffer, std::size_t capacity) -> long {
-      const std::size_t n = std::min({capacity, piece, bytes.size() - *pos});
-      std::copy_n(bytes.data() + *pos, n, buffer);
-      *pos += n;
-      return static_cast<long>(n);
-    });
+  auto sources = std::make_shared<std::vector<std::unique_ptr<MemorySource>>>();
+  return [&bytes, first, second, sources](TextFileReader& reader, const std::string&) {
+    const std::size_t piece = sources->empty() ? first : second;
+    sources->push_back(std::make_unique<MemorySource>(bytes, piece));
+    reader.OpenSource(*sources->back());
   };
 }
 
@@ -74,16 +73,18 @@ std::vector<int> Sized(const std::vector<SizeSpan>& spans, int count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 3) return 0;
+  if (size < 4) return 0;
   const std::size_t first = 1 + data[0] % 97, second = 1 + data[1] % 97;
   const int spread = 1 + data[2] % 5;
-  const std::string bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
+  const std::string bytes(reinterpret_cast<const char*>(data) + 4, size - 4);
 
   LoadSettings settings;
   for (int b = 0; b < 256; ++b)
     settings.extents.byte[static_cast<std::size_t>(b)] = {1 + (b * 7) % (spread * 3 + 1),
                                                           10 + (b * 5) % spread};
   settings.open = Pieces(bytes, first, second);
+  settings.threads = data[3] >= 240 ? 1 : 2 + data[3] % 3;
+  settings.chunkBytes = 1 + (data[3] / 3) % 64;
   settings.availableMemory = nullptr;
   GridContent content;
   BuildGridFromFile(content, "(fuzz)", settings);

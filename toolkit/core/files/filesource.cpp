@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -77,10 +78,15 @@ FileIdentity FileSource::CurrentIdentity() const {
   return IdentityOf(st);
 }
 
-std::size_t FileSource::Next(const char*& data, char*, std::size_t capacity, std::size_t spare) {
+std::size_t FileSource::Next(const char*& data, char* scratch, std::size_t capacity,
+                             std::size_t spare) {
+  if (!readAhead_ && inline_ && ReadInline(data, scratch, capacity)) return Checked(inlineRead_);
   if (!readAhead_) {
     // The thread reads through a descriptor of its own, which outlives
-    // this one when it is abandoned.
+    // this one when it is abandoned; it shares the file offset, set to
+    // where the reads here stopped.
+    if (lseek(fd_, static_cast<off_t>(offset_), SEEK_SET) < 0)
+      throw EInOutError(Describe("Cannot read", path_, errno));
     const int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) throw EInOutError(Describe("Cannot read", path_, errno));
     readAhead_ = std::make_unique<ReadAhead>(fd, capacity, spare);
@@ -88,7 +94,36 @@ std::size_t FileSource::Next(const char*& data, char*, std::size_t capacity, std
   int error = 0;
   const long n = readAhead_->Next(data, error, waiter_);
   if (n < 0) throw EInOutError(Describe("Cannot read", path_, error));
+  return Checked(static_cast<std::size_t>(n));
+}
+
+// What the page cache holds is read at once, here on the caller's thread,
+// with no hand-off between threads (whose cost depends on where the system
+// puts the two threads: from nothing to more than the read itself). The
+// first read that would wait for the file system, and every read after it,
+// goes to the read-ahead's thread; so does each read of a file system that
+// cannot tell (FUSE), and a read error, which that thread's read reports.
+bool FileSource::ReadInline(const char*& data, char* scratch, std::size_t capacity) {
+  const long n = ReadPromptly(scratch, capacity, offset_);
+  if (n < 0) return false;
+  offset_ += static_cast<std::uint64_t>(n);
+  inlineRead_ = static_cast<std::size_t>(n);
+  data = scratch;
+  return true;
+}
+
+long FileSource::ReadPromptly(char* into, std::size_t capacity, std::uint64_t offset) {
+  iovec to{into, capacity};
+  for (;;) {
+    const ssize_t n = preadv2(fd_, &to, 1, static_cast<off_t>(offset), RWF_NOWAIT);
+    if (n >= 0 || errno != EINTR) return n >= 0 ? static_cast<long>(n) : -1;
+  }
+}
+
+// A writer that opened the file since the last buffer has broken the lease:
+// what comes after may no longer be the file that was opened.
+std::size_t FileSource::Checked(std::size_t n) const {
   if (leased_ && fcntl(fd_, F_GETLEASE) != F_RDLCK)
     throw EInOutError("Opened for writing while being read \"" + path_ + "\"");
-  return static_cast<std::size_t>(n);
+  return n;
 }

@@ -1,7 +1,9 @@
 // A text file opened for one reading pass: the open itself (only an existing
 // regular file, read-only, without blocking on FIFOs or devices), the read
-// lease where the system grants one, the file's identity, and its bytes,
-// read a few buffers ahead on a thread of its own (ReadAhead).
+// lease where the system grants one, the file's identity, and its bytes:
+// what the page cache holds read at once on the caller's thread, and from
+// the first read that would wait on, a few buffers ahead on a thread of its
+// own (ReadAhead).
 //
 // With a lease, a file that another process has open for writing is
 // refused, and a writer that opens it while it is read ends the reading
@@ -42,7 +44,7 @@ struct FileIdentity {
 // made once at start-up.
 void KeepLeaseBreakSignalHarmless();
 
-class FileSource : public ByteSource {
+class FileSource : public ByteSource, public PromptRandomAccess {
  public:
   // Whether Open asks for a read lease.
   enum class Lease { IfGranted, None };
@@ -68,17 +70,34 @@ class FileSource : public ByteSource {
   // While no buffer is ready the source waits through `waiter`, or else
   // blocks.
   void SetReadWaiter(ReadWaiter* waiter) { waiter_ = waiter; }
+  // Whether what the page cache holds is read on the caller's thread (on
+  // by default) or every read goes to the read-ahead's thread.
+  void SetPromptReadsHere(bool on) { inline_ = on; }
 
   // Throws also when a writer has broken the lease since the last buffer:
   // what comes after may no longer be the file that was opened.
   std::size_t Next(const char*& data, char* scratch, std::size_t capacity,
                    std::size_t spare) override;
 
+  // From the page cache only (RWF_NOWAIT), at any offset, on any thread.
+  std::uint64_t SizeAtOpen() const override { return SizeOf(identity_); }
+  long ReadPromptly(char* into, std::size_t capacity, std::uint64_t offset) override;
+  void CheckUnbroken() const override { Checked(0); }
+
  private:
+  static std::uint64_t SizeOf(const FileIdentity& identity) {
+    return identity.size > 0 ? static_cast<std::uint64_t>(identity.size) : 0;
+  }
+  bool ReadInline(const char*& data, char* scratch, std::size_t capacity);
+  std::size_t Checked(std::size_t n) const;
+
   std::string path_;
   int fd_ = -1;
   bool leased_ = false;
   FileIdentity identity_;
+  bool inline_ = true;
+  std::uint64_t offset_ = 0;    // of the next read made here
+  std::size_t inlineRead_ = 0;  // the bytes it read
   std::unique_ptr<ReadAhead> readAhead_;
   ReadWaiter* waiter_ = nullptr;
 };

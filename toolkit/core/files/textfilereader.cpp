@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "toolkit/core/base/exception.h"
+#include "toolkit/core/files/popcount.h"
 
 namespace {
 
@@ -38,11 +39,12 @@ TextFileReader::~TextFileReader() {
   Close();
 }
 
-void TextFileReader::SetContentHashing(bool on) {
-  if (on && !hash_)
-    hash_ = std::make_unique<ContentHash>();
+void TextFileReader::SetContentHashing(bool on, std::uint64_t pieceBytes) {
+  if (on && (!hash_ || pieceBytes != hashPieces_))
+    hash_ = std::make_unique<ContentHash>(pieceBytes);
   else if (!on)
     hash_.reset();
+  hashPieces_ = pieceBytes;
 }
 
 std::uint64_t TextFileReader::TextHash() const {
@@ -62,6 +64,7 @@ void TextFileReader::Open(const std::string& path, Lease lease) {
   Close();
   auto file = std::make_unique<FileSource>(path, lease);
   file->SetReadWaiter(waiter_);
+  file->SetPromptReadsHere(promptReadsHere_);
   path_ = path;
   file_ = std::move(file);
   source_ = file_.get();
@@ -162,6 +165,24 @@ void TextFileReader::TallyLines(LineTally& tally) {
   ReadLines(sink);
 }
 
+void TextFileReader::TallyPiece(LineTally& tally, PieceEdges& edges) {
+  Tally sink{*this, tally, &edges};
+  ReadLines(sink);
+  edges.textEnds = textEnded_ && !fileEnded_;
+}
+
+bool TextFileReader::Tally::PieceLineEnd() {
+  if (reader.textEnded_) {  // the piece's end, or a Ctrl-Z, after a byte of a line
+    edges->lastBegun = true;
+    return true;
+  }
+  if (edges->lineEnd) return false;
+  edges->lineEnd = true;
+  edges->head = tally.current;
+  tally.current = 0;
+  return true;
+}
+
 namespace {
 
 // Whether `bits` has a run of at least n set bits (n from 1 to 64).
@@ -180,11 +201,19 @@ bool HasRun(std::uint64_t bits, int n) {
 std::size_t TextFileReader::Tally::LineEnds(std::size_t start, std::size_t at, std::uint64_t lf) {
   const int first = __builtin_ctzll(lf);
   const int last = 63 - __builtin_clzll(lf);
-  const int count = __builtin_popcountll(lf);
-  // The line being read ends at the first line end.
+  const int count = PopCount64(lf);
+  bool head = false;
+  // The line being read ends at the first line end (in a piece, the first
+  // line end ends the piece's head).
   tally.current += at + static_cast<std::size_t>(first) - start;
-  tally.longest = std::max(tally.longest, tally.current);
-  tally.characters += tally.current;
+  if (edges && !edges->lineEnd) {
+    edges->lineEnd = true;
+    edges->head = tally.current;
+    head = true;
+  } else {
+    tally.longest = std::max(tally.longest, tally.current);
+    tally.characters += tally.current;
+  }
   tally.current = 0;
   // The lines between the first and the last line end: their characters are
   // the bytes between, less the line ends; a new longest line among them is
@@ -202,7 +231,7 @@ std::size_t TextFileReader::Tally::LineEnds(std::size_t start, std::size_t at, s
       }
     }
   }
-  tally.lines += static_cast<std::uint64_t>(count);
+  tally.lines += static_cast<std::uint64_t>(count - (head ? 1 : 0));
   tally.readAtLineEnd = reader.BytesRead();
   return at + static_cast<std::size_t>(last) + 1;
 }

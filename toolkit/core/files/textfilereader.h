@@ -114,6 +114,22 @@ class TextFileReader {
   };
   void TallyLines(LineTally& tally);
 
+  // What a piece of a text cut out of it anywhere (a chunk of a file read
+  // apart) gives beside its tally (TallyPiece): where its first line begins
+  // and its last one ends lies outside it.
+  struct PieceEdges {
+    bool lineEnd = false;    // it holds an LF
+    std::uint64_t head = 0;  // characters before its first LF
+    bool lastBegun = false;  // after its last LF (or in all of it) a byte of a line
+    bool textEnds = false;   // a Ctrl-Z in it ends the text
+  };
+  // As TallyLines, for a source that is one piece of a text: `tally` counts
+  // the lines between its first and its last LF, and tally.current the
+  // characters after its last LF (all of them without an LF).
+  void TallyPiece(LineTally& tally, PieceEdges& edges);
+  // The source's bytes at any offset, where it has them at hand (a file).
+  PromptRandomAccess* RandomAccess() const { return dynamic_cast<PromptRandomAccess*>(source_); }
+
   // The next line without its line end and without its CRs; empty once the
   // text has ended. The view lasts until the next call of any member.
   // A line longer than `maxLength` throws EInOutError.
@@ -137,6 +153,8 @@ class TextFileReader {
   // Close and Open), or else blocks. Closing the file abandons a read still
   // in progress.
   void SetReadWaiter(ReadWaiter* waiter);
+  // FileSource::SetPromptReadsHere for the files opened from now on.
+  void SetPromptReadsHere(bool on) { promptReadsHere_ = on; }
 
   // A 64-bit hash (XXH3) of the text read since the file was opened: its
   // bytes up to the end of the text (a Ctrl-Z included), so that two
@@ -144,7 +162,8 @@ class TextFileReader {
   // for a caller that compares two readings of a file it holds no lease on.
   // Off unless asked for; it stays set across Close and Open, and every
   // Open starts it afresh.
-  void SetContentHashing(bool on);
+  // `pieceBytes`: ContentHash's piece size.
+  void SetContentHashing(bool on, std::uint64_t pieceBytes = ContentHash::NoPieces);
   std::uint64_t TextHash() const;
   std::uint64_t TextBytesHashed() const;
 
@@ -169,8 +188,10 @@ class TextFileReader {
   struct Tally {
     TextFileReader& reader;
     LineTally& tally;
+    PieceEdges* edges = nullptr;  // for TallyPiece
     void Piece(std::string_view piece) { tally.current += piece.size(); }
     void LineEnd() {
+      if (edges && PieceLineEnd()) return;
       ++tally.lines;
       tally.characters += tally.current;
       tally.longest = std::max(tally.longest, tally.current);
@@ -181,6 +202,9 @@ class TextFileReader {
     // ending the line whose last piece starts at `start`; returns where the
     // next piece starts.
     std::size_t LineEnds(std::size_t start, std::size_t at, std::uint64_t lf);
+    // A piece's first LF, its end and a Ctrl-Z end no line of the tally;
+    // returns whether this line end is one of those.
+    bool PieceLineEnd();
   };
 
   // The bytes read, with kScanBytes to spare after them for ScanBlock: in
@@ -200,6 +224,7 @@ class TextFileReader {
   std::unique_ptr<FileSource> file_;       // a file the reader opened
   std::unique_ptr<ByteSource> ownSource_;  // a function the reader reads
   ReadWaiter* waiter_ = nullptr;
+  bool promptReadsHere_ = true;
   std::string path_;
 
   // Progress hook.
@@ -209,6 +234,7 @@ class TextFileReader {
   // The text hash while it is on; the current buffer is hashed before
   // hashedTo_.
   std::unique_ptr<ContentHash> hash_;
+  std::uint64_t hashPieces_ = ContentHash::NoPieces;
   std::size_t hashedTo_ = 0;
 };
 

@@ -162,6 +162,52 @@ TEST(FileLoad, ACancelStopsTheReadingInEitherPass) {
   }
 }
 
+// A file the page cache holds is counted in chunks on several threads: the
+// grid, and the comparison of the passes without a lease, are those of one
+// thread, with a CR LF, a Ctrl-Z and long lines across the chunks' edges; a
+// cancel stops the chunks too.
+TEST(FileLoad, AFileCountedInChunksGivesTheGridOfOneThread) {
+  TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 2000; ++i)
+    bytes += std::string(std::size_t(i * 37 % 151), char('A' + i % 26)) + (i % 3 ? "\r\n" : "\n");
+  bytes +=
+      "last\r\x1a"
+      "after the text\n";
+  const std::string path = dir.File("chunks.txt", bytes);
+  const auto build = [&](GridContent& content, int threads, FileSource::Lease lease,
+                         LoadProgress* progress) {
+    LoadSettings settings =
+        Settings([lease](TextFileReader& reader, const std::string& p) { reader.Open(p, lease); });
+    settings.threads = threads;
+    settings.chunkBytes = 97;
+    BuildGridFromFile(content, path, settings, progress);
+  };
+  GridContent one;
+  build(one, 1, FileSource::Lease::IfGranted, nullptr);
+  ASSERT_EQ(one.rowCount, 2001 + 2);
+  for (const auto lease : {FileSource::Lease::IfGranted, FileSource::Lease::None}) {
+    ScriptedProgress progress;
+    GridContent three;
+    build(three, 3, lease, &progress);
+    EXPECT_EQ(three.rowCount, one.rowCount);
+    EXPECT_EQ(three.colCount, one.colCount);
+    EXPECT_EQ(three.colWidths, one.colWidths);
+    EXPECT_EQ(three.rowHeights, one.rowHeights);
+    for (int r = 0; r < one.rowCount; r += 7)
+      for (int c = 0; c < one.colCount; c += 5) EXPECT_EQ(Cell(three, c, r), Cell(one, c, r));
+    // The chunks' progress counts whole chunks; reads in order, 64 KiB buffers.
+    EXPECT_TRUE(std::any_of(progress.calls.begin(), progress.calls.end(), [&](const Call& c) {
+      return c.pass == 1 && c.done % 97 == 0 && c.done < bytes.size();
+    })) << "the first pass went by chunks";
+  }
+  ScriptedProgress cancel(1, 1);
+  GridContent cancelled;
+  EXPECT_THROW(build(cancelled, 4, FileSource::Lease::IfGranted, &cancel), ELoadCancelled);
+  EXPECT_TRUE(std::none_of(cancel.calls.begin(), cancel.calls.end(),
+                           [](const Call& c) { return c.pass == 2; }));
+}
+
 // A source that does not end within 64 MiB, far beyond where the load must
 // stop: one endless line, or lines of 99 bytes.
 FileOpener EndlessSource(bool lineEnds) {

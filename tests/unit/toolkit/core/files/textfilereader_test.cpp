@@ -336,6 +336,35 @@ TEST(TextFileReader, SameLinesFromAFileAsFromASource) {
   }
 }
 
+// What the page cache holds is read on the reader's thread, the rest from
+// the first read that would wait on by the read-ahead's thread: the lines
+// come whole and in order whichever reads which, also with every read on
+// that thread.
+TEST(TextFileReader, AFilePartlyOutOfThePageCacheReadsWholeAndInOrder) {
+  TempDir dir;
+  std::string bytes;
+  Lines lines;
+  for (int i = 0; i < 40000; ++i) {
+    lines.push_back("line " + std::to_string(i) + std::string(std::size_t(i % 37), 'x'));
+    bytes += lines.back() + (i % 5 == 0 ? "\r\n" : "\n");
+  }
+  const std::string path = dir.File("partly.txt", bytes);
+  for (const off_t cachedTo : {off_t(0), off_t(100000), off_t(bytes.size())}) {
+    for (const bool promptHere : {true, false}) {
+      // The file's pages from `cachedTo` on are written out and dropped.
+      const int fd = open(path.c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      fdatasync(fd);
+      posix_fadvise(fd, cachedTo, 0, POSIX_FADV_DONTNEED);
+      close(fd);
+      TextFileReader reader;
+      reader.SetPromptReadsHere(promptHere);
+      reader.Open(path);
+      EXPECT_EQ(ReadAll(reader), lines) << "cached to " << cachedTo << ", here " << promptHere;
+    }
+  }
+}
+
 TEST(TextFileReader, ReadErrorsAndOverlongLinesThrow) {
   TextFileReader reader(4);
   reader.OpenSource([](char*, std::size_t) -> long { return -1; });
