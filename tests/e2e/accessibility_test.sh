@@ -29,19 +29,6 @@ fixture=$(cd "$(dirname "$0")/../fixtures/read" && pwd)/sample.txt
 start_atspi_bus
 trap 'kill "$ATSPI_LAUNCHER_PID" 2>/dev/null' EXIT
 
-# expect_probe WANTED ARGS...: waits until the probe prints WANTED.
-expect_probe() {
-  local wanted=$1 got deadline=$((SECONDS + E2E_TIMEOUT))
-  shift
-  while :; do
-    got=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" "$@" 2>"$E2E_TMP/probe.log")
-    [ "$got" = "$wanted" ] && return 0
-    [ $SECONDS -lt $deadline ] ||
-      fail "atspi_probe $* gives \"$got\", not \"$wanted\" $(cat "$E2E_TMP/probe.log")"
-    sleep 0.2
-  done
-}
-
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The C locale: the font chooser starts in the Western script.
 LC_ALL=C strandel_start

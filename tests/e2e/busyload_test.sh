@@ -23,25 +23,11 @@ fi
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "pyatspi is missing (scripts/install-deps --test)"
 /usr/bin/python3 -c "import Xlib" 2>/dev/null || fail "python3-xlib is missing (scripts/install-deps --test)"
 source "$(dirname "$0")/stallfslib.sh"
-probe=$(dirname "$0")/atspi_probe.py
 dropper=$(dirname "$0")/xdnd_drop.py
 
 start_atspi_bus
 trap 'kill "$ATSPI_LAUNCHER_PID" 2>/dev/null; fs_stop' EXIT
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-
-# expect_probe WANTED ARGS...: waits until the probe prints WANTED.
-expect_probe() {
-  local wanted=$1 got deadline=$((SECONDS + E2E_TIMEOUT))
-  shift
-  while :; do
-    got=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" "$@" 2>"$E2E_TMP/probe.log")
-    [ "$got" = "$wanted" ] && return 0
-    [ $SECONDS -lt $deadline ] ||
-      fail "atspi_probe $* gives \"$got\", not \"$wanted\" $(cat "$E2E_TMP/probe.log")"
-    sleep 0.2
-  done
-}
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 

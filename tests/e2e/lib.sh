@@ -298,3 +298,17 @@ start_atspi_bus() {
     sleep 0.1
   done
 }
+
+# expect_probe WANTED ARGS...: waits until tests/e2e/atspi_probe.py, asked
+# ARGS of the program over the accessibility bus, prints WANTED.
+expect_probe() {
+  local wanted=$1 got deadline=$((SECONDS + E2E_TIMEOUT))
+  shift
+  while :; do
+    got=$(/usr/bin/python3 "$(dirname "$E2E_LIB")/atspi_probe.py" "$STRANDEL_PID" "$@" 2>"$E2E_TMP/probe.log")
+    [ "$got" = "$wanted" ] && return 0
+    [ $SECONDS -lt $deadline ] ||
+      fail "atspi_probe $* gives \"$got\", not \"$wanted\" $(cat "$E2E_TMP/probe.log")"
+    sleep 0.2
+  done
+}
