@@ -11,7 +11,10 @@
 #   it, a close's flush included, then waits too), Esc in the progress
 #   dialog and a close of the window, before and while the dialog shows,
 #   answer within 1 s, and the program ends with status 0 once the file
-#   system does.
+#   system does;
+# - on that daemon, a drag of one of its files (whose stat then waits too)
+#   is refused within 1 s and the window keeps answering; once the file
+#   system is back, a drag of a local file is accepted and loads.
 set -uo pipefail
 source "$E2E_LIB"
 
@@ -97,4 +100,28 @@ for when in "while the dialog shows" "before the dialog is due"; do
   status=$?
   [ "$status" -eq 0 ] || fail "exit status $status after the close $when, not 0"
 done
-echo "PASS: a drop during a load is refused and loads nothing; after a typed name the window is active and the grid focused; Esc and a close answer within 1 s on a stalled single-threaded daemon"
+# --- A drag of a file whose stat stalls -------------------------------------
+fs_start --single-threaded
+strandel_start
+win=$(wait_for_window "Strandel Program")
+# A read of its own holds the daemon, and with it every stat on the mount.
+cat "$mnt/stalled.txt" >/dev/null 2>&1 &
+reader=$!
+sleep 0.5
+start=$(now_ms)
+drop=$(/usr/bin/python3 "$dropper" "$win" "$mnt/slow.txt") || fail "the XDND client failed"
+[ "$drop" = "$(printf 'status refused\nfinished refused')" ] ||
+  fail "the drag of a file on the stalled mount was answered \"$drop\", not refused"
+expect_within_a_second "$start" "the drag over the stalled mount"
+assert_responsive "$win"
+expect_probe "20 20" table
+fs_stop
+wait "$reader" 2>/dev/null
+drop=$(/usr/bin/python3 "$dropper" "$win" "$E2E_TMP/second.txt") || fail "the XDND client failed"
+[ "$drop" = "$(printf 'status accepted\nfinished accepted')" ] ||
+  fail "the drag of a local file after the stall was answered \"$drop\", not accepted"
+expect_probe "5 602" table
+close_window "$win"
+wait_for_exit || fail "exit status $? after the close box"
+
+echo "PASS: a drop during a load is refused and loads nothing; after a typed name the window is active and the grid focused; Esc and a close answer within 1 s on a stalled single-threaded daemon; a drag of a file whose stat stalls is refused at once"

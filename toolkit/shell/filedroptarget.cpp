@@ -1,7 +1,5 @@
 #include "toolkit/shell/filedroptarget.h"
 
-#include <sys/stat.h>
-
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
@@ -18,7 +16,7 @@ FileDropTarget::FileDropTarget(QWidget* window, std::function<void(const std::st
   window->installEventFilter(this);
 }
 
-std::optional<std::string> FileDropTarget::DroppedFile(const QMimeData* data) {
+std::optional<std::string> FileDropTarget::DroppedPath(const QMimeData* data) {
   if (!data || !data->hasUrls()) return std::nullopt;
   const QList<QUrl> urls = data->urls();
   if (urls.size() != 1) return std::nullopt;
@@ -32,10 +30,6 @@ std::optional<std::string> FileDropTarget::DroppedFile(const QMimeData* data) {
   // among them would cut the name short.
   const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
   if (!path.startsWith('/') || path.contains('\0')) return std::nullopt;
-  // Only a file Read File can load: the cursor refuses a folder, a FIFO, a
-  // device or a name that is no file.
-  struct stat st;
-  if (stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return path.toStdString();
 }
 
@@ -45,9 +39,16 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 
   auto* drop = static_cast<QDropEvent*>(event);
-  std::optional<std::string> path = DroppedFile(drop->mimeData());
-  if (!path || !(drop->possibleActions() & Qt::CopyAction) || QApplication::activeModalWidget() ||
-      BusyScope::Busy()) {
+  // What a drag carries is looked at again on each drag: the file may have
+  // changed since the last one.
+  if (type == QEvent::DragEnter) probe_.Forget();
+  std::optional<std::string> path = DroppedPath(drop->mimeData());
+  // Only a file Read File can load: the cursor refuses a folder, a FIFO, a
+  // device, a name that is no file, and a file whose mount does not answer
+  // (its stat still pending).
+  const bool regularFile = path && probe_.Check(*path) == RegularFileProbe::Verdict::RegularFile;
+  if (!regularFile || !(drop->possibleActions() & Qt::CopyAction) ||
+      QApplication::activeModalWidget() || BusyScope::Busy()) {
     drop->ignore();
     return true;
   }
