@@ -79,8 +79,10 @@ TEST(RegularFileProbeTest, RealStatTellsRegularFilesFromTheRest) {
     std::string path;
     Verdict verdict;
   } cases[] = {
-      {file, Verdict::RegularFile},       {link, Verdict::RegularFile},
-      {dir, Verdict::NotRegularFile},     {fifo, Verdict::NotRegularFile},
+      {file, Verdict::RegularFile},
+      {link, Verdict::RegularFile},
+      {dir, Verdict::NotRegularFile},
+      {fifo, Verdict::NotRegularFile},
       {"/dev/null", Verdict::NotRegularFile},
       {std::string(dir) + "/missing", Verdict::NotRegularFile},
   };
