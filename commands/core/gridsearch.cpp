@@ -76,86 +76,97 @@ bool GridSearch::Step(std::size_t byteBudget) {
 std::optional<SearchHit> GridSearch::RowMatch(int row, int minCol, int maxCol, std::size_t& bytes) {
   bytes = 0;
   if (minCol >= maxCol) return std::nullopt;
+  const RowText read = ReadRow(row);
+  if (read.oneRun) {
+    // One run: byte i of it is the cell of column read.col + i.
+    bytes = read.run.size();
+    const int runEnd = read.col + static_cast<int>(read.run.size());
+    std::optional<SearchHit> hit =
+        MatchIn(read.run, std::max(minCol - read.col, 0), std::min(maxCol, runEnd) - read.col);
+    if (hit) *hit = SearchHit{row, hit->First + read.col, hit->Last + read.col};
+    return hit;
+  }
+  bytes = text_.size();
+  if (text_.empty()) return std::nullopt;
+  return MatchInPieces(row, minCol, maxCol);
+}
 
-  // The row's cells in column order, inside the column count: runs of
-  // one-byte cells and cells of several bytes. The first piece is kept
-  // aside: a row of one run (a line of a file) is searched where it lies.
-  int firstCol = 0;
-  std::string_view firstPiece;
-  bool firstIsRun = false;
+// The row's cells in column order, inside the column count: runs of
+// one-byte cells and cells of several bytes. The first piece is kept aside:
+// a row of one run (a line of a file) is searched where it lies.
+GridSearch::RowText GridSearch::ReadRow(int row) {
+  RowText first;
   int pieces = 0;
   text_.clear();
   pieces_.clear();
-  auto append = [&](int col, std::string_view s, bool oneByteCells) {
-    if (oneByteCells && !pieces_.empty() && pieces_.back().oneByteCells &&
-        pieces_.back().col + static_cast<int>(text_.size() - pieces_.back().at) == col) {
-      text_.append(s);  // the run goes on
-      return;
-    }
-    pieces_.push_back(Piece{text_.size(), col, oneByteCells});
-    text_.append(s);
-  };
   cells_.ForEachCellPiece(row, 0, colCount_ - 1, [&](int col, std::string_view s, bool run) {
     if (++pieces == 1) {
-      firstCol = col;
-      firstPiece = s;
-      firstIsRun = run;
+      first = RowText{run, col, s};
       return;
     }
-    if (pieces == 2) append(firstCol, firstPiece, firstIsRun);
-    append(col, s, run);
+    if (pieces == 2) AppendPiece(first.col, first.run, first.oneRun);
+    AppendPiece(col, s, run);
   });
+  if (pieces == 1 && first.oneRun) return first;
+  if (pieces == 1) AppendPiece(first.col, first.run, false);
+  return RowText{};
+}
 
-  if (pieces == 1 && firstIsRun) {
-    // One run: byte i of it is the cell of column firstCol + i.
-    bytes = firstPiece.size();
-    const int runEnd = firstCol + static_cast<int>(firstPiece.size());
-    std::optional<SearchHit> hit =
-        MatchIn(firstPiece, std::max(minCol - firstCol, 0), std::min(maxCol, runEnd) - firstCol);
-    if (hit) *hit = SearchHit{row, hit->First + firstCol, hit->Last + firstCol};
-    return hit;
+void GridSearch::AppendPiece(int col, std::string_view s, bool oneByteCells) {
+  if (oneByteCells && !pieces_.empty() && pieces_.back().oneByteCells &&
+      pieces_.back().col + static_cast<int>(text_.size() - pieces_.back().at) == col) {
+    text_.append(s);  // the run goes on
+    return;
   }
-  if (pieces == 1) append(firstCol, firstPiece, firstIsRun);
-  bytes = text_.size();
-  if (text_.empty()) return std::nullopt;
+  pieces_.push_back(Piece{text_.size(), col, oneByteCells});
+  text_.append(s);
+}
 
-  // Where each byte lies: in the piece that holds it, a run's byte i in its
-  // column + i, every byte of a long cell in the cell's column.
-  const auto pieceOf = [this](std::size_t at) {
-    return std::prev(std::upper_bound(pieces_.begin(), pieces_.end(), at,
-                                      [](std::size_t a, const Piece& p) { return a < p.at; }));
-  };
-  const auto colOf = [&](std::size_t at) {
-    const auto p = pieceOf(at);
-    return p->oneByteCells ? p->col + static_cast<int>(at - p->at) : p->col;
-  };
-  const auto startsCell = [&](std::size_t at) {
-    if (at >= text_.size()) return true;
-    const auto p = pieceOf(at);
-    return p->oneByteCells || at == p->at;
-  };
-  // The first byte of a cell at or after column `col`.
-  const auto offsetOf = [&](int col) {
-    for (const Piece& p : pieces_) {
-      const std::size_t end = &p == &pieces_.back() ? text_.size() : (&p + 1)->at;
-      if (p.oneByteCells && col < p.col + static_cast<int>(end - p.at))
-        return p.at + static_cast<std::size_t>(std::max(col - p.col, 0));
-      if (!p.oneByteCells && col <= p.col) return p.at;
-    }
-    return text_.size();
-  };
-
-  // The match must begin at a cell's first byte and end at a cell's last.
-  const std::size_t to = offsetOf(maxCol);
+// The match in the row's text put together whose first cell lies in
+// [minCol, maxCol). It must begin at a cell's first byte and end at a
+// cell's last.
+std::optional<SearchHit> GridSearch::MatchInPieces(int row, int minCol, int maxCol) const {
+  const std::size_t to = OffsetOf(maxCol);
   std::optional<SearchHit> found;
   const std::string_view text(text_);
-  for (std::size_t at = FindFrom(text, offsetOf(minCol)); at < to; at = FindFrom(text, at + 1)) {
+  for (std::size_t at = FindFrom(text, OffsetOf(minCol)); at < to; at = FindFrom(text, at + 1)) {
     const std::size_t end = at + pattern_.size();
-    if (!startsCell(at) || !startsCell(end)) continue;
-    found = SearchHit{row, colOf(at), colOf(end - 1)};
+    if (!StartsCell(at) || !StartsCell(end)) continue;
+    found = SearchHit{row, ColOf(at), ColOf(end - 1)};
     if (direction_ == Direction::Forward) break;
   }
   return found;
+}
+
+// Where each byte of the text put together lies: in the piece that holds it,
+// a run's byte i in its column + i, every byte of a long cell in the cell's
+// column.
+std::vector<GridSearch::Piece>::const_iterator GridSearch::PieceOf(std::size_t at) const {
+  return std::prev(std::upper_bound(pieces_.begin(), pieces_.end(), at,
+                                    [](std::size_t a, const Piece& p) { return a < p.at; }));
+}
+
+int GridSearch::ColOf(std::size_t at) const {
+  const auto p = PieceOf(at);
+  return p->oneByteCells ? p->col + static_cast<int>(at - p->at) : p->col;
+}
+
+// Whether byte `at` begins a cell (or is the text's end).
+bool GridSearch::StartsCell(std::size_t at) const {
+  if (at >= text_.size()) return true;
+  const auto p = PieceOf(at);
+  return p->oneByteCells || at == p->at;
+}
+
+// The first byte of a cell at or after column `col`.
+std::size_t GridSearch::OffsetOf(int col) const {
+  for (const Piece& p : pieces_) {
+    const std::size_t end = &p == &pieces_.back() ? text_.size() : (&p + 1)->at;
+    if (p.oneByteCells && col < p.col + static_cast<int>(end - p.at))
+      return p.at + static_cast<std::size_t>(std::max(col - p.col, 0));
+    if (!p.oneByteCells && col <= p.col) return p.at;
+  }
+  return text_.size();
 }
 
 // The match in a run's bytes (byte i in column i) whose first byte lies in

@@ -75,6 +75,18 @@ class GridSearch {
   std::optional<SearchHit> MatchIn(std::string_view text, int minCol, int maxCol) const;
   std::size_t FindFrom(std::string_view text, std::size_t from) const;
 
+  // A row's text: when it is one run of one-byte cells, that run where it
+  // lies in the store, from column col on; else (oneRun false) put together
+  // in text_ and pieces_.
+  struct RowText {
+    bool oneRun = false;
+    int col = 0;
+    std::string_view run;
+  };
+  RowText ReadRow(int row);
+  void AppendPiece(int col, std::string_view s, bool oneByteCells);
+  std::optional<SearchHit> MatchInPieces(int row, int minCol, int maxCol) const;
+
   const CellStore& cells_;
   int colCount_, rowCount_;
   std::string pattern_;
@@ -99,4 +111,8 @@ class GridSearch {
   };
   std::string text_;
   std::vector<Piece> pieces_;
+  std::vector<Piece>::const_iterator PieceOf(std::size_t at) const;
+  int ColOf(std::size_t at) const;
+  bool StartsCell(std::size_t at) const;
+  std::size_t OffsetOf(int col) const;
 };

@@ -159,6 +159,73 @@ void GridPainter::DrawChar(QPainter& p, const CharGlyphs& g, const QPointF& orig
   }
 }
 
+struct GridPainter::Frame {
+  Frame(QPainter& painter, const QRect& area, const GridModel& grid, const AxisLayout& cols,
+        const AxisLayout& rows, const TCanvas& canvas, bool focused, int nCols, int nRows,
+        bool decorate, bool useRaw)
+      : p(painter),
+        area(area),
+        grid(grid),
+        cols(cols),
+        canvas(canvas),
+        extents(canvas.Extents()),
+        focused(focused),
+        decorate(decorate),
+        useRaw(useRaw),
+        nCols(nCols),
+        nRows(nRows),
+        firstCol(cols.First()),
+        firstRow(rows.First()),
+        lastCol(std::min(cols.LastVisible(), grid.ColCount() - 1)) {
+    const TGridRect sel = grid.Selection();
+    si0 = std::max(sel.Left, firstCol) - firstCol;
+    si1 = std::min(sel.Right, cols.LastVisible()) - firstCol;
+    sj0 = std::max(sel.Top, firstRow) - firstRow;
+    sj1 = std::min(sel.Bottom, rows.LastVisible()) - firstRow;
+    ci = grid.Col() - firstCol;
+    cj = grid.Row() - firstRow;
+    currentShows = ci >= 0 && ci < nCols && cj >= 0 && cj < nRows;
+  }
+
+  // Whether the cell at visible column i and row j shows selected: inside
+  // the selection and not the focused current cell.
+  bool Selected(int i, int j) const {
+    if (i < si0 || i > si1 || j < sj0 || j > sj1) return false;
+    return !(focused && i == ci && j == cj);
+  }
+
+  QPainter& p;
+  const QRect& area;
+  const GridModel& grid;
+  const AxisLayout& cols;
+  const TCanvas& canvas;
+  const OneByteExtents& extents;
+  const bool focused;
+  const bool decorate;  // underline or strike-out
+  const bool useRaw;    // the font's own glyphs can be drawn
+  const QColor window = ToQColor(clWindow);
+  const QColor highlight = ToQColor(clHighlight);
+  const QColor textColor[2] = {ToQColor(canvas.Font().Color()), ToQColor(clHighlightText)};
+  const QColor tint[2] = {Mix(window, textColor[0], kTintPercent),
+                          Mix(highlight, textColor[1], kTintPercent)};
+  // The visible cells (lastCol: the last inside the counts), and the
+  // visible part of the selection and the current cell, as visible indices.
+  const int nCols, nRows;
+  const int firstCol, firstRow, lastCol;
+  int si0, si1, sj0, sj1;
+  int ci, cj;
+  bool currentShows;
+};
+
+// Visible row j, its place, where its text's baseline lies and whether it is
+// too low for the font's ink, so that it is clipped as a whole; within it
+// only the width of each cell needs a check.
+struct GridPainter::FrameRow {
+  int j, y, h;
+  qreal baseline;
+  bool clipRow;
+};
+
 void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
                         const AxisLayout& cols, const AxisLayout& rows, const TCanvas& canvas,
                         bool focused) {
@@ -166,18 +233,30 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
   if (!built_ || !(font_ == qfont) || font_.underline() != qfont.underline() ||
       font_.strikeOut() != qfont.strikeOut() || codePage_ != canvas.CodePage())
     Build(canvas);
-  const OneByteExtents& extents = canvas.Extents();
-  const CellStore& cells = grid.Cells();
+  PlaceCells(cols, rows);
+  const Frame f(p, area, grid, cols, rows, canvas, focused, int(colX_.size()), int(rowY_.size()),
+                underline_ || strikeOut_, raw_.isValid());
+  p.fillRect(area, f.window);
+  if (f.nCols == 0 || f.nRows == 0) return;
+  FillBackground(f);
 
-  const QColor window = ToQColor(clWindow);
-  const QColor highlight = ToQColor(clHighlight);
-  const QColor textColor[2] = {ToQColor(canvas.Font().Color()), ToQColor(clHighlightText)};
-  const QColor tint[2] = {Mix(window, textColor[0], kTintPercent),
-                          Mix(highlight, textColor[1], kTintPercent)};
-  p.fillRect(area, window);
+  // Glyphs gather over the rows into one run per font and colour; a row
+  // that needs a clip of its own draws its glyphs at once.
+  ClearScratch();
+  for (int j = 0; j < f.nRows; ++j) GatherRow(f, j);
+  for (std::size_t k = 0; k < runs_.size(); ++k) DrawGlyphs(f, k, 0);
+  DrawCellsAlone(f);
+  DrawCharactersAlone(f);
+  DrawLines(f);
 
-  // The visible columns and rows with their positions, sizes cut to the
-  // viewport.
+  const int ci = f.ci, cj = f.cj;
+  if (focused && f.currentShows && colW_[ci] > 0 && rowH_[cj] > 0)
+    DrawFocusFrame(p, QRect(colX_[ci], rowY_[cj], colW_[ci], rowH_[cj]));
+}
+
+// The visible columns and rows with their positions, sizes cut to the
+// viewport.
+void GridPainter::PlaceCells(const AxisLayout& cols, const AxisLayout& rows) {
   auto place = [](const AxisLayout& a, std::vector<int>& pos, std::vector<int>& size) {
     pos.clear();
     size.clear();
@@ -191,289 +270,310 @@ void GridPainter::Paint(QPainter& p, const QRect& area, const GridModel& grid,
   };
   place(cols, colX_, colW_);
   place(rows, rowY_, rowH_);
-  const int nCols = int(colX_.size()), nRows = int(rowY_.size());
-  if (nCols == 0 || nRows == 0) return;
-  const int firstCol = cols.First(), firstRow = rows.First();
+}
 
-  // The selection in one fill; the focused current cell back to the window
-  // colour.
-  const TGridRect sel = grid.Selection();
-  const int si0 = std::max(sel.Left, firstCol) - firstCol;
-  const int si1 = std::min(sel.Right, cols.LastVisible()) - firstCol;
-  const int sj0 = std::max(sel.Top, firstRow) - firstRow;
-  const int sj1 = std::min(sel.Bottom, rows.LastVisible()) - firstRow;
-  if (si0 <= si1 && sj0 <= sj1)
-    p.fillRect(QRect(colX_[si0], rowY_[sj0], colX_[si1] + colW_[si1] - colX_[si0],
-                     rowY_[sj1] + rowH_[sj1] - rowY_[sj0]),
-               highlight);
-  const int ci = grid.Col() - firstCol, cj = grid.Row() - firstRow;
-  const bool currentShows = ci >= 0 && ci < nCols && cj >= 0 && cj < nRows;
-  if (focused && currentShows) p.fillRect(colX_[ci], rowY_[cj], colW_[ci], rowH_[cj], window);
-  auto selected = [&](int i, int j) {
-    if (i < si0 || i > si1 || j < sj0 || j > sj1) return false;
-    return !(focused && i == ci && j == cj);
-  };
+// The selection in one fill; the focused current cell back to the window
+// colour.
+void GridPainter::FillBackground(const Frame& f) {
+  if (f.si0 <= f.si1 && f.sj0 <= f.sj1)
+    f.p.fillRect(QRect(colX_[f.si0], rowY_[f.sj0], colX_[f.si1] + colW_[f.si1] - colX_[f.si0],
+                       rowY_[f.sj1] + rowH_[f.sj1] - rowY_[f.sj0]),
+                 f.highlight);
+  if (f.focused && f.currentShows)
+    f.p.fillRect(colX_[f.ci], rowY_[f.cj], colW_[f.ci], rowH_[f.cj], f.window);
+}
 
+void GridPainter::ClearScratch() {
   slow_.clear();
   slowChars_.clear();
   slowTexts_.clear();
   lines_.clear();
-
-  const int offset = CellTextOffset;
-  const bool decorate = underline_ || strikeOut_;
-  const bool useRaw = raw_.isValid();
-  const int lastCol = std::min(cols.LastVisible(), grid.ColCount() - 1);
-  // Glyphs gather over the rows into one run per font and colour; a row
-  // that needs a clip of its own draws its glyphs at once.
   for (Run& run : runs_) {
     run.glyphs.clear();
     run.positions.clear();
   }
-  auto runOf = [&](int font, bool sel) -> Run& {
-    const std::size_t k = std::size_t(font) * 2 + (sel ? 1 : 0);
-    if (runs_.size() <= k) runs_.resize(k + 1);
-    return runs_[k];
+}
+
+GridPainter::Run& GridPainter::RunOf(int font, bool selected) {
+  const std::size_t k = std::size_t(font) * 2 + (selected ? 1 : 0);
+  if (runs_.size() <= k) runs_.resize(k + 1);
+  return runs_[k];
+}
+
+// Row j's cells into the runs and the lists of what is drawn alone; its
+// tints drawn, and its glyphs too when it is clipped.
+void GridPainter::GatherRow(const Frame& f, int j) {
+  const int y = rowY_[j], h = rowH_[j];
+  if (y > f.area.bottom() || y + h <= f.area.top()) return;
+  rowStart_.resize(runs_.size());
+  for (std::size_t k = 0; k < runs_.size(); ++k) rowStart_[k] = runs_[k].glyphs.size();
+  const FrameRow r{j, y, h, qreal(y + CellTextOffset + ascent_),
+                   inkTopMin_ < 0 || inkBottomMax_ > h};
+  tints_[0].clear();
+  tints_[1].clear();
+  GatherCells(f, r);
+  DrawTints(f);
+  if (r.clipRow) {
+    // This row's glyphs now, clipped to the row.
+    f.p.setClipRect(QRect(0, y, f.cols.Room(), h));
+    for (std::size_t k = 0; k < runs_.size(); ++k)
+      DrawGlyphs(f, k, k < rowStart_.size() ? rowStart_[k] : 0);
+    f.p.setClipping(false);
+  }
+}
+
+// The visible cells in column order, and in the UTF-8 script the one left
+// of them, whose wide character may reach into the view. A wide character
+// takes the cell right of it when that is empty (and inside the counts), so
+// it waits until the next cell is known.
+void GridPainter::GatherCells(const Frame& f, const FrameRow& r) {
+  int pendingCol = -1;
+  std::string_view pending;
+  auto flushPending = [&](int nextCol) {
+    if (pendingCol < 0) return;
+    // (Cells right of the view are not read: a wide character in its last
+    // column is cut at the view's edge either way.)
+    const bool wide =
+        IsWideCharacter(pending) && pendingCol + 1 != nextCol && pendingCol + 1 < f.grid.ColCount();
+    AddLongCell(f, r, pendingCol, wide ? 2 : 1, pending);
+    pendingCol = -1;
   };
-  auto drawGlyphs = [&](std::size_t k, std::size_t from) {
-    Run& r = runs_[k];
-    const std::size_t n = r.glyphs.size() - std::min(from, r.glyphs.size());
-    if (n == 0) return;
-    QGlyphRun run;
-    run.setRawFont(fonts_[k / 2]);
-    run.setRawData(r.glyphs.data() + from, r.positions.data() + from, int(n));
-    p.setPen(textColor[k % 2]);
-    p.drawGlyphRun(QPointF(0, 0), run);
-    r.glyphs.resize(from);
-    r.positions.resize(from);
-  };
-  for (int j = 0; j < nRows; ++j) {
-    const int y = rowY_[j], h = rowH_[j];
-    if (y > area.bottom() || y + h <= area.top()) continue;
-    const int row = firstRow + j;
-    rowStart_.resize(runs_.size());
-    for (std::size_t k = 0; k < runs_.size(); ++k) rowStart_[k] = runs_[k].glyphs.size();
-    const qreal baseline = y + offset + ascent_;
-    // A row too low for the font's ink is clipped as a whole; within it only
-    // the width of each cell needs a check.
-    const bool clipRow = inkTopMin_ < 0 || inkBottomMax_ > h;
-    tints_[0].clear();
-    tints_[1].clear();
+  f.grid.Cells().ForEachCellPiece(f.firstRow + r.j, utf8_ ? f.firstCol - 1 : f.firstCol, f.lastCol,
+                                  [&](int c0, std::string_view text, bool run) {
+                                    if (utf8_) flushPending(c0);
+                                    if (run) {  // one-byte cells, as in Western
+                                      AddOneByteCells(f, r, c0, text);
+                                    } else if (utf8_) {  // drawn once the next cell is known
+                                      pendingCol = c0;
+                                      pending = text;
+                                    } else if (c0 >= f.firstCol) {
+                                      const int i = c0 - f.firstCol;
+                                      slow_.push_back({i, r.j, f.Selected(i, r.j), 0, true});
+                                    }
+                                  });
+  flushPending(-1);
+}
 
-    // One one-byte cell at visible column i, drawn as today.
-    auto oneByte = [&](int i, unsigned char b) {
-      const int x = colX_[i], w = colW_[i];
-      if (x > area.right() || x + w <= area.left()) return;
-      const bool sel = selected(i, j);
-      const quint32 g = useRaw ? glyph_[b] : 0;
-      if (g == 0) {
-        // No glyph in the font itself: drawn as text, with font fallback
-        // (and the font's own underline and strike-out).
-        slow_.push_back({i, j, sel, b, false});
-        return;
-      }
-      if (decorate) lines_.push_back({QRect(x, y, w, h), x, y, extents.byte[b].cx, sel});
-      if (inkLeft_[b] < 0 || inkRight_[b] > w ||
-          (!clipRow && (inkTop_[b] < 0 || inkBottom_[b] > h))) {
-        // Ink beyond the cell: drawn alone, clipped to the cell.
-        slow_.push_back({i, j, sel, b, false});
-        return;
-      }
-      if (inkRight_[b] == inkLeft_[b]) return;  // blank
-      Run& run = runOf(0, sel);
-      run.glyphs.push_back(g);
-      run.positions.push_back(QPointF(x + offset, baseline));
-    };
-
-    // A character of the UTF-8 script in columns lead to last, some of them
-    // visible: drawn from the lead cell, clipped to the visible ones, over
-    // their shared tint when it has two.
-    auto character = [&](int lead, int last, char32_t code) {
-      const int i0 = std::max(lead, firstCol) - firstCol;
-      const int i1 = std::min(last, lastCol) - firstCol;
-      const int left = colX_[i0], right = colX_[i1] + colW_[i1];
-      if (left > area.right() || right <= area.left()) return;
-      int leadX = left;
-      for (int c = lead; c < firstCol; ++c) leadX -= cols.SizeOf(c);
-      // The cells in pieces of one selection state each: one rectangle for
-      // the cells of a piece that adjoin each other.
-      bool mixed = false;
-      const bool sel0 = selected(i0, j);
-      int openEnd = -1;  // where the rectangle last pushed ends, if it may grow
-      bool openSel = false;
-      for (int i = i0; i <= i1; ++i) {
-        const bool s = selected(i, j);
-        mixed |= s != sel0;
-        if (lead == last) continue;
-        const int x0 = colX_[i] + (i == lead - firstCol ? 1 : 0);
-        const int x1 = colX_[i] + colW_[i] - (i == last - firstCol ? 1 : 0);
-        if (x1 <= x0 || h <= 1) continue;
-        if (openEnd == x0 && openSel == s)
-          tints_[s].back().setRight(x1 - 1);
-        else
-          tints_[s].push_back(QRect(x0, y + 1, x1 - x0, h - 1));
-        openEnd = x1;
-        openSel = s;
-      }
-      const CharGlyphs& g = Glyphs(code);
-      if (decorate)
-        for (int i = i0; i <= i1; ++i)
-          lines_.push_back({QRect(colX_[i], y, colW_[i], h), leadX, y, g.advance, selected(i, j)});
-      if (g.inkRight == g.inkLeft) return;  // blank
-      const QPointF origin(leadX + offset, baseline);
-      const bool inside = lead >= firstCol && leadX + g.inkLeft >= left &&
-                          leadX + g.inkRight <= right &&
-                          (clipRow || (g.inkTop >= 0 && g.inkBottom <= h));
-      if (!mixed && inside && g.count > 0) {
-        for (int k = 0; k < g.count; ++k) {
-          Run& run = runOf(g.font[k], sel0);
-          run.glyphs.push_back(g.glyph[k]);
-          run.positions.push_back(origin + g.offset[k]);
-        }
-        return;
-      }
-      // Clipped, a piece per selection state.
-      for (int i = i0; i <= i1;) {
-        const bool s = selected(i, j);
-        int e = i;
-        while (e < i1 && selected(e + 1, j) == s) ++e;
-        slowChars_.push_back({g, origin, QRect(colX_[i], y, colX_[e] + colW_[e] - colX_[i], h), s});
-        i = e + 1;
-      }
-    };
-
-    // A cell of several bytes: in the UTF-8 script the character a load
-    // laid out there, across `span` cells from lead; in a one-byte script,
-    // or when it is no one character, its bytes as the script shows them.
-    auto longCell = [&](int lead, int span, std::string_view text) {
-      const Utf8Cluster cluster = Utf8ClusterOf(text);
-      const bool one = utf8_ && cluster.length == text.size() && cluster.kind != Utf8Cluster::Byte;
-      const int last = std::min(lead + (one ? span : 1) - 1, lastCol);
-      if (last < firstCol) return;
-      if (one && cluster.kind == Utf8Cluster::Character &&
-          std::size_t(Utf8SequenceAt(text, 0).length) == text.size()) {
-        character(lead, last, Utf8SequenceAt(text, 0).code);
-        return;
-      }
-      // Several characters (a base with its marks, an emoji sequence) or a
-      // placeholder: drawn as text, clipped to its visible cells.
-      const int i0 = std::max(lead, firstCol) - firstCol, i1 = last - firstCol;
-      int leadX = colX_[i0];
-      for (int c = lead; c < firstCol; ++c) leadX -= cols.SizeOf(c);
-      for (int i = i0; i <= i1;) {
-        const bool s = selected(i, j);
-        int e = i;
-        while (e < i1 && selected(e + 1, j) == s) ++e;
-        slowTexts_.push_back({canvas.CellText(text), QPointF(leadX + offset, baseline),
-                              QRect(colX_[i], y, colX_[e] + colW_[e] - colX_[i], h), s});
-        i = e + 1;
-      }
-    };
-
-    // The visible cells in column order, and in the UTF-8 script the one
-    // left of them, whose wide character may reach into the view. A wide
-    // character takes the cell right of it when that is empty (and inside
-    // the counts), so it waits until the next cell is known.
-    int pendingCol = -1;
-    std::string_view pending;
-    auto flushPending = [&](int nextCol) {
-      if (pendingCol < 0) return;
-      // (Cells right of the view are not read: a wide character in its last
-      // column is cut at the view's edge either way.)
-      const bool wide =
-          IsWideCharacter(pending) && pendingCol + 1 != nextCol && pendingCol + 1 < grid.ColCount();
-      longCell(pendingCol, wide ? 2 : 1, pending);
-      pendingCol = -1;
-    };
-    cells.ForEachCellPiece(
-        row, utf8_ ? firstCol - 1 : firstCol, lastCol,
-        [&](int c0, std::string_view text, bool run) {
-          if (utf8_) flushPending(c0);
-          if (run) {  // one-byte cells, as in Western
-            const int from = std::max(c0, firstCol);
-            const int to =
-                std::min<std::int64_t>(std::int64_t(c0) + std::int64_t(text.size()) - 1, lastCol);
-            for (int c = from; c <= to; ++c)
-              oneByte(c - firstCol, static_cast<unsigned char>(text[std::size_t(c - c0)]));
-            return;
-          }
-          if (utf8_) {  // drawn once the next cell is known
-            pendingCol = c0;
-            pending = text;
-          } else if (c0 >= firstCol) {
-            slow_.push_back({c0 - firstCol, j, selected(c0 - firstCol, j), 0, true});
-          }
-        });
-    flushPending(-1);
-    for (int k = 0; k < 2; ++k) {
-      if (tints_[k].empty()) continue;
-      p.setPen(Qt::NoPen);
-      p.setBrush(tint[k]);
-      p.drawRects(tints_[k].data(), int(tints_[k].size()));
-      p.setBrush(Qt::NoBrush);
+// The visible ones of the one-byte cells `bytes` from column c0 on: a glyph
+// each into the run of its colour, or to be drawn alone when the font has no
+// glyph for it or its ink goes beyond the cell.
+void GridPainter::AddOneByteCells(const Frame& f, const FrameRow& r, int c0,
+                                  std::string_view bytes) {
+  const int from = std::max(c0, f.firstCol);
+  const int to =
+      std::min<std::int64_t>(std::int64_t(c0) + std::int64_t(bytes.size()) - 1, f.lastCol);
+  const int y = r.y, h = r.h;
+  for (int c = from; c <= to; ++c) {
+    const int i = c - f.firstCol;
+    const auto b = static_cast<unsigned char>(bytes[std::size_t(c - c0)]);
+    const int x = colX_[i], w = colW_[i];
+    if (x > f.area.right() || x + w <= f.area.left()) continue;
+    const bool sel = f.Selected(i, r.j);
+    const quint32 g = f.useRaw ? glyph_[b] : 0;
+    if (g == 0) {
+      // No glyph in the font itself: drawn as text, with font fallback
+      // (and the font's own underline and strike-out).
+      slow_.push_back({i, r.j, sel, b, false});
+      continue;
     }
-    if (clipRow) {
-      // This row's glyphs now, clipped to the row.
-      p.setClipRect(QRect(0, y, cols.Room(), h));
-      for (std::size_t k = 0; k < runs_.size(); ++k)
-        drawGlyphs(k, k < rowStart_.size() ? rowStart_[k] : 0);
-      p.setClipping(false);
+    if (f.decorate) lines_.push_back({QRect(x, y, w, h), x, y, f.extents.byte[b].cx, sel});
+    if (inkLeft_[b] < 0 || inkRight_[b] > w ||
+        (!r.clipRow && (inkTop_[b] < 0 || inkBottom_[b] > h))) {
+      // Ink beyond the cell: drawn alone, clipped to the cell.
+      slow_.push_back({i, r.j, sel, b, false});
+      continue;
+    }
+    if (inkRight_[b] == inkLeft_[b]) continue;  // blank
+    Run& run = RunOf(0, sel);
+    run.glyphs.push_back(g);
+    run.positions.push_back(QPointF(x + CellTextOffset, r.baseline));
+  }
+}
+
+// A cell of several bytes: in the UTF-8 script the character a load laid
+// out there, across `span` cells from lead; in a one-byte script, or when it
+// is no one character, its bytes as the script shows them.
+void GridPainter::AddLongCell(const Frame& f, const FrameRow& r, int lead, int span,
+                              std::string_view text) {
+  const Utf8Cluster cluster = Utf8ClusterOf(text);
+  const bool one = utf8_ && cluster.length == text.size() && cluster.kind != Utf8Cluster::Byte;
+  const int last = std::min(lead + (one ? span : 1) - 1, f.lastCol);
+  if (last < f.firstCol) return;
+  if (one && cluster.kind == Utf8Cluster::Character &&
+      std::size_t(Utf8SequenceAt(text, 0).length) == text.size()) {
+    AddCharacter(f, r, lead, last, Utf8SequenceAt(text, 0).code);
+    return;
+  }
+  // Several characters (a base with its marks, an emoji sequence) or a
+  // placeholder: drawn as text, clipped to its visible cells.
+  const int i0 = std::max(lead, f.firstCol) - f.firstCol, i1 = last - f.firstCol;
+  const QPointF origin(LeadX(f, lead, i0) + CellTextOffset, r.baseline);
+  const QString shown = f.canvas.CellText(text);
+  ForEachSelectionPiece(f, r, i0, i1, [&](const QRect& clip, bool selected) {
+    slowTexts_.push_back({shown, origin, clip, selected});
+  });
+}
+
+// A character of the UTF-8 script in columns lead to last, some of them
+// visible: drawn from the lead cell, clipped to the visible ones, over
+// their shared tint when it has two.
+void GridPainter::AddCharacter(const Frame& f, const FrameRow& r, int lead, int last,
+                               char32_t code) {
+  const int i0 = std::max(lead, f.firstCol) - f.firstCol;
+  const int i1 = std::min(last, f.lastCol) - f.firstCol;
+  const int left = colX_[i0], right = colX_[i1] + colW_[i1];
+  if (left > f.area.right() || right <= f.area.left()) return;
+  const int leadX = LeadX(f, lead, i0);
+  if (lead != last) AddTints(f, r, lead, last, i0, i1);
+  const CharGlyphs& g = Glyphs(code);
+  if (f.decorate)
+    for (int i = i0; i <= i1; ++i)
+      lines_.push_back(
+          {QRect(colX_[i], r.y, colW_[i], r.h), leadX, r.y, g.advance, f.Selected(i, r.j)});
+  if (g.inkRight == g.inkLeft) return;  // blank
+  const QPointF origin(leadX + CellTextOffset, r.baseline);
+  const bool inside = lead >= f.firstCol && leadX + g.inkLeft >= left &&
+                      leadX + g.inkRight <= right &&
+                      (r.clipRow || (g.inkTop >= 0 && g.inkBottom <= r.h));
+  bool mixed = false;
+  for (int i = i0 + 1; i <= i1; ++i) mixed |= f.Selected(i, r.j) != f.Selected(i0, r.j);
+  if (!mixed && inside && g.count > 0) {
+    for (int k = 0; k < g.count; ++k) {
+      Run& run = RunOf(g.font[k], f.Selected(i0, r.j));
+      run.glyphs.push_back(g.glyph[k]);
+      run.positions.push_back(origin + g.offset[k]);
+    }
+    return;
+  }
+  ForEachSelectionPiece(f, r, i0, i1, [&](const QRect& clip, bool selected) {
+    slowChars_.push_back({g, origin, clip, selected});
+  });
+}
+
+// The tint of a character's visible cells i0 to i1 (of lead to last), with
+// a pixel's gap at its outer edges, in pieces of one selection state each:
+// one rectangle for the cells of a piece that adjoin each other.
+void GridPainter::AddTints(const Frame& f, const FrameRow& r, int lead, int last, int i0, int i1) {
+  if (r.h <= 1) return;
+  int openEnd = -1;  // where the rectangle last pushed ends, if it may grow
+  bool openSel = false;
+  for (int i = i0; i <= i1; ++i) {
+    const bool s = f.Selected(i, r.j);
+    const int x0 = colX_[i] + (i == lead - f.firstCol ? 1 : 0);
+    const int x1 = colX_[i] + colW_[i] - (i == last - f.firstCol ? 1 : 0);
+    if (x1 <= x0) continue;
+    if (openEnd == x0 && openSel == s)
+      tints_[s].back().setRight(x1 - 1);
+    else
+      tints_[s].push_back(QRect(x0, r.y + 1, x1 - x0, r.h - 1));
+    openEnd = x1;
+    openSel = s;
+  }
+}
+
+// Calls add(clip, selected) for each piece of visible cells i0 to i1 of one
+// selection state, clip being the piece's cells.
+template <class Add>
+void GridPainter::ForEachSelectionPiece(const Frame& f, const FrameRow& r, int i0, int i1,
+                                        Add&& add) const {
+  for (int i = i0; i <= i1;) {
+    const bool s = f.Selected(i, r.j);
+    int e = i;
+    while (e < i1 && f.Selected(e + 1, r.j) == s) ++e;
+    add(QRect(colX_[i], r.y, colX_[e] + colW_[e] - colX_[i], r.h), s);
+    i = e + 1;
+  }
+}
+
+// Where a character's lead cell begins, from its first visible cell i0: left
+// of the view when the character begins there.
+int GridPainter::LeadX(const Frame& f, int lead, int i0) const {
+  int x = colX_[i0];
+  for (int c = lead; c < f.firstCol; ++c) x -= f.cols.SizeOf(c);
+  return x;
+}
+
+void GridPainter::DrawTints(const Frame& f) {
+  for (int k = 0; k < 2; ++k) {
+    if (tints_[k].empty()) continue;
+    f.p.setPen(Qt::NoPen);
+    f.p.setBrush(f.tint[k]);
+    f.p.drawRects(tints_[k].data(), int(tints_[k].size()));
+    f.p.setBrush(Qt::NoBrush);
+  }
+}
+
+// Run k's glyphs from `from` on, in one call; they leave the run.
+void GridPainter::DrawGlyphs(const Frame& f, std::size_t k, std::size_t from) {
+  Run& r = runs_[k];
+  const std::size_t n = r.glyphs.size() - std::min(from, r.glyphs.size());
+  if (n == 0) return;
+  QGlyphRun run;
+  run.setRawFont(fonts_[k / 2]);
+  run.setRawData(r.glyphs.data() + from, r.positions.data() + from, int(n));
+  f.p.setPen(f.textColor[k % 2]);
+  f.p.drawGlyphRun(QPointF(0, 0), run);
+  r.glyphs.resize(from);
+  r.positions.resize(from);
+}
+
+// Cells drawn one by one, each clipped to its rectangle.
+void GridPainter::DrawCellsAlone(const Frame& f) {
+  if (slow_.empty()) return;
+  QPainter& p = f.p;
+  p.setFont(f.canvas.QtFont());
+  for (const Slow& s : slow_) {
+    const QRect cell(colX_[s.i], rowY_[s.j], colW_[s.i], rowH_[s.j]);
+    if (!cell.intersects(f.area)) continue;
+    p.setClipRect(cell);
+    p.setPen(f.textColor[s.selected]);
+    const QPointF origin(cell.x() + CellTextOffset, cell.y() + CellTextOffset + ascent_);
+    if (s.isLong) {
+      p.drawText(origin,
+                 f.canvas.DisplayText(f.grid.Cells().Get(f.firstCol + s.i, f.firstRow + s.j)));
+    } else if (f.useRaw && glyph_[s.b]) {
+      QGlyphRun run;
+      run.setRawFont(raw_);
+      const quint32 g = glyph_[s.b];
+      run.setRawData(&g, &origin, 1);
+      p.drawGlyphRun(QPointF(0, 0), run);
+    } else {
+      p.drawText(origin, QString(f.canvas.ByteChar(s.b)));
     }
   }
+  p.setClipping(false);
+}
 
-  for (std::size_t k = 0; k < runs_.size(); ++k) drawGlyphs(k, 0);
-
-  // Cells drawn one by one, each clipped to its rectangle.
-  if (!slow_.empty()) {
-    p.setFont(qfont);
-    for (const Slow& s : slow_) {
-      const QRect cell(colX_[s.i], rowY_[s.j], colW_[s.i], rowH_[s.j]);
-      if (!cell.intersects(area)) continue;
-      p.setClipRect(cell);
-      p.setPen(textColor[s.selected]);
-      const QPointF origin(cell.x() + offset, cell.y() + offset + ascent_);
-      if (s.isLong) {
-        p.drawText(origin, canvas.DisplayText(cells.Get(firstCol + s.i, firstRow + s.j)));
-      } else if (useRaw && glyph_[s.b]) {
-        QGlyphRun run;
-        run.setRawFont(raw_);
-        const quint32 g = glyph_[s.b];
-        run.setRawData(&g, &origin, 1);
-        p.drawGlyphRun(QPointF(0, 0), run);
-      } else {
-        p.drawText(origin, QString(canvas.ByteChar(s.b)));
-      }
-    }
-    p.setClipping(false);
-  }
-  // Characters drawn one by one, clipped to their visible cells.
+// Characters drawn one by one, clipped to their visible cells.
+void GridPainter::DrawCharactersAlone(const Frame& f) {
+  QPainter& p = f.p;
   for (const SlowChar& s : slowChars_) {
     p.setClipRect(s.clip);
-    p.setPen(textColor[s.selected]);
+    p.setPen(f.textColor[s.selected]);
     DrawChar(p, s.glyphs, s.origin);
   }
-  if (!slowTexts_.empty()) p.setFont(qfont);
+  if (!slowTexts_.empty()) p.setFont(f.canvas.QtFont());
   for (const SlowText& s : slowTexts_) {
-    if (!s.clip.intersects(area)) continue;
+    if (!s.clip.intersects(f.area)) continue;
     p.setClipRect(s.clip);
-    p.setPen(textColor[s.selected]);
+    p.setPen(f.textColor[s.selected]);
     p.drawText(s.origin, s.text);
   }
   p.setClipping(false);
+}
 
-  // Underline and strike-out under each cell's character, as far as its
-  // advance and the cell reach.
+// Underline and strike-out under each cell's character, as far as its
+// advance and the cell reach.
+void GridPainter::DrawLines(const Frame& f) {
   for (const Line& l : lines_) {
-    const qreal baseline = l.y + offset + ascent_;
+    const qreal baseline = l.y + CellTextOffset + ascent_;
     auto line = [&](qreal yOffset) {
-      QRectF r(l.x + offset, baseline + yOffset - lineWidth_ / 2, l.advance, lineWidth_);
-      p.fillRect(r & QRectF(l.clip), textColor[l.selected]);
+      QRectF r(l.x + CellTextOffset, baseline + yOffset - lineWidth_ / 2, l.advance, lineWidth_);
+      f.p.fillRect(r & QRectF(l.clip), f.textColor[l.selected]);
     };
     if (underline_) line(underlineY_);
     if (strikeOut_) line(strikeOutY_);
   }
-
-  if (focused && currentShows && colW_[ci] > 0 && rowH_[cj] > 0)
-    DrawFocusFrame(p, QRect(colX_[ci], rowY_[cj], colW_[ci], rowH_[cj]));
 }
 
 // Every other pixel of the rectangle's edge, inverted: the frame shows on any

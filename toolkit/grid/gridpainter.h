@@ -41,12 +41,36 @@ class QPainter;
 class GridPainter {
  public:
   // Paints the part `area` of the view that `cols` and `rows` lay out, in the
-  // canvas's font.
+  // canvas's font: the background and selection, then each row's cells
+  // gathered (glyphs into runs, tints drawn), then the runs, the cells and
+  // characters drawn alone, underline and strike-out, and the focus frame.
   void Paint(QPainter& p, const QRect& area, const GridModel& grid, const AxisLayout& cols,
              const AxisLayout& rows, const TCanvas& canvas, bool focused);
 
  private:
   void Build(const TCanvas& canvas);
+
+  // What the steps of one paint share (the painter, the visible range, the
+  // selection and the colours), and the row being gathered.
+  struct Frame;
+  struct FrameRow;
+  void PlaceCells(const AxisLayout& cols, const AxisLayout& rows);
+  void FillBackground(const Frame& f);
+  void ClearScratch();
+  void GatherRow(const Frame& f, int j);
+  void GatherCells(const Frame& f, const FrameRow& r);
+  void AddOneByteCells(const Frame& f, const FrameRow& r, int c0, std::string_view bytes);
+  void AddLongCell(const Frame& f, const FrameRow& r, int lead, int span, std::string_view text);
+  void AddCharacter(const Frame& f, const FrameRow& r, int lead, int last, char32_t code);
+  void AddTints(const Frame& f, const FrameRow& r, int lead, int last, int i0, int i1);
+  template <class Add>
+  void ForEachSelectionPiece(const Frame& f, const FrameRow& r, int i0, int i1, Add&& add) const;
+  int LeadX(const Frame& f, int lead, int i0) const;
+  void DrawTints(const Frame& f);
+  void DrawGlyphs(const Frame& f, std::size_t k, std::size_t from);
+  void DrawCellsAlone(const Frame& f);
+  void DrawCharactersAlone(const Frame& f);
+  void DrawLines(const Frame& f);
   void DrawFocusFrame(QPainter& p, const QRect& cell);
 
   // A character's glyphs, shaped with font fallback, relative to the text
@@ -92,6 +116,7 @@ class GridPainter {
     std::vector<QPointF> positions;
   };
   std::vector<Run> runs_;
+  Run& RunOf(int font, bool selected);
   std::vector<std::size_t> rowStart_;
   std::vector<QRect> tints_[2];
   struct SlowChar {
