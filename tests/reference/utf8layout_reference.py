@@ -12,6 +12,7 @@ usage: utf8layout_reference.py UTF8LAYOUT_DUMP
 import random
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from utf8layout_cases import CASES, layout, lines_of, random_lines
 
 try:

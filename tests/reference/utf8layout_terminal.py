@@ -32,6 +32,7 @@ import time
 import tty
 import unicodedata
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from utf8layout_cases import CASES, layout, lines_of, random_lines
 
 # Characters that form a cluster of their own whatever is around them and
