@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "toolkit/core/grid/cellstore.h"
+
 namespace {
 
 std::string_view Trimmed(std::string_view s) {
@@ -29,43 +31,91 @@ std::string Shown(std::string_view s) {
   return std::string(Trimmed(s));
 }
 
-}  // namespace
+// The line and the byte a text names, the line checked against the rows;
+// the byte is left to the caller.
+struct Request {
+  GoToTarget target;  // ok with the row, or the error
+  std::optional<std::uint64_t> byte;
+  std::string byteText;  // as typed, for a message
+};
 
-GoToTarget ParseGoToLine(std::string_view text, int colCount, int rowCount) {
-  GoToTarget target;
+Request Read(std::string_view text, int colCount, int rowCount) {
+  Request r;
   const std::size_t colon = text.find(':');
   const std::string_view lineText = text.substr(0, colon);
   const std::optional<std::uint64_t> line = Number(lineText);
-  std::optional<std::uint64_t> byte;
-  if (colon != std::string_view::npos) byte = Number(text.substr(colon + 1));
-  if (!line || (colon != std::string_view::npos && !byte)) {
-    target.error = std::string("\"")
-                       .append(Shown(text))
-                       .append(
-                           "\" is not a line number. Type a line, or a line and a byte such as "
-                           "120:5.");
-    return target;
+  if (colon != std::string_view::npos) {
+    r.byte = Number(text.substr(colon + 1));
+    r.byteText = Shown(text.substr(colon + 1));
+  }
+  if (!line || (colon != std::string_view::npos && !r.byte)) {
+    r.target.error = std::string("\"")
+                         .append(Shown(text))
+                         .append(
+                             "\" is not a line number. Type a line, or a line and a byte such as "
+                             "120:5.");
+    return r;
   }
   const auto lastRow = static_cast<std::uint64_t>(rowCount - 1);
-  const auto lastCol = static_cast<std::uint64_t>(colCount - 1);
   if (*line > lastRow) {
-    target.error = std::string("There is no line ")
-                       .append(Shown(lineText))
-                       .append(": the grid's lines go from 0 to ")
-                       .append(std::to_string(lastRow))
-                       .append(".");
-    return target;
+    r.target.error = std::string("There is no line ")
+                         .append(Shown(lineText))
+                         .append(": the grid's lines go from 0 to ")
+                         .append(std::to_string(lastRow))
+                         .append(".");
+    return r;
   }
-  if (byte && *byte > lastCol) {
-    target.error = std::string("There is no byte ")
-                       .append(Shown(text.substr(colon + 1)))
-                       .append(": the grid's bytes go from 0 to ")
-                       .append(std::to_string(lastCol))
-                       .append(".");
-    return target;
+  r.target.ok = true;
+  r.target.row = static_cast<int>(*line);
+  if (!r.byte) r.target.col = colCount > 1 ? 1 : 0;
+  return r;
+}
+
+std::string NoByte(const std::string& byteText, const std::string& whose, std::uint64_t last) {
+  return std::string("There is no byte ")
+      .append(byteText)
+      .append(": ")
+      .append(whose)
+      .append(" bytes go from 0 to ")
+      .append(std::to_string(last))
+      .append(".");
+}
+
+}  // namespace
+
+GoToTarget ParseGoToLine(std::string_view text, int colCount, int rowCount) {
+  Request r = Read(text, colCount, rowCount);
+  if (!r.target.ok || !r.byte) return r.target;
+  const auto lastCol = static_cast<std::uint64_t>(colCount - 1);
+  if (*r.byte > lastCol) return GoToTarget{false, 0, 0, NoByte(r.byteText, "the grid's", lastCol)};
+  r.target.col = static_cast<int>(*r.byte);
+  return r.target;
+}
+
+GoToTarget ParseGoToLineInCharacters(std::string_view text, const CellStore& cells, int colCount,
+                                     int rowCount) {
+  Request r = Read(text, colCount, rowCount);
+  if (!r.target.ok || !r.byte || *r.byte == 0) return r.target;  // byte 0: col 0, the margin
+  const std::uint64_t byte = *r.byte;
+  // The bytes of the line's cells, and the cell holding `byte`.
+  std::uint64_t bytes = 0;
+  int holding = -1, lastUsed = 0;
+  cells.ForEachCell(r.target.row, 1, colCount - 1, [&](int col, std::string_view s) {
+    if (holding < 0 && byte <= bytes + s.size()) holding = col;
+    bytes += s.size();
+    lastUsed = col;
+  });
+  if (holding >= 0) {
+    r.target.col = holding;
+    return r.target;
   }
-  target.ok = true;
-  target.row = static_cast<int>(*line);
-  target.col = byte ? static_cast<int>(*byte) : (colCount > 1 ? 1 : 0);
-  return target;
+  // The byte after the last is the cell after the line, as the status line
+  // counts it there, when the grid has that cell.
+  const bool hasEnd = lastUsed + 1 < colCount;
+  if (byte == bytes + 1 && hasEnd) {
+    r.target.col = lastUsed + 1;
+    return r.target;
+  }
+  const std::string whose = "line " + std::to_string(r.target.row) + "'s";
+  return GoToTarget{false, 0, 0, NoByte(r.byteText, whose, hasEnd ? bytes + 1 : bytes)};
 }

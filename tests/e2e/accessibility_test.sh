@@ -10,7 +10,8 @@
 # selected state (Shift+Left takes it back). With the whole grid selected, a row or
 # column outside it answers for no cell: index -1, not selected, no cell
 # object. The font chooser's script box gives its entry as a text, selected
-# while it has the focus. In the UTF-8 script a byte order mark is named. The
+# while it has the focus. In the UTF-8 script a byte order mark is named and
+# the columns of a file laid out in characters are character columns. The
 # hidden clipboard buffer is nowhere in the tree.
 set -uo pipefail
 source "$E2E_LIB"
@@ -122,6 +123,10 @@ expect_probe "byte order mark|showing|1,1" cell 1 1
 expect_probe "a|showing|1,2" cell 1 2
 expect_probe "$(printf '\xe4\xb8\xad')|showing|1,4" cell 1 4
 expect_probe "part of $(printf '\xe4\xb8\xad')|showing|1,5" cell 1 5
+# Laid out in characters, a column is a character column, not a byte.
+expect_probe "table row header line 1|table column header column 4" headers 1 4
+expect_probe "line 1|column 4" place 1 4
+expect_probe "margin column, column 0|showing|1,0" cell 1 0
 
 # --- Nothing of the hidden clipboard buffer -------------------------------
 roles=$(/usr/bin/python3 "$probe" "$STRANDEL_PID" roles) || fail "no accessible tree"

@@ -164,8 +164,8 @@ orca_pid=
 # --- The grid's script follows the locale -------------------------------------
 # "café ok" in UTF-8: é is bytes 4 and 5 of line 1. Under C.UTF-8 the grid
 # starts in the UTF-8 script, whose load lays é out in one cell, column 4,
-# so the space after it is byte 6 in column 5; Find takes a typed é as its
-# two bytes. Under C in Western each byte is a cell, é two characters, and a
+# so the space after it is byte 6 in column 5, and Go to Line's bytes 4 and
+# 5 both go to é's cell; Find takes a typed é as its two bytes. Under C in Western each byte is a cell, é two characters, and a
 # typed é is the one byte 0xE9, which the file does not hold.
 printf 'caf\xc3\xa9 ok\n' >"$E2E_TMP/cafe.txt"
 for locale in C.UTF-8 C; do
@@ -178,8 +178,10 @@ for locale in C.UTF-8 C; do
     expect_status "Line 1, Byte 5 | © U+00A9 | cafe.txt, 1 line"
   else
     expect_status "Line 1, Byte 4, Column 4 | é U+00E9 | cafe.txt, 1 line"
-    in_dialog "Go to Line" ctrl+g "1:5"
+    in_dialog "Go to Line" ctrl+g "1:6"
     expect_status "Line 1, Byte 6, Column 5 | space U+0020 | cafe.txt, 1 line"
+    in_dialog "Go to Line" ctrl+g "1:5"
+    expect_status "Line 1, Byte 4, Column 4 | é U+00E9 | cafe.txt, 1 line"
   fi
   in_dialog "Go to Line" ctrl+g "0"
   in_dialog "Find" ctrl+f "é"

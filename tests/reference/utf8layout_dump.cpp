@@ -1,8 +1,9 @@
 // Prints the cells of each line of a file as the UTF-8 layout makes them,
-// for utf8layout_reference.py to hold against an outside reference: one
-// output line per line of the file, "columns:bytes" for each cluster,
-// separated by spaces. Lines end at LF; CRs are left out and a Ctrl-Z ends
-// the text, as when a file is read.
+// for the tests in this folder to hold against outside references: one
+// output line per line of the file, "columns:bytes:kind" for each cluster
+// (kind b for a byte that stands for itself, c for a character, p for a
+// placeholder), separated by spaces. Lines end at LF; CRs are left out and a
+// Ctrl-Z ends the text, as when a file is read.
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -24,8 +25,10 @@ int main(int argc, char** argv) {
   std::string line;
   auto print = [&] {
     bool first = true;
-    LayOutUtf8Line(line, [&](std::size_t, std::size_t length, int columns) {
-      std::cout << (first ? "" : " ") << columns << ':' << length;
+    LayOutUtf8Line(line, [&](std::size_t at, std::size_t length, int columns) {
+      static constexpr char kKinds[] = {'b', 'c', 'p'};
+      std::cout << (first ? "" : " ") << columns << ':' << length << ':'
+                << kKinds[Utf8ClusterAt(line, at).kind];
       first = false;
     });
     std::cout << '\n';

@@ -216,7 +216,8 @@ void TStringGridAccessible::modelChange(QAccessibleTableModelChangeEvent*) {
 }
 
 QString TStringGridAccessible::columnDescription(int column) const {
-  return QString::fromStdString(ColumnDescription(column));
+  return QString::fromStdString(
+      ColumnDescription(column, ColumnUnitOf(Grid()->Model().CharacterCells())));
 }
 
 QString TStringGridAccessible::rowDescription(int row) const {

@@ -44,7 +44,8 @@ QString TStringGridCellAccessible::text(QAccessible::Text t) const {
   if (t == QAccessible::Description) {
     const TGridRect block = grid_->Selection();
     if (!isSelected() || CellCount(block) < 2) return QString();
-    return QString::fromStdString(SelectionDescription(block));
+    return QString::fromStdString(
+        SelectionDescription(block, ColumnUnitOf(grid_->Model().CharacterCells())));
   }
   if (t != QAccessible::Name) return QString();
   const TCanvas& canvas = grid_->Canvas();
@@ -59,7 +60,8 @@ QString TStringGridCellAccessible::text(QAccessible::Text t) const {
       const std::u16string part = Utf8CellName(bytes, cells.Get(col_ - 1, row_), charOf);
       if (!part.empty()) return QString::fromStdU16String(part);
     }
-    return QString::fromStdString(EmptyCellName(col_, row_, grid_->ColCount(), grid_->RowCount()));
+    return QString::fromStdString(EmptyCellName(col_, row_, grid_->ColCount(), grid_->RowCount(),
+                                                ColumnUnitOf(grid_->Model().CharacterCells())));
   }
   if (!utf8) return QString::fromStdU16String(CellName(bytes, charOf));
   return QString::fromStdU16String(Utf8CellName(bytes, {}, charOf));

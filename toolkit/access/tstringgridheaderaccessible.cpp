@@ -24,8 +24,10 @@ QAccessibleInterface* TStringGridHeaderAccessible::parent() const {
 
 QString TStringGridHeaderAccessible::text(QAccessible::Text t) const {
   if (t != QAccessible::Name || !isValid()) return QString();
-  return QString::fromStdString(kind_ == Kind::Row ? RowDescription(index_)
-                                                   : ColumnDescription(index_));
+  return QString::fromStdString(
+      kind_ == Kind::Row
+          ? RowDescription(index_)
+          : ColumnDescription(index_, ColumnUnitOf(grid_->Model().CharacterCells())));
 }
 
 QRect TStringGridHeaderAccessible::rect() const {

@@ -118,6 +118,37 @@ class FindAndGoTo : public ::testing::Test {
     Key(Qt::Key_G, Qt::ControlModifier);
     WaitUntil([&] { return opened && !QApplication::activeModalWidget(); }, 3000);
   }
+  // Ctrl+G, `text`, Enter when Go to Line refuses it: the message it gave
+  // (the recorder answers its box), after checking that the dialog stayed
+  // open and that Escape then leaves the current cell, the anchor and the
+  // view as they were.
+  std::string GoToRefused(const char* text) {
+    const Cell current = Current(), anchor = Anchor();
+    const int top = grid->TopRow();
+    bool stayedOpen = false;
+    WhenModalOpens([&](QWidget* dialog) {
+      EXPECT_NE(qobject_cast<GoToLineDialog*>(dialog), nullptr);
+      Type(dialog, text);
+      Press(Qt::Key_Return);
+      stayedOpen = dialog->isVisible();
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    Key(Qt::Key_G, Qt::ControlModifier);
+    WaitUntil([] { return !QApplication::activeModalWidget(); }, 3000);
+    EXPECT_TRUE(stayedOpen) << text;
+    EXPECT_EQ(Current(), current) << text;
+    EXPECT_EQ(Anchor(), anchor) << text;
+    EXPECT_EQ(grid->TopRow(), top) << text;
+    if (boxes.boxes.size() != 1u) {
+      ADD_FAILURE() << boxes.boxes.size() << " message boxes for " << text;
+      boxes.boxes.clear();
+      return {};
+    }
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+    const std::string message = boxes.boxes[0].text;
+    boxes.boxes.clear();
+    return message;
+  }
   // Ctrl+F, `text`, Enter.
   void Find(const QString& text, bool matchCase = false) {
     bool opened = false;
@@ -184,8 +215,6 @@ TEST_F(FindAndGoTo, AGoToThatNamesNoCellSaysWhyAndChangesNothing) {
   Load(Log(300, {}));
   GoTo("40:3");
   Key(Qt::Key_Right, Qt::ShiftModifier);
-  const Cell current = Current(), anchor = Anchor();
-  const int top = grid->TopRow();
   struct Case {
     const char* text;
     const char* message;
@@ -195,28 +224,7 @@ TEST_F(FindAndGoTo, AGoToThatNamesNoCellSaysWhyAndChangesNothing) {
       {"twelve",
        "\"twelve\" is not a line number. Type a line, or a line and a byte such as 120:5."},
   };
-  for (const Case& c : cases) {
-    bool stayedOpen = false;
-    WhenModalOpens([&](QWidget* dialog) {
-      EXPECT_NE(qobject_cast<GoToLineDialog*>(dialog), nullptr);
-      Type(dialog, c.text);
-      // The box over the dialog, which the recorder answers with its
-      // button; the dialog stays.
-      Press(Qt::Key_Return);
-      stayedOpen = dialog->isVisible();
-      QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    Key(Qt::Key_G, Qt::ControlModifier);
-    WaitUntil([] { return !QApplication::activeModalWidget(); }, 3000);
-    ASSERT_EQ(boxes.boxes.size(), 1u) << c.text;
-    EXPECT_EQ(boxes.boxes[0].text, c.message);
-    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
-    boxes.boxes.clear();
-    EXPECT_TRUE(stayedOpen) << c.text;
-    EXPECT_EQ(Current(), current) << c.text;
-    EXPECT_EQ(Anchor(), anchor) << c.text;
-    EXPECT_EQ(grid->TopRow(), top) << c.text;
-  }
+  for (const Case& c : cases) EXPECT_EQ(GoToRefused(c.text), c.message);
 }
 
 TEST_F(FindAndGoTo, FindSelectsTheMatchAndF3AndShiftF3GoOnFromIt) {
@@ -343,8 +351,27 @@ TEST_F(FindAndGoTo, InTheUtf8ScriptMatchesAreWholeCharactersAndTheStatusShowsThe
   EXPECT_NE(StatusText().find("Line 1, Byte 9, Column 7 | e\xcc\x81 U+0065 U+0301"),
             std::string::npos)
       << StatusText();
-  // The second column of a wide character.
-  GoTo("1:3");
+  // Go to Line counts bytes as the status line does: "line:byte" goes to
+  // the cell holding the byte, a byte inside a character to its cell.
+  const struct {
+    const char* text;
+    int col;
+    const char* status;
+  } goTos[] = {
+      {"1:3", 2, "Line 1, Byte 2, Column 2 | \xe4\xb8\xad U+4E2D"},
+      {"1:5", 4, "Line 1, Byte 5, Column 4 | \xe6\x96\x87 U+6587"},
+      {"1:10", 7, "Line 1, Byte 9, Column 7 | e\xcc\x81 U+0065 U+0301"},
+      {"1:13", 9, "Line 1, Byte 13, Column 9 | empty"},
+  };
+  for (const auto& g : goTos) {
+    GoTo(g.text);
+    EXPECT_EQ(Current(), (Cell{g.col, 1})) << g.text;
+    EXPECT_NE(StatusText().find(g.status), std::string::npos) << g.text << ": " << StatusText();
+  }
+  EXPECT_EQ(GoToRefused("1:14"), "There is no byte 14: line 1's bytes go from 0 to 13.");
+  // The second column of a wide character, which no byte names.
+  GoTo("1:2");
+  Key(Qt::Key_Right);
   EXPECT_NE(StatusText().find("Line 1, Byte 5, Column 3 | part of \xe4\xb8\xad U+4E2D"),
             std::string::npos)
       << StatusText();

@@ -17,6 +17,11 @@ std::string Span(const std::string& noun, int first, int last) {
   return noun + "s " + std::to_string(first) + " to " + std::to_string(last);
 }
 
+// What a column counts: "byte", or "column" where a cell is a character.
+std::string UnitNoun(ColumnUnit unit) {
+  return unit == ColumnUnit::Character ? "column" : "byte";
+}
+
 constexpr const char* kControlNames[32] = {
     "null",
     "start of heading",
@@ -203,10 +208,10 @@ std::u16string Utf8CellName(std::string_view cell, std::string_view left,
   return {};
 }
 
-std::string EmptyCellName(int col, int row, int cols, int rows) {
+std::string EmptyCellName(int col, int row, int cols, int rows, ColumnUnit unit) {
   if (row == 0) return "margin row, line 0";
   if (row == rows - 1) return "after the last line";
-  if (col == 0) return "margin column, byte 0";
+  if (col == 0) return std::string("margin column, ") + UnitNoun(unit) + " 0";
   if (col == cols - 1) return "after the longest line";
   return "blank";
 }
@@ -215,11 +220,11 @@ std::string RowDescription(int row) {
   return row == 0 ? "margin row" : "line " + std::to_string(row);
 }
 
-std::string ColumnDescription(int col) {
-  return col == 0 ? "margin column" : "byte " + std::to_string(col);
+std::string ColumnDescription(int col, ColumnUnit unit) {
+  return col == 0 ? "margin column" : UnitNoun(unit) + (" " + std::to_string(col));
 }
 
-std::string SelectionDescription(const TGridRect& block) {
+std::string SelectionDescription(const TGridRect& block, ColumnUnit unit) {
   return "selected, " + Span("line", block.Top, block.Bottom) + ", " +
-         Span("byte", block.Left, block.Right);
+         Span(UnitNoun(unit), block.Left, block.Right);
 }

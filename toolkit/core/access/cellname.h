@@ -56,21 +56,31 @@ std::u16string Utf8TextName(std::string_view bytes,
 std::u16string Utf8CellName(std::string_view cell, std::string_view left,
                             const std::function<char16_t(unsigned char)>& charOf);
 
+// How the grid's columns count a line: a byte per cell, or a character per
+// cell where a load laid the file out so (GridModel::CharacterCells), each
+// column then a display column.
+enum class ColumnUnit { Byte, Character };
+inline ColumnUnit ColumnUnitOf(bool characterCells) {
+  return characterCells ? ColumnUnit::Character : ColumnUnit::Byte;
+}
+
 // The name of an empty cell, by where it lies in a grid of `cols` columns and
 // `rows` rows: "margin row, line 0" in row 0, "after the last line" in the
-// spare last row, "margin column, byte 0" in column 0, "after the longest
-// line" in the spare last column, else "blank" (in that order).
-std::string EmptyCellName(int col, int row, int cols, int rows);
+// spare last row, "margin column, byte 0" in column 0 ("margin column,
+// column 0" in characters), "after the longest line" in the spare last
+// column, else "blank" (in that order).
+std::string EmptyCellName(int col, int row, int cols, int rows, ColumnUnit unit);
 
 // What a screen reader hears of a row's and a column's place in the file: row
-// n holds line n and column k byte k of its line, both from 1; row 0 and
-// column 0 are the grid's margin.
+// n holds line n and column k byte k of its line ("byte 3"), or in characters
+// its column k ("column 3"), both from 1; row 0 and column 0 are the grid's
+// margin.
 std::string RowDescription(int row);
-std::string ColumnDescription(int col);
+std::string ColumnDescription(int col, ColumnUnit unit);
 
 // What a screen reader hears of a block of two or more selected cells, in
 // the same numbers: "selected, line 2, bytes 1 to 3", "selected, lines 2 to
-// 4, byte 1". Each cell of the block is so described, so the current cell
-// tells a listener, as a Shift+arrow moves it, how far the block now reaches:
-// which cells joined it and which left it.
-std::string SelectionDescription(const TGridRect& block);
+// 4, byte 1" ("columns 1 to 3" in characters). Each cell of the block is so
+// described, so the current cell tells a listener, as a Shift+arrow moves
+// it, how far the block now reaches: which cells joined it and which left it.
+std::string SelectionDescription(const TGridRect& block, ColumnUnit unit);

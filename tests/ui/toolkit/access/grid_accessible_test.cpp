@@ -18,6 +18,7 @@
 #include "tests/ui/support/uitest.h"
 #include "toolkit/access/tstringgridaccessible.h"
 #include "toolkit/access/tstringgridheaderaccessible.h"
+#include "toolkit/core/grid/gridcontent.h"
 #include "toolkit/core/text/tfont.h"
 #include "toolkit/grid/tstringgrid.h"
 
@@ -264,6 +265,37 @@ TEST_F(GridAccessible, HeadersNameTheLineAndByte) {
   QAccessibleInterface* header = CellAt(2, 4)->tableCellInterface()->rowHeaderCells()[0];
   EXPECT_EQ(header->rect(), CellAt(2, 0)->rect());
   EXPECT_FALSE(header->rect().isEmpty());
+}
+
+// A grid a load laid out a character per cell (a UTF-8 file read in the
+// UTF-8 script) counts its columns in characters: its column headers, the
+// table's column descriptions, the margin column and a block say "column";
+// the next load byte by byte says "byte" again.
+TEST_F(GridAccessible, ColumnsOfALayoutInCharactersAreCharacterColumns) {
+  auto load = [this](bool characterCells) {
+    GridContent content;
+    content.colCount = grid.ColCount();
+    content.rowCount = grid.RowCount();
+    content.characterCells = characterCells;
+    grid.TakeContent(content);
+  };
+  auto header = [this](int col) {
+    return CellAt(3, col)->tableCellInterface()->columnHeaderCells()[0]->text(QAccessible::Name);
+  };
+  load(true);
+  EXPECT_EQ(header(2), "column 2");
+  EXPECT_EQ(header(0), "margin column");
+  EXPECT_EQ(table->tableInterface()->columnDescription(5), "column 5");
+  EXPECT_EQ(table->tableInterface()->rowDescription(5), "line 5");
+  EXPECT_EQ(CellAt(2, 0)->text(QAccessible::Name), "margin column, column 0");
+  Click(2, 3);
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(CellAt(3, 2)->text(QAccessible::Description), "selected, line 3, columns 2 to 3");
+  load(false);
+  EXPECT_EQ(header(2), "byte 2");
+  EXPECT_EQ(table->tableInterface()->columnDescription(5), "byte 5");
+  EXPECT_EQ(CellAt(2, 0)->text(QAccessible::Name), "margin column, byte 0");
+  EXPECT_EQ(CellAt(3, 2)->text(QAccessible::Description), "selected, line 3, bytes 2 to 3");
 }
 
 TEST_F(GridAccessible, HeadersOutsideTheGridAreDropped) {

@@ -156,10 +156,15 @@ TEST(EmptyCellName, ByItsPlaceInTheGrid) {
       {4, 3, "after the last line"},
       {4, 1, "after the longest line"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(EmptyCellName(c.col, c.row, 5, 4), c.name) << c.col << "," << c.row;
+  for (const auto& c : cases) {
+    EXPECT_EQ(EmptyCellName(c.col, c.row, 5, 4, ColumnUnit::Byte), c.name) << c.col << "," << c.row;
+    // Laid out in characters, only the margin column's number counts columns.
+    const std::string inCharacters = c.col == 0 && c.row == 1 ? "margin column, column 0" : c.name;
+    EXPECT_EQ(EmptyCellName(c.col, c.row, 5, 4, ColumnUnit::Character), inCharacters)
+        << c.col << "," << c.row;
+  }
   // A grid of one cell: the margin.
-  EXPECT_EQ(EmptyCellName(0, 0, 1, 1), "margin row, line 0");
+  EXPECT_EQ(EmptyCellName(0, 0, 1, 1, ColumnUnit::Byte), "margin row, line 0");
 }
 
 // In the UTF-8 script, where a load lays out a character per cell, a cell is
@@ -199,18 +204,32 @@ TEST(PlaceDescriptionTest, LinesAndBytesFromOneTheMarginByName) {
   EXPECT_EQ(RowDescription(0), "margin row");
   EXPECT_EQ(RowDescription(3), "line 3");
   EXPECT_EQ(RowDescription(1000000), "line 1000000");
-  EXPECT_EQ(ColumnDescription(0), "margin column");
-  EXPECT_EQ(ColumnDescription(2), "byte 2");
+  EXPECT_EQ(ColumnDescription(0, ColumnUnit::Byte), "margin column");
+  EXPECT_EQ(ColumnDescription(2, ColumnUnit::Byte), "byte 2");
+  EXPECT_EQ(ColumnDescription(65536, ColumnUnit::Byte), "byte 65536");
 }
 
-TEST(PlaceDescriptionTest, ABlockByItsLinesAndBytes) {
+// Where a load laid the file out a character per cell, a column is a
+// character column, not a byte of the line.
+TEST(PlaceDescriptionTest, ColumnsOfCharactersByTheirColumn) {
+  EXPECT_EQ(ColumnDescription(0, ColumnUnit::Character), "margin column");
+  EXPECT_EQ(ColumnDescription(2, ColumnUnit::Character), "column 2");
+  EXPECT_EQ(ColumnDescription(65536, ColumnUnit::Character), "column 65536");
+  EXPECT_EQ(ColumnUnitOf(true), ColumnUnit::Character);
+  EXPECT_EQ(ColumnUnitOf(false), ColumnUnit::Byte);
+}
+
+TEST(PlaceDescriptionTest, ABlockByItsLinesAndBytesOrColumns) {
   const struct {
     TGridRect block;
+    ColumnUnit unit;
     const char* description;
   } cases[] = {
-      {{1, 2, 2, 2}, "selected, line 2, bytes 1 to 2"},
-      {{3, 2, 3, 4}, "selected, lines 2 to 4, byte 3"},
-      {{1, 1, 65536, 1000000}, "selected, lines 1 to 1000000, bytes 1 to 65536"},
+      {{1, 2, 2, 2}, ColumnUnit::Byte, "selected, line 2, bytes 1 to 2"},
+      {{3, 2, 3, 4}, ColumnUnit::Byte, "selected, lines 2 to 4, byte 3"},
+      {{1, 1, 65536, 1000000}, ColumnUnit::Byte, "selected, lines 1 to 1000000, bytes 1 to 65536"},
+      {{1, 2, 2, 2}, ColumnUnit::Character, "selected, line 2, columns 1 to 2"},
+      {{3, 2, 3, 4}, ColumnUnit::Character, "selected, lines 2 to 4, column 3"},
   };
-  for (const auto& c : cases) EXPECT_EQ(SelectionDescription(c.block), c.description);
+  for (const auto& c : cases) EXPECT_EQ(SelectionDescription(c.block, c.unit), c.description);
 }
