@@ -1,27 +1,12 @@
 #include "commands/core/blocktext.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/core/text/utf8layout.h"
 #include "toolkit/core/text/utf8sequence.h"
 
 namespace {
-
-// The pieces of each row of the block in column order: runs of one-byte
-// cells and cells of more than one byte, each with its column, then the
-// row's end.
-struct BlockPieces {
-  std::function<void(int col, std::string_view s, bool run)> piece;
-  std::function<void()> rowEnd;
-};
-
-void WalkBlock(const CellStore& cells, const TGridRect& rect, const BlockPieces& pieces) {
-  for (int row = rect.Top; row <= rect.Bottom; ++row) {
-    cells.ForEachCellPiece(row, rect.Left, rect.Right, pieces.piece);
-    pieces.rowEnd();
-  }
-}
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
@@ -46,6 +31,8 @@ class Utf8RowText {
   Utf8RowText(const CellStore& cells, const TGridRect& rect, int colCount, std::string& out)
       : cells_(cells), rect_(rect), colCount_(colCount), out_(out) {}
 
+  // Each row of the block in turn, from Begin through its pieces in column
+  // order to End.
   void Begin(int row) {
     row_ = row;
     wideCol_ = -1;
@@ -108,24 +95,87 @@ class Utf8RowText {
   std::string_view wide_;
 };
 
+// The plain text of a block, row by row from its pieces: in a one-byte code
+// page each byte as PlainTextOfBytes gives it, in the UTF-8 script as
+// Utf8RowText makes it; each row ended by CR LF.
+class PlainTextMaker {
+ public:
+  PlainTextMaker(const CellStore& cells, const TGridRect& rect, int codePage, int colCount)
+      : codePage_(codePage), utf8_(cells, rect, colCount, text_) {}
+
+  void Begin(int row) {
+    if (codePage_ == Utf8CodePage) utf8_.Begin(row);
+  }
+  void Piece(int col, std::string_view s, bool run) {
+    if (codePage_ == Utf8CodePage)
+      utf8_.Piece(col, s, run);
+    else
+      AppendPlainTextOfBytes(text_, s, codePage_);
+  }
+  void End() {
+    if (codePage_ == Utf8CodePage) utf8_.End();
+    text_.append("\r\n");
+  }
+  // Leaves out the row begun last: the text holds the rows before it.
+  void DropRow(std::size_t rowStart) { text_.resize(rowStart); }
+  std::size_t Size() const { return text_.size(); }
+  std::string Take() { return std::move(text_); }
+
+ private:
+  int codePage_;
+  std::string text_;
+  Utf8RowText utf8_;
+};
+
+// The one walk of a block: each row's line to addLine, cut one byte beyond
+// maxLineLength (enough to show that it is too long), and each piece of a
+// line not cut to `plain` when there is one. A cut line stops the plain
+// text before its row.
+void WalkBlock(const CellStore& cells, const TGridRect& rect, PlainTextMaker* plain,
+               const std::function<void(std::string_view line)>& addLine,
+               std::size_t maxLineLength) {
+  std::string line;
+  for (int row = rect.Top; row <= rect.Bottom; ++row) {
+    line.clear();
+    const std::size_t rowStart = plain ? plain->Size() : 0;
+    if (plain) plain->Begin(row);
+    cells.ForEachCellPiece(row, rect.Left, rect.Right, [&](int col, std::string_view s, bool run) {
+      if (line.size() > maxLineLength) return;
+      const std::size_t room = maxLineLength - line.size();
+      if (s.size() > room) {
+        line.append(s.substr(0, room + 1));
+        return;
+      }
+      line.append(s);
+      if (plain) plain->Piece(col, s, run);
+    });
+    if (plain) {
+      if (line.size() > maxLineLength) {
+        plain->DropRow(rowStart);
+        plain = nullptr;
+      } else {
+        plain->End();
+      }
+    }
+    addLine(line);
+  }
+}
+
 }  // namespace
 
 void ForEachBlockLine(const CellStore& cells, const TGridRect& rect,
                       const std::function<void(std::string_view line)>& addLine,
                       std::size_t maxLineLength) {
-  std::string line;
-  auto append = [&](std::string_view s) {
-    if (line.size() > maxLineLength) return;
-    // One byte beyond the limit is enough to show that the line is too long.
-    std::size_t room = maxLineLength - line.size();
-    line.append(s.substr(0, s.size() <= room ? s.size() : room + 1));
-  };
-  WalkBlock(cells, rect,
-            {[&](int, std::string_view s, bool) { append(s); },
-             [&] {
-               addLine(line);
-               line.clear();
-             }});
+  WalkBlock(cells, rect, nullptr, addLine, maxLineLength);
+}
+
+std::string ForEachBlockLineWithPlainText(const CellStore& cells, const TGridRect& rect,
+                                          int codePage, int colCount,
+                                          const std::function<void(std::string_view line)>& addLine,
+                                          std::size_t maxLineLength) {
+  PlainTextMaker plain(cells, rect, codePage, colCount);
+  WalkBlock(cells, rect, &plain, addLine, maxLineLength);
+  return plain.Take();
 }
 
 std::string BlockText(const CellStore& cells, const TGridRect& rect) {
@@ -139,16 +189,5 @@ std::string BlockText(const CellStore& cells, const TGridRect& rect) {
 
 std::string BlockPlainText(const CellStore& cells, const TGridRect& rect, int codePage,
                            int colCount) {
-  if (codePage != Utf8CodePage) return PlainTextOfBytes(BlockText(cells, rect), codePage);
-  std::string text;
-  for (int row = rect.Top; row <= rect.Bottom; ++row) {
-    Utf8RowText rowText(cells, rect, colCount, text);
-    rowText.Begin(row);
-    cells.ForEachCellPiece(row, rect.Left, rect.Right, [&](int col, std::string_view s, bool run) {
-      rowText.Piece(col, s, run);
-    });
-    rowText.End();
-    text.append("\r\n");
-  }
-  return text;
+  return ForEachBlockLineWithPlainText(cells, rect, codePage, colCount, [](std::string_view) {});
 }

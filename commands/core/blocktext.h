@@ -23,6 +23,16 @@ void ForEachBlockLine(const CellStore& cells, const TGridRect& rect,
                       const std::function<void(std::string_view line)>& addLine,
                       std::size_t maxLineLength = std::string::npos);
 
+// A copy's one walk of the block: calls addLine as ForEachBlockLine does and
+// returns the block's plain text as BlockPlainText gives it, each piece of
+// the store taken once for both. A line cut at maxLineLength ends the plain
+// text before its row: it holds the rows before and grows no more (a caller
+// whose sink refuses such a line has no use for it).
+std::string ForEachBlockLineWithPlainText(const CellStore& cells, const TGridRect& rect,
+                                          int codePage, int colCount,
+                                          const std::function<void(std::string_view line)>& addLine,
+                                          std::size_t maxLineLength = std::string::npos);
+
 // The lines joined, each followed by CR LF.
 std::string BlockText(const CellStore& cells, const TGridRect& rect);
 

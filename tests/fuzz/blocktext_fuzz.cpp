@@ -24,10 +24,12 @@
 // the middle; the block's coordinates stay inside the count.
 //
 // The walk is checked line by line with and without its limit, BlockText
-// against the joined lines, the walk into the clipboard buffer (as Copy
-// Selection does it) against the buffer's rules, and the block's plain text:
-// in a one-byte script (from byte 2) it encodes back to the block's bytes,
-// and in the UTF-8 script cells beyond the column count change nothing.
+// against the joined lines, the walk that also makes the plain text against
+// the walk alone (its plain text that of the rows before the first cut
+// line), the walk into the clipboard buffer (as Copy Selection does it)
+// against the buffer's rules, and the block's plain text: in a one-byte
+// script (from byte 2) it encodes back to the block's bytes, and in the
+// UTF-8 script cells beyond the column count change nothing.
 //
 // CTest runs it briefly. To run it longer: make fuzz FUZZ_SECONDS=600, or
 // from the fuzz build directory (build/fuzz)
@@ -139,8 +141,11 @@ std::string PlainLine(const Model& model, int row, int left, int right) {
 
 struct StopWalk {};
 
-void CheckWalk(const CellStore& store, const Model& model, const TGridRect& rect,
-               std::size_t limit) {
+// The walk alone, and the walk that also makes the plain text (in a one-byte
+// code page): the same lines, and the plain text of the rows before the
+// first cut line.
+void CheckWalk(const CellStore& store, const Model& model, const TGridRect& rect, std::size_t limit,
+               int codePage) {
   std::vector<std::string> lines;
   bool stopped = false;
   try {
@@ -157,11 +162,23 @@ void CheckWalk(const CellStore& store, const Model& model, const TGridRect& rect
   const long long rows = (long long)rect.Bottom - rect.Top + 1;
   Check(stopped == (rows >= kMaxLines));
   Check((long long)lines.size() == std::min<long long>(rows, kMaxLines));
+  std::string plainBytes;  // the rows before the first cut line
+  bool cut = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string expected = PlainLine(model, rect.Top + int(i), rect.Left, rect.Right);
     // A line beyond the limit is cut one byte past it.
+    cut = cut || expected.size() > limit;
+    if (!cut) plainBytes += expected + "\r\n";
     if (expected.size() > limit) expected.resize(limit + 1);
     Check(lines[i] == expected);
+  }
+  if (!stopped) {
+    std::vector<std::string> both;
+    const std::string plain = ForEachBlockLineWithPlainText(
+        store, rect, codePage, int(kMaxIndex),
+        [&](std::string_view line) { both.emplace_back(line); }, limit);
+    Check(both == lines);
+    Check(plain == PlainTextOfBytes(plainBytes, codePage));
   }
   if (limit == std::string::npos && rows < kMaxLines) {
     std::string joined;
@@ -171,13 +188,17 @@ void CheckWalk(const CellStore& store, const Model& model, const TGridRect& rect
 }
 
 // Copy Selection's walk: the lines into the buffer until one does not fit
-// whole with its CR LF or holds a NUL; the rows before it stay.
-void CheckCopy(const CellStore& store, const Model& model, const TGridRect& rect) {
+// whole with its CR LF or holds a NUL; the rows before it stay. When all
+// go in, the plain text is that of the block.
+void CheckCopy(const CellStore& store, const Model& model, const TGridRect& rect,
+               long long colCount, int codePage) {
   RichEditBuffer buffer;
   bool failed = false;
+  std::string plain;
   try {
-    ForEachBlockLine(
-        store, rect, [&](std::string_view line) { buffer.AddLine(line); }, kCapacity);
+    plain = ForEachBlockLineWithPlainText(
+        store, rect, codePage, int(colCount), [&](std::string_view line) { buffer.AddLine(line); },
+        kCapacity);
   } catch (const EOutOfResources&) {
     failed = true;
   }
@@ -193,6 +214,10 @@ void CheckCopy(const CellStore& store, const Model& model, const TGridRect& rect
   }
   Check(failed == expectFail);
   Check(buffer.Text() == expected);
+  if (!failed)
+    Check(codePage == Utf8CodePage
+              ? plain == BlockPlainText(store, rect, Utf8CodePage, int(colCount))
+              : plain == PlainTextOfBytes(expected, codePage));
 }
 
 // The plain text of the block: in a one-byte script it pastes back as the
@@ -272,10 +297,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ModelSet(model, col, row, texts);
   }
 
-  CheckWalk(store, model, rect, limit);
-  if (limit != std::string::npos) CheckWalk(store, model, rect, std::string::npos);
-  CheckCopy(store, model, rect);
   constexpr int kCodePages[] = {1252, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, 874};
-  CheckPlainText(store, rect, colCount, kCodePages[limitByte % 10]);
+  const int codePage = kCodePages[limitByte % 10];
+  CheckWalk(store, model, rect, limit, codePage);
+  if (limit != std::string::npos) CheckWalk(store, model, rect, std::string::npos, codePage);
+  CheckCopy(store, model, rect, colCount, codePage);
+  CheckCopy(store, model, rect, colCount, Utf8CodePage);
+  CheckPlainText(store, rect, colCount, codePage);
   return 0;
 }

@@ -232,16 +232,24 @@ char32_t PlainChar(unsigned char byte, int codePage) {
 }
 
 std::string PlainTextOfBytes(std::string_view bytes, int codePage) {
-  const char16_t* high = HighHalf(codePage);
   std::string out;
   out.reserve(bytes.size() * 3);
-  for (unsigned char b : bytes) {
-    if (b < 0x80)
-      out += char(b);
-    else
-      AppendUtf8(out, PlainCharOfHigh(high, b));
-  }
+  AppendPlainTextOfBytes(out, bytes, codePage);
   return out;
+}
+
+void AppendPlainTextOfBytes(std::string& out, std::string_view bytes, int codePage) {
+  const char16_t* high = HighHalf(codePage);
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // ASCII, the most of a text, goes in spans.
+    std::size_t ascii = i;
+    while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
+    out.append(bytes.substr(i, ascii - i));
+    if (ascii == bytes.size()) break;
+    AppendUtf8(out, PlainCharOfHigh(high, static_cast<unsigned char>(bytes[ascii])));
+    i = ascii + 1;
+  }
 }
 
 bool EncodeInCodePage(std::string_view utf8, int codePage, std::string& bytes, char32_t& missing) {

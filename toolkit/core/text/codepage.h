@@ -50,6 +50,8 @@ char32_t PlainChar(unsigned char byte, int codePage);
 // The plain-text rendering of bytes for other programs, as UTF-8: each byte
 // as PlainChar, whatever the bytes are (bytes that happen to form UTF-8 too).
 std::string PlainTextOfBytes(std::string_view bytes, int codePage = DefaultCodePage);
+// The same appended to `out`, for a text made piece by piece.
+void AppendPlainTextOfBytes(std::string& out, std::string_view bytes, int codePage);
 
 // UTF-8 text in a one-byte code page: ASCII as itself, every other character
 // as the byte whose PlainChar it is. False when a character has none

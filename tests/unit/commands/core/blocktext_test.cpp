@@ -263,4 +263,77 @@ TEST(BlockPlainText, OneByteScriptsGiveEachByteAsItsCodePageShowsIt) {
   EXPECT_EQ(BlockPlainText(store, {0, 0, 1, 0}, 1252, 100), "\xC3\x83\xC2\xA9x\r\n");
 }
 
+// A copy's one walk gives the lines and the plain text together; a line cut
+// at the limit ends the plain text before its row, while the lines go on.
+TEST(BlockLinesWithPlainText, OneWalkGivesBothAndACutLineEndsThePlainText) {
+  const std::string wide = "\xE4\xB8\xAD";  // two cells
+  struct Case {
+    const char* name;
+    int codePage;
+    std::size_t limit;
+    TGridRect rect;
+    std::vector<std::string> lines;
+    std::string plain;
+  };
+  // Row 0 "ab" and e acute in Western, row 1 ten x, row 2 "z" and a wide
+  // character in the UTF-8 script (its own cell of three bytes).
+  const std::vector<Case> cases = {
+      {"Western, nothing cut",
+       1252,
+       std::string::npos,
+       {0, 0, 9, 2},
+       {"ab\xE9", std::string(10, 'x'), "z" + wide},
+       "ab\xC3\xA9\r\n" + std::string(10, 'x') + "\r\nz\xC3\xA4\xC2\xB8\xC2\xAD\r\n"},
+      {"UTF-8 script, the wide character cut by the right edge",
+       Utf8CodePage,
+       std::string::npos,
+       {0, 2, 1, 2},
+       {"z" + wide},
+       "z\xEF\xBF\xBD\r\n"},
+      {"a line as long as the limit is whole",
+       1252,
+       10,
+       {0, 0, 9, 2},
+       {"ab\xE9", std::string(10, 'x'), "z" + wide},
+       "ab\xC3\xA9\r\n" + std::string(10, 'x') + "\r\nz\xC3\xA4\xC2\xB8\xC2\xAD\r\n"},
+      {"a cut line ends the plain text before its row",
+       1252,
+       9,
+       {0, 0, 9, 2},
+       {"ab\xE9", std::string(10, 'x'), "z" + wide},
+       "ab\xC3\xA9\r\n"},
+      {"a cut first line leaves no plain text",
+       Utf8CodePage,
+       2,
+       {0, 0, 9, 2},
+       {"ab\xE9", "xxx", "z" + wide.substr(0, 2)},
+       ""},
+      {"a cut inside a long cell keeps the rows before",
+       Utf8CodePage,
+       3,
+       {0, 1, 2, 2},
+       {"xxx", "z" + wide},
+       "xxx\r\n"},
+      {"a long cell as long as the limit is whole",
+       Utf8CodePage,
+       3,
+       {1, 1, 2, 2},
+       {"xx", wide},
+       "xx\r\n" + wide + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    CellStore store;
+    store.SetRun(0, 0, "ab\xE9");
+    store.SetRun(0, 1, std::string(10, 'x'));
+    store.Set(0, 2, "z");
+    store.Set(1, 2, wide);
+    std::vector<std::string> lines;
+    const std::string plain = ForEachBlockLineWithPlainText(
+        store, c.rect, c.codePage, 100, [&](std::string_view l) { lines.emplace_back(l); },
+        c.limit);
+    EXPECT_EQ(lines, c.lines) << c.name;
+    EXPECT_EQ(plain, c.plain) << c.name;
+  }
+}
+
 }  // namespace
