@@ -12,6 +12,7 @@
 set -uo pipefail
 source "$E2E_LIB"
 source "$(dirname "$0")/cliplib.sh"
+source "$(dirname "$0")/orcalib.sh"
 
 if [ -z "${STRANDEL_A11Y_SESSION:-}" ]; then
   command -v dbus-run-session >/dev/null 2>&1 || fail "dbus-run-session is missing (scripts/install-deps --test)"
@@ -24,13 +25,8 @@ command -v orca >/dev/null 2>&1 || fail "orca is missing (scripts/install-deps -
 export HOME=$E2E_TMP/home
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-orca_pid=
-finish() {
-  [ -n "$orca_pid" ] && kill "$orca_pid" 2>/dev/null && wait "$orca_pid"
-  kill "$ATSPI_LAUNCHER_PID" 2>/dev/null
-}
 start_atspi_bus
-trap finish EXIT
+trap 'orca_stop; kill "$ATSPI_LAUNCHER_PID" 2>/dev/null' EXIT
 
 # A log whose lines 700, 1800 and 2900 say ERROR at byte 11 (lines 1000 to
 # 2999 have four digits, so there it is byte 11; "line 700 " is 9 bytes).
@@ -125,18 +121,7 @@ in_dialog "Find" ctrl+f "WARNING"
 expect_status "“WARNING” not found. | Line 700, Byte 10 | E U+0045 | 1 × 5 cells, 5 bytes | app.log, 3,000 lines"
 
 # --- Orca reads the status bar ----------------------------------------------------
-deadline=$((SECONDS + 3 * E2E_TIMEOUT))
-while pgrep -u "$(id -u)" -x orca >/dev/null; do
-  [ $SECONDS -lt $deadline ] || fail "another Orca of this user is running"
-  sleep 0.5
-done
-speech=$E2E_TMP/orca-debug.log
-/usr/bin/python3 "$(dirname "$0")/orca_log.py" "$speech" --disable speech --disable braille \
-  >"$E2E_TMP/orca.out" 2>&1 &
-orca_pid=$!
-spoken() {
-  sed -n "s/.* - SPEECH OUTPUT: '\(.*\)'\( *{.*}\)\? *$/\1/p" "$speech" 2>/dev/null
-}
+orca_start "$E2E_TMP/orca-debug.log" --disable speech --disable braille
 # Orca is ready once it speaks of the window it finds focused.
 deadline=$((SECONDS + E2E_TIMEOUT))
 until [ -n "$(spoken)" ]; do
@@ -158,8 +143,7 @@ done
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"
-kill "$orca_pid" 2>/dev/null && wait "$orca_pid"
-orca_pid=
+orca_stop
 
 # --- The grid's script follows the locale -------------------------------------
 # "café ok" in UTF-8: é is bytes 4 and 5 of line 1. Under C.UTF-8 the grid

@@ -29,14 +29,20 @@ def main(argv):
     # one holding it, reading it fails before Orca has opened it.
     master, slave = pty.openpty()
     tty.setraw(slave)
-    orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(slave)] + options)
     asked = []  # when it was asked to end
+    orca = None
 
     def end(*_):
         asked.append(time.monotonic())
-        orca.terminate()
+        if orca:
+            orca.terminate()
 
+    # Before Orca starts: a request to end that came before it would leave
+    # it running.
     signal.signal(signal.SIGTERM, end)
+    orca = subprocess.Popen(["orca", "--debug-file=" + os.ttyname(slave)] + options)
+    if asked:
+        orca.terminate()
     with open(log, "wb", buffering=0) as out:
         while True:
             if asked and orca.poll() is None and time.monotonic() - asked[0] > GRACE_SECONDS:

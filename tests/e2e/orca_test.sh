@@ -25,6 +25,7 @@
 # window has the focus.
 set -uo pipefail
 source "$E2E_LIB"
+source "$(dirname "$0")/orcalib.sh"
 
 if [ -z "${STRANDEL_A11Y_SESSION:-}" ]; then
   command -v dbus-run-session >/dev/null 2>&1 || fail "dbus-run-session is missing (scripts/install-deps --test)"
@@ -56,21 +57,9 @@ cat >"$XDG_DATA_HOME/orca/user-settings.conf" <<'EOF'
 }
 EOF
 
-orca_pid=
-finish() {
-  [ -n "$orca_pid" ] && kill "$orca_pid" 2>/dev/null && wait "$orca_pid"
-  kill "$ATSPI_LAUNCHER_PID" 2>/dev/null
-}
 start_atspi_bus
-trap finish EXIT
+trap 'orca_stop; kill "$ATSPI_LAUNCHER_PID" 2>/dev/null' EXIT
 
-speech=$E2E_TMP/orca-debug.log
-# spoken: what Orca has said so far, one utterance a line.
-# (A message Orca speaks by itself, as a combo box's new entry, is logged with
-# its voice in a list: "'Black'[{...}]".)
-spoken() {
-  sed -n "s/.* - SPEECH OUTPUT: '\(.*\)'\( *\[\?{.*}\]\?\)\? *$/\1/p" "$speech" 2>/dev/null
-}
 # expect_speech FROM TEXT...: waits until Orca has said each TEXT, in this
 # order, after its first FROM utterances (with or without the full stop Orca
 # adds before a pause).
@@ -96,6 +85,15 @@ expect_speech() {
 said_count() {
   spoken | wc -l
 }
+# said_after COMMAND TEXT...: runs COMMAND (its words: a helper or xdotool
+# and their arguments) and waits until Orca has said each TEXT after it.
+said_after() {
+  local n
+  n=$(said_count)
+  $1
+  shift
+  expect_speech "$n" "$@"
+}
 # where_am_i: Orca's Where Am I (KP_Enter in its desktop layout), pressed as
 # a user does, with no modifier cleared around it.
 where_am_i() {
@@ -103,32 +101,18 @@ where_am_i() {
   xdotool key KP_Enter
 }
 
-# Orca will not start while another Orca of the same user runs (it looks for
-# one by name): wait for any other to end, as a second run of this test does.
-deadline=$((SECONDS + 3 * E2E_TIMEOUT))
-while pgrep -u "$(id -u)" -x orca >/dev/null; do
-  [ $SECONDS -lt $deadline ] || fail "another Orca of this user is running: $(pgrep -a -u "$(id -u)" -x orca)"
-  sleep 0.5
-done
-
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # The C locale: the font chooser starts in the Western script.
 LC_ALL=C strandel_start "$fixture"
 win=$(wait_for_window "Strandel Program")
-/usr/bin/python3 "$(dirname "$0")/orca_log.py" "$speech" --disable braille \
-  >"$E2E_TMP/orca.out" 2>&1 &
-orca_pid=$!
+orca_start "$E2E_TMP/orca-debug.log" --disable braille
 # Orca has found the grid once it names the table: 32 lines, the margin and
 # the spare row; the longest line and the margin and spare columns.
 expect_speech 0 "table with 34 rows 7 columns"
 
 # The spare row after the last line, then the margin, then line 1, byte 1.
-n=$(said_count)
-send_keys "$win" ctrl+End
-expect_speech "$n" "line 33 row header byte 6 column header after the last line"
-n=$(said_count)
-send_keys "$win" ctrl+Home
-expect_speech "$n" "margin row row header margin column column header margin row, line 0"
+said_after "send_keys $win ctrl+End" "line 33 row header byte 6 column header after the last line"
+said_after "send_keys $win ctrl+Home" "margin row row header margin column column header margin row, line 0"
 # Down once Orca has spoken of Right, so that it names the new line alone.
 n=$(said_count)
 send_keys "$win" Right
@@ -137,9 +121,7 @@ until [ "$(said_count)" -gt "$n" ]; do
   [ $SECONDS -lt $deadline ] || fail "Orca said nothing of Right"
   sleep 0.2
 done
-n=$(said_count)
-send_keys "$win" Down
-expect_speech "$n" "line 1 row header a"
+said_after "send_keys $win Down" "line 1 row header a"
 
 # Thirty lines down: thirty utterances, the new line and its cell each, the
 # next key pressed once Orca has spoken.
@@ -162,39 +144,23 @@ sleep 1
 
 # Back to the margin, and to line 2, byte 1 (Orca may skip what a key
 # pressed before it has spoken makes stale).
-n=$(said_count)
-send_keys "$win" ctrl+Home
-expect_speech "$n" "margin row row header margin column column header margin row, line 0"
-n=$(said_count)
-send_keys "$win" Right
-expect_speech "$n" "byte 1 column header margin row, line 0"
-n=$(said_count)
-send_keys "$win" Down Down
-expect_speech "$n" "line 2 row header c"
+said_after "send_keys $win ctrl+Home" "margin row row header margin column column header margin row, line 0"
+said_after "send_keys $win Right" "byte 1 column header margin row, line 0"
+said_after "send_keys $win Down Down" "line 2 row header c"
 
 # Shift+Right: the new column, the cell, and the block it is selected in.
-n=$(said_count)
-send_keys "$win" shift+Right
-expect_speech "$n" "byte 2 column header d" "selected, line 2, bytes 1 to 2"
+said_after "send_keys $win shift+Right" "byte 2 column header d" "selected, line 2, bytes 1 to 2"
 
 # Where Am I: the byte and the line, then the table's own counts.
-n=$(said_count)
-where_am_i
-expect_speech "$n" "byte 2" "line 2" "d" "column 3 of 7 row 3 of 34" \
+said_after "where_am_i" "byte 2" "line 2" "d" "column 3 of 7 row 3 of 34" \
   "selected, line 2, bytes 1 to 2"
 
 # Line 3 joins the block and leaves it again: Orca says the block each time.
-n=$(said_count)
-send_keys "$win" shift+Down
-expect_speech "$n" "selected, lines 2 to 3, bytes 1 to 2"
-n=$(said_count)
-send_keys "$win" shift+Up
-expect_speech "$n" "selected, line 2, bytes 1 to 2"
+said_after "send_keys $win shift+Down" "selected, lines 2 to 3, bytes 1 to 2"
+said_after "send_keys $win shift+Up" "selected, line 2, bytes 1 to 2"
 
 # Back to one cell: "selected" no more.
-n=$(said_count)
-send_keys "$win" shift+Left
-expect_speech "$n" "byte 1 column header c"
+said_after "send_keys $win shift+Left" "byte 1 column header c"
 n=$(said_count)
 where_am_i
 expect_speech "$n" "byte 1" "line 2" "c" "column 2 of 7 row 3 of 34"
@@ -215,18 +181,10 @@ n=$(said_count)
 activate_window "$dialog"
 xdotool key alt+r
 expect_speech "$n" "Script: combo box" "Western"
-n=$(said_count)
-xdotool key Down
-expect_speech "$n" "Central European"
-n=$(said_count)
-xdotool key Up
-expect_speech "$n" "Western"
-n=$(said_count)
-xdotool key alt+c
-expect_speech "$n" "Color: combo box" "Window Text"
-n=$(said_count)
-xdotool key Down
-expect_speech "$n" "Black"
+said_after "xdotool key Down" "Central European"
+said_after "xdotool key Up" "Western"
+said_after "xdotool key alt+c" "Color: combo box" "Window Text"
+said_after "xdotool key Down" "Black"
 xdotool key Escape
 wait_for_no_window "Font"
 
@@ -242,9 +200,7 @@ until [ "$(/usr/bin/python3 "$(dirname "$0")/atspi_probe.py" "$STRANDEL_PID" tab
   sleep 0.2
 done
 sleep 1 # what Orca says of the window's return comes first
-n=$(said_count)
-xdotool key Down
-expect_speech "$n" "line 3 row header byte 2 column header u"
+said_after "xdotool key Down" "line 3 row header byte 2 column header u"
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"
