@@ -13,6 +13,8 @@
 #   drag WIN X1 Y1 X2 Y2         a real drag with the left button
 #   click_cell WIN X Y           a real click
 #   clip_set TEXT / clip_get [TARGET] / clip_wait_change OLD
+#   paste_and_answer WIN ANSWER [KEYS...]
+#                                KEYS then Ctrl+V, ANSWER in the Confirm box
 #   primary_set / primary_get / primary_wait_change / primary_wait_empty
 #
 # Where the cells lie depends on the font and the sizes a load or a refit
@@ -262,4 +264,19 @@ grid_text() {
   send_keys "$1" ctrl+Home ctrl+shift+End ctrl+c
   clip_wait_change "$CLIP_MARK"
   clip_get "$CELLS_TYPE"
+}
+
+# paste_and_answer WIN ANSWER [KEYS...]: KEYS (to move the current cell) and
+# Ctrl+V in the window, then ANSWER (Return, Escape) in the Confirm box the
+# paste asks; waits until the box has closed.
+paste_and_answer() {
+  local win=$1 answer=$2 before box
+  shift 2
+  before=$(visible_window_count)
+  send_keys "$win" "$@" ctrl+v
+  wait_for_window_count $((before + 1))
+  box=$(wait_for_window "Confirm") || exit 1
+  activate_window "$box"
+  xdotool key "$answer"
+  wait_for_window_count "$before"
 }

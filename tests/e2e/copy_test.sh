@@ -95,13 +95,7 @@ clip_get UTF8_STRING >"$E2E_TMP/high.utf8"
 clip_set_file "$E2E_TMP/high.utf8"
 keys=(ctrl+Home Right)
 for ((i = 0; i < 31; i++)); do keys+=(Down); done
-before=$(visible_window_count)
-send_keys "$win" "${keys[@]}" ctrl+v
-wait_for_window_count $((before + 1))
-box=$(wait_for_window "Confirm")
-activate_window "$box"
-xdotool key Return
-wait_for_window_count "$before"
+paste_and_answer "$win" Return "${keys[@]}"
 keys=()
 for ((i = 0; i < 15; i++)); do keys+=(shift+Right); done
 for ((i = 0; i < 7; i++)); do keys+=(shift+Down); done

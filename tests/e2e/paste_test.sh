@@ -18,23 +18,10 @@ measure_text_cells "$win" || fail "the cells of the load could not be measured"
 p=$(cell_point "$win" 4 3) || fail "cell (4, 3) not found"
 read -r x4 y3 <<<"$p"
 
-# paste_and_answer KEY: Ctrl+V at the current cell, KEY in the dialog.
-paste_and_answer() {
-  local before
-  before=$(visible_window_count)
-  send_keys "$win" ctrl+v
-  wait_for_window_count $((before + 1))
-  local box
-  box=$(wait_for_window "Confirm")
-  activate_window "$box"
-  xdotool key "$1"
-  wait_for_window_count "$before"
-}
-
 # Esc: nothing changes. A copy of the same cells still gives the fixture.
 clip_set $'one\ntwo\nsix\n'
 click_cell "$win" "$x4" "$y3"
-paste_and_answer Escape
+paste_and_answer "$win" Escape
 probe=$(probe_cell "$win" "$x4" "$y3") || exit 1
 [ "$probe" = "4 3" ] || fail "after Esc the layout changed: probe gave $probe"
 # The probe copied cells (0, 0) to (4, 3): still the fixture's.
@@ -44,7 +31,7 @@ probe=$(probe_cell "$win" "$x4" "$y3") || exit 1
 # Enter: the three lines go in from cell (4, 3); the grid is refitted.
 clip_set $'one\ntwo\nsix\n'
 click_cell "$win" "$x4" "$y3"
-paste_and_answer Return
+paste_and_answer "$win" Return
 
 # Copy the pasted block, and the fixture's column to its right, back.
 # The refit has changed the sizes: measure again.

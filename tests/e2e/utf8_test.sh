@@ -105,14 +105,7 @@ clip_get "$CELLS_TYPE" >"$E2E_TMP/copied.cells"
 # after what it holds), then copies from there to the grid's last cell: what
 # was pasted, its empty last line too, and the empty row the paste adds.
 paste_below() {
-  local before
-  before=$(visible_window_count)
-  send_keys "$1" ctrl+End Home Right ctrl+v
-  wait_for_window_count $((before + 1))
-  box=$(wait_for_window "Confirm")
-  activate_window "$box"
-  xdotool key Return
-  wait_for_window_count "$before"
+  paste_and_answer "$1" Return ctrl+End Home Right
   clip_set "before"
   send_keys "$1" shift+ctrl+End ctrl+c
   clip_wait_change "before"
@@ -153,13 +146,7 @@ expected_bytes 1 8 1 1 | iconv -f WINDOWS-1252 -t UTF-8 | sed 's/\r$//' >"$E2E_T
 clip_get UTF8_STRING | cmp - "$E2E_TMP/expected" ||
   fail "under LC_ALL=C row 1 copied as: $(clip_get UTF8_STRING | od -An -tx1)"
 clip_set "$(cat "$E2E_TMP/expected")"
-before=$(visible_window_count)
-send_keys "$win" ctrl+Home Right Down Down Down Down Down Down ctrl+v
-wait_for_window_count $((before + 1))
-box=$(wait_for_window "Confirm")
-activate_window "$box"
-xdotool key Return
-wait_for_window_count "$before"
+paste_and_answer "$win" Return ctrl+Home Right Down Down Down Down Down Down
 copy_block "$win" 1 6 8 6
 clip_get "$CELLS_TYPE" | cmp - <(expected_bytes 1 8 1 1) ||
   fail "row 1's text pasted back as $(clip_get "$CELLS_TYPE" | od -An -tx1)"
@@ -168,13 +155,7 @@ clip_get "$CELLS_TYPE" | cmp - <(expected_bytes 1 8 1 1) ||
 choose_script "$win" Greek
 greek=$'\xce\x9a\xce\xb1\xce\xbb\xce\xb7\xce\xbc\xce\xad\xcf\x81\xce\xb1'  # Καλημέρα
 clip_set "$greek"
-before=$(visible_window_count)
-send_keys "$win" ctrl+Home Right Down Down Down Down Down Down ctrl+v
-wait_for_window_count $((before + 1))
-box=$(wait_for_window "Confirm")
-activate_window "$box"
-xdotool key Return
-wait_for_window_count "$before"
+paste_and_answer "$win" Return ctrl+Home Right Down Down Down Down Down Down
 copy_block "$win" 1 7 8 7
 clip_get "$CELLS_TYPE" | cmp - <(printf '\xca\xe1\xeb\xe7\xec\xdd\xf1\xe1\r\n') ||
   fail "the Greek paste holds the bytes $(clip_get "$CELLS_TYPE" | od -An -tx1)"
