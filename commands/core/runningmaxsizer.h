@@ -3,7 +3,7 @@
 // order, the running maxima of the character widths and heights grow, the
 // column that takes the character is set to the width maximum plus
 // CellTextOffset and its row to the height maximum plus CellTextOffset
-// (toolkit/core/textextent.h). Maxima are never reset, neither per line
+// (toolkit/core/text/textextent.h). Maxima are never reset, neither per line
 // nor per column.
 //
 // The sizer gives exactly the sizes of that rule without a step per
