@@ -24,13 +24,25 @@ copy_focused_text() {
   xclip -o -selection clipboard 2>/dev/null
 }
 
+# open_chooser WIN: the Font command; the chooser it opens gets the keys.
+open_chooser() {
+  local dialog
+  send_keys "$1" alt+f
+  dialog=$(wait_for_window "Font") || exit 1
+  activate_window "$dialog"
+}
+# escape_chooser WIN: Escape closes the chooser, and the program still answers.
+escape_chooser() {
+  xdotool key --clearmodifiers Escape
+  wait_for_no_window "Font"
+  assert_responsive "$1"
+}
+
 strandel_start
 win=$(wait_for_window "Strandel Program")
 assert_responsive "$win"
 
-send_keys "$win" alt+f
-dialog=$(wait_for_window "Font")
-activate_window "$dialog"
+open_chooser "$win"
 
 # The face box has the focus when the chooser opens.
 face=$(copy_focused_text)
@@ -40,22 +52,14 @@ xdotool key --clearmodifiers alt+s
 size=$(copy_focused_text)
 [ "$size" = "8" ] || fail "the size box shows \"$size\", expected \"8\""
 
-xdotool key --clearmodifiers Escape
-wait_for_no_window "Font"
-assert_responsive "$win"
+escape_chooser "$win"
 
 # A second run opens a new chooser again.
-send_keys "$win" alt+f
-dialog=$(wait_for_window "Font")
-activate_window "$dialog"
-xdotool key --clearmodifiers Escape
-wait_for_no_window "Font"
-assert_responsive "$win"
+open_chooser "$win"
+escape_chooser "$win"
 
 close_window "$win"
-wait_for_exit
-status=$?
-[ $status -eq 0 ] || fail "exit status $status after closing, expected 0"
+wait_for_exit || fail "exit status $? after closing, expected 0"
 echo "PASS: the font chooser opened preset to \"$face\" $size, closed on Escape, twice; the program still answers"
 
 # --- The script box decides how bytes are shown and copied ----------------
@@ -85,17 +89,11 @@ export QT_ENABLE_HIGHDPI_SCALING=0 QT_FONT_DPI=120
 strandel_start
 unset QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
 win=$(wait_for_window "Strandel Program")
-send_keys "$win" alt+f
-dialog=$(wait_for_window "Font")
-activate_window "$dialog"
+open_chooser "$win"
 xdotool key --clearmodifiers alt+s
 size=$(copy_focused_text)
 [ "$size" = "9" ] || fail "at 120 pixels per inch the size box shows \"$size\", expected \"9\""
-xdotool key --clearmodifiers Escape
-wait_for_no_window "Font"
-assert_responsive "$win"
+escape_chooser "$win"
 close_window "$win"
-wait_for_exit
-status=$?
-[ $status -eq 0 ] || fail "exit status $status after closing, expected 0"
+wait_for_exit || fail "exit status $? after closing, expected 0"
 echo "PASS: at 120 pixels per inch the chooser opened at the scaled size $size"
