@@ -16,12 +16,8 @@
 set -uo pipefail
 source "$E2E_LIB"
 
-# Everything below runs on a session bus of its own, ended with the script
-# (the bus daemon's notes on its own start are left out of the output).
-if [ -z "${STRANDEL_A11Y_SESSION:-}" ]; then
-  command -v dbus-run-session >/dev/null 2>&1 || fail "dbus-run-session is missing (scripts/install-deps --test)"
-  STRANDEL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
-fi
+# Everything below runs on a session bus of its own, ended with the script.
+on_own_session_bus "$@"
 
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "pyatspi is missing (scripts/install-deps --test)"
 probe=$(dirname "$0")/atspi_probe.py

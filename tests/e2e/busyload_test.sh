@@ -19,10 +19,7 @@ set -uo pipefail
 source "$E2E_LIB"
 
 # Everything below runs on a session bus of its own, ended with the script.
-if [ -z "${STRANDEL_A11Y_SESSION:-}" ]; then
-  command -v dbus-run-session >/dev/null 2>&1 || fail "dbus-run-session is missing (scripts/install-deps --test)"
-  STRANDEL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
-fi
+on_own_session_bus "$@"
 /usr/bin/python3 -c "import pyatspi" 2>/dev/null || fail "pyatspi is missing (scripts/install-deps --test)"
 /usr/bin/python3 -c "import Xlib" 2>/dev/null || fail "python3-xlib is missing (scripts/install-deps --test)"
 source "$(dirname "$0")/stallfslib.sh"

@@ -283,10 +283,20 @@ vm_peak_kb() {
   awk '/^VmPeak:/ {print $2}' "/proc/${1:-$STRANDEL_PID}/status"
 }
 
+# on_own_session_bus ARGS...: the script runs again, with ARGS, on a session
+# bus of its own (dbus-run-session), which ends with it; the bus daemon's
+# notes on its own start are left out of the output. Call it first, with the
+# script's arguments; in the run on that bus it returns at once.
+on_own_session_bus() {
+  [ -z "${STRANDEL_A11Y_SESSION:-}" ] || return 0
+  command -v dbus-run-session >/dev/null 2>&1 || fail "dbus-run-session is missing (scripts/install-deps --test)"
+  STRANDEL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
+}
+
 # start_atspi_bus: starts the accessibility bus of at-spi2-core and waits
 # until the session bus hands out its address; sets ATSPI_LAUNCHER_PID (the
 # caller ends it). Run the script on a session bus of its own first
-# (dbus-run-session).
+# (on_own_session_bus).
 start_atspi_bus() {
   local launcher=/usr/libexec/at-spi-bus-launcher deadline=$((SECONDS + E2E_TIMEOUT))
   [ -x "$launcher" ] || fail "$launcher is missing (scripts/install-deps --test installs at-spi2-core)"

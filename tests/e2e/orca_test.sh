@@ -27,10 +27,8 @@ set -uo pipefail
 source "$E2E_LIB"
 source "$(dirname "$0")/orcalib.sh"
 
-if [ -z "${STRANDEL_A11Y_SESSION:-}" ]; then
-  command -v dbus-run-session >/dev/null 2>&1 || fail "dbus-run-session is missing (scripts/install-deps --test)"
-  STRANDEL_A11Y_SESSION=1 exec dbus-run-session -- bash "$0" "$@" 2> >(grep -v '^dbus-daemon\[' >&2)
-fi
+# Everything below runs on a session bus of its own, ended with the script.
+on_own_session_bus "$@"
 
 command -v orca >/dev/null 2>&1 || fail "orca is missing (scripts/install-deps --test)"
 fixture=$E2E_TMP/lines.txt
