@@ -19,19 +19,21 @@
 using namespace std::string_literals;
 
 // Every allocation of the test program is counted, so that a test can tell
-// how many a step makes.
+// how many a step makes. The operators are not inlined: an optimizing
+// compiler that sees the free of a delete inlined where a new's memory is
+// let go takes the pair for a mismatch.
 namespace {
 std::atomic<long> allocations{0};
 }  // namespace
-void* operator new(std::size_t n) {
+[[gnu::noinline]] void* operator new(std::size_t n) {
   ++allocations;
   if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
 
