@@ -11,6 +11,7 @@
 #                                where text cells of one size lie, found by few
 #                                probes; "X Y" of the middle of a cell, checked
 #   drag WIN X1 Y1 X2 Y2         a real drag with the left button
+#   drag_copy WIN X1 Y1 X2 Y2    that drag, then Ctrl+C; waits for the copy
 #   click_cell WIN X Y           a real click
 #   clip_set TEXT / clip_get [TARGET] / clip_wait_change OLD
 #   paste_and_answer WIN ANSWER [KEYS...]
@@ -254,6 +255,15 @@ drag() {
   sleep 0.05
   xdotool mouseup 1
   sleep 0.05
+}
+
+# drag_copy WIN X1 Y1 X2 Y2: drag selects the block, Ctrl+C copies it;
+# waits until the clipboard holds the copy.
+drag_copy() {
+  clip_set "$CLIP_MARK"
+  drag "$@"
+  send_keys "$1" ctrl+c
+  clip_wait_change "$CLIP_MARK"
 }
 
 # grid_text WIN: every cell of the grid, row by row, as copied with Ctrl+C

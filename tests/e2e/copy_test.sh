@@ -32,10 +32,7 @@ read -r x3 y2 <<<"$p"
 p=$(cell_point "$win" 12 9) || fail "cell (12, 9) not found"
 read -r x12 y9 <<<"$p"
 
-clip_set "before"
-drag "$win" "$x12" "$y9" "$x3" "$y2"
-send_keys "$win" ctrl+c
-clip_wait_change "before"
+drag_copy "$win" "$x12" "$y9" "$x3" "$y2"
 expected_block "$fixtures/grid.txt" 3 12 2 9 >"$E2E_TMP/expected"
 clip_get "$CELLS_TYPE" >"$E2E_TMP/cells"
 clip_get UTF8_STRING >"$E2E_TMP/utf8"
@@ -55,10 +52,7 @@ grep -qx "$CELLS_TYPE" <<<"$targets" || fail "TARGETS lacks $CELLS_TYPE: $target
 grep -qx UTF8_STRING <<<"$targets" || fail "TARGETS lacks UTF8_STRING: $targets"
 
 # The other way round gives the same block.
-clip_set "before"
-drag "$win" "$x3" "$y2" "$x12" "$y9"
-send_keys "$win" ctrl+c
-clip_wait_change "before"
+drag_copy "$win" "$x3" "$y2" "$x12" "$y9"
 clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/expected" || fail "the drag top-left to bottom-right differs"
 
 # A single cell copies nothing: the clipboard keeps what it held.
@@ -75,10 +69,7 @@ p=$(cell_point "$win" 1 2) || fail "cell (1, 2) not found"
 read -r x1 y2 <<<"$p"
 p=$(cell_point "$win" 16 9) || fail "cell (16, 9) not found"
 read -r x16 y9 <<<"$p"
-clip_set "before"
-drag "$win" "$x16" "$y9" "$x1" "$y2"
-send_keys "$win" ctrl+c
-clip_wait_change "before"
+drag_copy "$win" "$x16" "$y9" "$x1" "$y2"
 expected_block "$fixtures/high.txt" 1 16 2 9 >"$E2E_TMP/expected"
 clip_get "$CELLS_TYPE" >"$E2E_TMP/cells"
 cmp "$E2E_TMP/cells" "$E2E_TMP/expected" || fail "high bytes: $(od -An -tx1 "$E2E_TMP/cells" | head)"

@@ -40,10 +40,7 @@ p=$(cell_point "$win" 4 3) || fail "cell (4, 3) not found after the paste"
 read -r x4 y3 <<<"$p"
 p=$(cell_point "$win" 7 5) || fail "cell (7, 5) not found after the paste"
 read -r x7 y5 <<<"$p"
-clip_set "before"
-drag "$win" "$x7" "$y5" "$x4" "$y3"
-send_keys "$win" ctrl+c
-clip_wait_change "before"
+drag_copy "$win" "$x7" "$y5" "$x4" "$y3"
 LC_ALL=C paste -d '\0' <(printf 'one\ntwo\nsix\n') <(sed -n '3,5p' "$fixtures/grid.txt" | LC_ALL=C cut -b 7) |
   sed 's/$/\r/' >"$E2E_TMP/expected"
 clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/expected" ||
@@ -52,10 +49,7 @@ clip_get "$CELLS_TYPE" | cmp - "$E2E_TMP/expected" ||
 # Only the pasted block without the column: exactly the pasted lines, CR LF ended.
 p=$(cell_point "$win" 6 5) || fail "cell (6, 5) not found after the paste"
 read -r x6 _ <<<"$p"
-clip_set "before"
-drag "$win" "$x6" "$y5" "$x4" "$y3"
-send_keys "$win" ctrl+c
-clip_wait_change "before"
+drag_copy "$win" "$x6" "$y5" "$x4" "$y3"
 printf 'one\ntwo\nsix\n' | cmp - <(clip_get) || fail "the pasted lines do not come back"
 
 close_window "$win"
