@@ -64,6 +64,17 @@ Verdict AwaitVerdict(RegularFileProbe& probe, const std::string& path) {
   return v;
 }
 
+// The number of stats started, once `expected` have started (or 5 s have
+// passed) and a moment more has shown no further one: a probe's thread may
+// start its stat after the probe has stopped waiting for it.
+int CallsSettled(const Gate& gate, int expected) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (gate.calls < expected && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(20ms);
+  return gate.calls;
+}
+
 TEST(RegularFileProbeTest, RealStatTellsRegularFilesFromTheRest) {
   char dir[] = "/tmp/regularfileprobe_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
@@ -102,10 +113,10 @@ TEST(RegularFileProbeTest, AStalledStatIsPendingUntilItReturnsAndIsAskedOnce) {
   EXPECT_EQ(probe.Check("/stalled/file.txt"), Verdict::Pending);
   EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(probe.Check("/stalled/file.txt"), Verdict::Pending);
-  EXPECT_EQ(gate->calls, 1);
+  EXPECT_EQ(CallsSettled(*gate, 1), 1);
   probe.Forget();  // a new drag: the pending stat is not started again
   EXPECT_EQ(probe.Check("/stalled/file.txt"), Verdict::Pending);
-  EXPECT_EQ(gate->calls, 1);
+  EXPECT_EQ(CallsSettled(*gate, 1), 1);
 
   // Other paths are answered meanwhile.
   EXPECT_EQ(probe.Check("/here/file.txt"), Verdict::RegularFile);
@@ -133,7 +144,7 @@ TEST(RegularFileProbeTest, NoMoreThanMaxInFlightStatsWaitAtOnce) {
     RegularFileProbe probe(1ms, GatedStat(gate));
     for (int i = 0; i < 3 * RegularFileProbe::MaxInFlight; ++i)
       EXPECT_EQ(probe.Check("/stalled/" + std::to_string(i)), Verdict::Pending);
-    EXPECT_EQ(gate->calls, RegularFileProbe::MaxInFlight);
+    EXPECT_EQ(CallsSettled(*gate, RegularFileProbe::MaxInFlight), RegularFileProbe::MaxInFlight);
     // The probe goes while its stats still wait; they end on their own.
   }
   gate->Open();
