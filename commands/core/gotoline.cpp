@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "toolkit/core/grid/cellstore.h"
+#include "toolkit/core/text/utf8layout.h"
 
 namespace {
 
@@ -99,11 +100,14 @@ GoToTarget ParseGoToLineInCharacters(std::string_view text, const CellStore& cel
   const std::uint64_t byte = *r.byte;
   // The bytes of the line's cells, and the cell holding `byte`.
   std::uint64_t bytes = 0;
-  int holding = -1, lastUsed = 0;
+  int holding = -1, end = 1;  // end: the cell after the line's last character
   cells.ForEachCell(r.target.row, 1, colCount - 1, [&](int col, std::string_view s) {
     if (holding < 0 && byte <= bytes + s.size()) holding = col;
     bytes += s.size();
-    lastUsed = col;
+    // A wide character's second cell is the empty one right of it.
+    const bool wide =
+        IsWideCharacter(s) && col + 1 < colCount && cells.IsEmpty(col + 1, r.target.row);
+    end = col + (wide ? 2 : 1);
   });
   if (holding >= 0) {
     r.target.col = holding;
@@ -111,9 +115,9 @@ GoToTarget ParseGoToLineInCharacters(std::string_view text, const CellStore& cel
   }
   // The byte after the last is the cell after the line, as the status line
   // counts it there, when the grid has that cell.
-  const bool hasEnd = lastUsed + 1 < colCount;
+  const bool hasEnd = end < colCount;
   if (byte == bytes + 1 && hasEnd) {
-    r.target.col = lastUsed + 1;
+    r.target.col = end;
     return r.target;
   }
   const std::string whose = "line " + std::to_string(r.target.row) + "'s";

@@ -27,7 +27,8 @@
 // against the joined lines, the walk that also makes the plain text against
 // the walk alone (its plain text that of the rows before the first cut
 // line), the walk into the clipboard buffer (as Copy Selection does it)
-// against the buffer's rules, and the block's plain text: in a one-byte
+// against the buffer's rules and the model's plain text, and the block's
+// plain text: in a one-byte
 // script (from byte 2) it encodes back to the block's bytes, and in the
 // UTF-8 script cells beyond the column count change nothing.
 //
@@ -53,6 +54,8 @@
 #include "toolkit/core/grid/tgridrect.h"
 #include "toolkit/core/shell/richeditbuffer.h"
 #include "toolkit/core/text/codepage.h"
+#include "toolkit/core/text/utf8layout.h"
+#include "toolkit/core/text/utf8sequence.h"
 
 namespace {
 
@@ -139,6 +142,44 @@ std::string PlainLine(const Model& model, int row, int left, int right) {
   return line;
 }
 
+// The UTF-8 script's plain text of the block, cell by cell from the model:
+// a cell of valid UTF-8 as itself, other bytes as Western shows them, a
+// wide character whose empty second cell lies right of the block (inside
+// the column count) or whose first lies left of it as one U+FFFD; each row
+// ended by CR LF.
+std::string ModelUtf8PlainText(const Model& model, const TGridRect& rect, long long colCount) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  std::string out;
+  for (long long row = rect.Top; row <= rect.Bottom; ++row) {
+    auto found = model.find(int(row));
+    const Row empty;
+    const Row& cells = found == model.end() ? empty : found->second;
+    auto at = [&](long long col) -> std::string_view {
+      auto it = std::partition_point(cells.begin(), cells.end(),
+                                     [col](const auto& cell) { return cell.first < col; });
+      return it != cells.end() && it->first == col ? std::string_view(it->second) : "";
+    };
+    if (rect.Left > 0 && at(rect.Left).empty() && IsWideCharacter(at(rect.Left - 1)))
+      out += replacement;
+    for (const auto& [col, text] : cells) {
+      if (col < rect.Left || col > rect.Right) continue;
+      if (!IsValidUtf8(text)) {
+        for (unsigned char b : text) {
+          const char16_t c = b < 0x80 ? char16_t(b) : ByteToUnicode(b, DefaultCodePage);
+          AppendUtf8(out, c ? char32_t(c) : char32_t(0xFFFD));
+        }
+      } else if (IsWideCharacter(text) && col == rect.Right && col + 1 < colCount &&
+                 at(col + 1).empty()) {
+        out += replacement;
+      } else {
+        out += text;
+      }
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
 struct StopWalk {};
 
 // The walk alone, and the walk that also makes the plain text (in a one-byte
@@ -189,7 +230,8 @@ void CheckWalk(const CellStore& store, const Model& model, const TGridRect& rect
 
 // Copy Selection's walk: the lines into the buffer until one does not fit
 // whole with its CR LF or holds a NUL; the rows before it stay. When all
-// go in, the plain text is that of the block.
+// go in, the plain text is that of the block: in a one-byte script the
+// bytes' text, in the UTF-8 script the model's cell by cell.
 void CheckCopy(const CellStore& store, const Model& model, const TGridRect& rect,
                long long colCount, int codePage) {
   RichEditBuffer buffer;
@@ -215,9 +257,8 @@ void CheckCopy(const CellStore& store, const Model& model, const TGridRect& rect
   Check(failed == expectFail);
   Check(buffer.Text() == expected);
   if (!failed)
-    Check(codePage == Utf8CodePage
-              ? plain == BlockPlainText(store, rect, Utf8CodePage, int(colCount))
-              : plain == PlainTextOfBytes(expected, codePage));
+    Check(codePage == Utf8CodePage ? plain == ModelUtf8PlainText(model, rect, colCount)
+                                   : plain == PlainTextOfBytes(expected, codePage));
 }
 
 // The plain text of the block: in a one-byte script it pastes back as the

@@ -45,10 +45,10 @@ bool FileDropTarget::eventFilter(QObject* watched, QEvent* event) {
   std::optional<std::string> path = DroppedPath(drop->mimeData());
   // Only a file Read File can load: the cursor refuses a folder, a FIFO, a
   // device, a name that is no file, and a file whose mount does not answer
-  // (its stat still pending).
-  const bool regularFile = path && probe_.Check(*path) == RegularFileProbe::Verdict::RegularFile;
-  if (!regularFile || !(drop->possibleActions() & Qt::CopyAction) ||
-      QApplication::activeModalWidget() || BusyScope::Busy()) {
+  // (its stat still pending). The file is looked at last, when nothing
+  // else refuses the drag.
+  if (!path || !(drop->possibleActions() & Qt::CopyAction) || QApplication::activeModalWidget() ||
+      BusyScope::Busy() || probe_.Check(*path) != RegularFileProbe::Verdict::RegularFile) {
     drop->ignore();
     return true;
   }

@@ -63,8 +63,12 @@ class GoToLineInCharacters : public ::testing::Test {
     for (int col = 1; col <= 9; ++col) cells.Set(col, 4, "\xc3\xa9");
     cells.Set(1, 5, "a");
     cells.Set(3, 5, "b");
+    cells.Set(1, 6, "a");  // "a中": a wide character last
+    cells.Set(2, 6, "\xe4\xb8\xad");
+    for (int col = 1; col <= 7; ++col) cells.Set(col, 7, "a");  // and in the last two columns
+    cells.Set(8, 7, "\xe4\xb8\xad");
   }
-  GoToTarget Parse(const char* text) const { return ParseGoToLineInCharacters(text, cells, 10, 7); }
+  GoToTarget Parse(const char* text) const { return ParseGoToLineInCharacters(text, cells, 10, 8); }
   CellStore cells;
 };
 
@@ -87,7 +91,8 @@ TEST_F(GoToLineInCharacters, AByteGoesToTheCellThatHoldsIt) {
       {"3:4", 4, 3},  {"4:17", 9, 4},  // the last column
       {"4:18", 9, 4}, {"5:2", 3, 5},   // past an empty cell
       {"5:3", 4, 5},  {"0:1", 1, 0},   // the margin row, empty
-      {"6:0", 0, 6},
+      {"6:0", 0, 6},  {"6:5", 4, 6},   // after a wide last character: past its second cell
+      {"7:10", 8, 7},
   };
   for (const Case& c : cases) {
     const GoToTarget t = Parse(c.text);
@@ -111,7 +116,9 @@ TEST_F(GoToLineInCharacters, ABytePastTheLineIsRefusedWithTheLinesRange) {
       // No cell after the last column: the line ends at its last byte.
       {"4:19", "There is no byte 19: line 4's bytes go from 0 to 18."},
       {"5: 4 ", "There is no byte 4: line 5's bytes go from 0 to 3."},
-      {"7:1", "There is no line 7: the grid's lines go from 0 to 6."},
+      // A wide character in the last two columns: no cell after it either.
+      {"7:11", "There is no byte 11: line 7's bytes go from 0 to 10."},
+      {"8:1", "There is no line 8: the grid's lines go from 0 to 7."},
       {"1:x", "\"1:x\" is not a line number. Type a line, or a line and a byte such as 120:5."},
   };
   for (const Case& c : cases) {

@@ -119,8 +119,8 @@ TEST(RegularFileProbeTest, AStalledStatIsPendingUntilItReturnsAndIsAskedOnce) {
   EXPECT_EQ(CallsSettled(*gate, 1), 1);
 
   // Other paths are answered meanwhile.
-  EXPECT_EQ(probe.Check("/here/file.txt"), Verdict::RegularFile);
-  EXPECT_EQ(probe.Check("/here/folder"), Verdict::NotRegularFile);
+  EXPECT_EQ(AwaitVerdict(probe, "/here/file.txt"), Verdict::RegularFile);
+  EXPECT_EQ(AwaitVerdict(probe, "/here/folder"), Verdict::NotRegularFile);
 
   gate->Open();
   EXPECT_EQ(AwaitVerdict(probe, "/stalled/file.txt"), Verdict::RegularFile);
