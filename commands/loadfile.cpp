@@ -7,7 +7,11 @@ LoadSettings GridLoadSettings(const TStringGrid& grid, const FileOpener& open,
                               const MemoryProbe& availableMemory) {
   LoadSettings settings{grid.Canvas().Extents(), open, availableMemory};
   settings.utf8Layout = grid.Canvas().CodePage() == Utf8CodePage;
-  if (settings.utf8Layout) settings.measure = grid.Canvas().CellMeasurer();
+  if (settings.utf8Layout) {
+    settings.measure = grid.Canvas().CellMeasurer();
+    for (int t = 1; t < settings.threads; ++t)
+      settings.helperMeasures.push_back(grid.Canvas().CellMeasurer());
+  }
   return settings;
 }
 

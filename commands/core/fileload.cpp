@@ -9,8 +9,10 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "commands/core/loadmemory.h"
+#include "commands/core/placeinparts.h"
 #include "commands/core/rowplacer.h"
 #include "toolkit/core/base/exception.h"
 #include "toolkit/core/files/chunkedtally.h"
@@ -160,8 +162,10 @@ class FileLoad {
     if (compareContent_) hash.emplace(settings_.chunkBytes);
     TextFileReader::LineTally tally;
     if (!TallyInChunks(*source, {settings_.chunkBytes, settings_.threads}, tally,
-                       hash ? &*hash : nullptr, [&](std::uint64_t done) { BufferFilled(1, done); }))
+                       hash ? &*hash : nullptr, [&](std::uint64_t done) { BufferFilled(1, done); },
+                       &chunkLines_))
       return std::nullopt;
+    inChunks_ = true;
     firstBytes_ = hash ? hash->Bytes() : 0;
     firstHash_ = hash ? hash->Digest() : 0;
     return FileShape{tally.lines, tally.characters, tally.longest};
@@ -180,6 +184,10 @@ class FileLoad {
   // cells of the longest line.
   int PlacePass(const FileShape& shape) {
     pass_ = 2;
+    if (auto parts = PlaceInParts(shape)) {
+      partsHash_ = {parts->hashBytes, parts->hash};
+      return parts->longestCells;
+    }
     ObservedPass observed(reader_, [&](std::uint64_t bytesRead) { BufferFilled(2, bytesRead); });
     RowPlacer placer(content_, settings_.extents, static_cast<int>(shape.lines),
                      static_cast<int>(shape.longest), settings_.utf8Layout, settings_.measure);
@@ -190,13 +198,31 @@ class FileLoad {
     return placer.LongestCells();
   }
 
+  // The second pass in parts where the first went in chunks; nothing where
+  // it cannot go so.
+  std::optional<PartsResult> PlaceInParts(const FileShape& shape) {
+    PromptRandomAccess* source = reader_.RandomAccess();
+    if (!inChunks_ || chunkLines_.empty() || !source) return std::nullopt;
+    PartsPlan plan{settings_.chunkBytes,  chunkLines_,      static_cast<int>(shape.lines),
+                   static_cast<int>(shape.longest), settings_.threads, compareContent_};
+    std::vector<Utf8RowCells::Measure> measures;
+    if (settings_.utf8Layout) {
+      measures.push_back(settings_.measure);
+      measures.insert(measures.end(), settings_.helperMeasures.begin(),
+                      settings_.helperMeasures.end());
+    }
+    return ::PlaceInParts(content_, *source, plan, settings_.extents, settings_.utf8Layout,
+                          measures, [&](std::uint64_t done) { BufferFilled(2, done); });
+  }
+
   // Where the system grants no lease, a writer goes unnoticed while the file
   // is read: a file changed in the meantime shows in its identity, or in a
   // text that differs from the first pass's.
   void CheckUnchanged() {
+    const auto [bytes, hash] = partsHash_ ? *partsHash_
+                                          : std::pair{reader_.TextBytesHashed(), reader_.TextHash()};
     if (!(reader_.CurrentIdentity() == identity_) ||
-        (compareContent_ &&
-         (reader_.TextBytesHashed() != firstBytes_ || reader_.TextHash() != firstHash_)))
+        (compareContent_ && (bytes != firstBytes_ || hash != firstHash_)))
       throw EInOutError("\"" + path_ + "\" changed while it was read");
   }
 
@@ -226,6 +252,11 @@ class FileLoad {
   bool compareContent_ = false;
   std::uint64_t firstBytes_ = 0;
   std::uint64_t firstHash_ = 0;
+  // The first pass in chunks, and where lines begin in them.
+  bool inChunks_ = false;
+  std::vector<ChunkLines> chunkLines_;
+  // The text's bytes and hash of a second pass in parts.
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> partsHash_;
 };
 
 }  // namespace

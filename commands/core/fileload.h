@@ -9,7 +9,8 @@
 // The file is read twice. The first pass counts the lines and finds the
 // longest, so that the counts are known and the store's memory taken at
 // once (in chunks on several threads where the page cache holds the file); the second places the
-// characters and sizes their columns and rows by the running maxima of the character extents. The
+// characters and sizes their columns and rows by the running maxima of the character extents (in
+// parts on several threads where the first went in chunks). The
 // file must be the same in both: without a lease the text of the two passes is compared by its
 // hash.
 #pragma once
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "toolkit/core/base/exception.h"
 #include "toolkit/core/files/loadprogress.h"
@@ -60,9 +62,15 @@ struct LoadSettings {
   // the extent of a character of several bytes on the load's thread.
   bool utf8Layout = false;
   std::function<TSize(std::string_view)> measure = nullptr;
+  // Measures like `measure`, one for each thread of the second pass beyond
+  // the load's own, each used by that thread alone: without them the UTF-8
+  // layout's second pass keeps to one thread.
+  std::vector<std::function<TSize(std::string_view)>> helperMeasures = {};
   // The first pass of a file the page cache holds is counted in chunks of
   // chunkBytes on `threads` threads (TallyInChunks), of a file of at least
-  // two chunks; the hash of the text goes by chunks of that size too.
+  // two chunks; the hash of the text goes by chunks of that size too. The
+  // second pass of such a file is placed in parts on as many threads
+  // (PlaceInParts), where the chunks hold lines enough to cut it.
   int threads = LoadThreads();
   std::uint64_t chunkBytes = 4 << 20;
 };

@@ -116,6 +116,14 @@ class RowBatch {
   // Whether the last row of Rows() is the row being gathered.
   bool EndsWithOpenRow() const { return open_; }
 
+  // Takes the piece of the row being gathered back out of the batch (the
+  // row is not ended: it goes to the store some other way).
+  std::string_view TakeOpenRow() {
+    if (!open_) return {};
+    open_ = false;
+    return rows_[count_];
+  }
+
   // Starts a new batch with the row being gathered, its piece handed over.
   void Clear() {
     first_ += static_cast<int>(count_);

@@ -9,6 +9,7 @@
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/grid/cellstore.h"
 #include "toolkit/core/text/textextent.h"
+#include "toolkit/core/text/utf8layout.h"
 
 namespace {
 
@@ -34,11 +35,17 @@ void AddSpan(std::vector<SizeSpan>& spans, const RunningMaxSizer::Span& span) {
 
 RowPlacer::RowPlacer(GridContent& content, const OneByteExtents& extents, int lines, int longest,
                      bool utf8, Utf8RowCells::Measure measure)
+    : RowPlacer(content, extents, 1, lines, longest, utf8, std::move(measure)) {}
+
+RowPlacer::RowPlacer(GridContent& content, const OneByteExtents& extents, int firstRow,
+                     int lastRow, int longest, bool utf8, Utf8RowCells::Measure measure)
     : content_(content),
       cells_(content.cells),
       sizer_(SizerFor(extents)),
-      lines_(lines),
+      lines_(lastRow),
       longest_(longest),
+      batch_(firstRow),
+      row_(firstRow - 1),
       utf8_(utf8),
       layout_(extents, std::move(measure)) {}
 
@@ -49,14 +56,17 @@ int RowPlacer::LongestCells() const {
 
 void RowPlacer::GatherPiece(std::string_view piece) {
   if (!gathering_) {
-    // What came of the line before is ASCII, a cell per byte, and placed.
-    // (A combining mark right after such a piece, at a buffer's end or
-    // after a lone CR, so takes a cell of its own rather than join the
-    // letter before it.)
-    Flush();
-    if (col_ > 1) direct_ = true;
+    // A line's second piece: its first waits in the batch (in the UTF-8
+    // layout a line that has begun is not placed before it ends).
+    if (col_ > 1) {
+      GatherFirstPiece(batch_.TakeOpenRow());
+      Flush();
+      GatherPiece(piece);
+      return;
+    }
+    Flush();  // the rows before it go first
     gathering_ = true;
-    gatherCol_ = col_;
+    gatherCol_ = 1;
     gathered_ = piece;
     copied_ = false;
     return;
@@ -64,11 +74,36 @@ void RowPlacer::GatherPiece(std::string_view piece) {
   if (!copied_) KeepGathered();
   line_.append(piece);
   gathered_ = line_;
+  if (line_.size() >= GatherCutBytes) PlaceGatheredPrefix();
+}
+
+void RowPlacer::GatherFirstPiece(std::string_view piece) {
+  gathering_ = true;
+  gatherCol_ = 1;
+  line_.assign(piece);
+  gathered_ = line_;
+  copied_ = true;
+}
+
+void RowPlacer::PlaceGatheredPrefix() {
+  const std::size_t cut = Utf8LastSureBreak(gathered_);
+  if (cut == 0) return;
+  laidOut_ = laidOut_ || !IsOneCellPerByte(gathered_.substr(0, cut));
+  const int row = row_ + 1;
+  gatherCol_ = layout_.LayOutAndPlace(
+      sizer_, gathered_.substr(0, cut), row, gatherCol_,
+      [&](int col, std::string_view bytes, std::span<const std::uint32_t> lengths) {
+        cells_.SetCells(col, row, bytes, lengths);
+      },
+      false);
+  line_.erase(0, cut);
+  gathered_ = line_;
 }
 
 void RowPlacer::PlaceGatheredLine() {
   gathering_ = false;
-  laidOut_ = true;
+  // (A line of ASCII alone, gathered as it came in pieces, has a byte a cell.)
+  laidOut_ = laidOut_ || !IsOneCellPerByte(gathered_);
   const int row = row_ + 1;
   layout_.LayOutAndPlace(
       sizer_, gathered_, row, gatherCol_,

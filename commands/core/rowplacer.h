@@ -49,6 +49,10 @@ class RowPlacer {
   // `measure`.
   RowPlacer(GridContent& content, const OneByteExtents& extents, int lines, int longest,
             bool utf8 = false, Utf8RowCells::Measure measure = {});
+  // The same for the lines of rows firstRow to lastRow alone (a part of a
+  // file placed apart): the first line read goes into firstRow.
+  RowPlacer(GridContent& content, const OneByteExtents& extents, int firstRow, int lastRow,
+            int longest, bool utf8, Utf8RowCells::Measure measure);
 
   // The reader's sink: per piece and per line end, so kept inline in the
   // reader's loop.
@@ -56,7 +60,7 @@ class RowPlacer {
     if (row_ == lines_) throw EInOutError("More lines than the first pass counted");
     if (piece.size() > static_cast<std::size_t>(longest_ - (col_ - 1)))
       throw EInOutError("A line longer than the first pass counted");
-    if (utf8_ && (gathering_ || HasHighByte(piece.data(), piece.size()))) {
+    if (utf8_ && (gathering_ || col_ > 1 || HasHighByte(piece.data(), piece.size()))) {
       GatherPiece(piece);
     } else if (direct_ || !batch_.Add(piece)) {
       PieceStraight(piece);
@@ -123,6 +127,13 @@ class RowPlacer {
   void BufferEnd() {
     if (gathering_ && !copied_) KeepGathered();
     if (batch_.Empty()) return;
+    if (utf8_ && batch_.EndsWithOpenRow()) {
+      // The line may go on with a mark that joins its last character: it
+      // is laid out once it has ended (or, when long, up to a sure break).
+      GatherFirstPiece(batch_.TakeOpenRow());
+      Flush();
+      return;
+    }
     const bool open = batch_.EndsWithOpenRow();
     Flush();
     if (open) direct_ = true;  // the rest of that line follows its piece
@@ -139,6 +150,9 @@ class RowPlacer {
   // 0x80 or more, in the UTF-8 layout): its cells are then characters, no
   // longer a byte each.
   bool LaidOutCharacters() const { return laidOut_; }
+  // The largest character width and height placed so far.
+  int MaxWidth() const { return sizer_.MaxWidth(); }
+  int MaxHeight() const { return sizer_.MaxHeight(); }
 
  private:
   __attribute__((noinline)) void PieceStraight(std::string_view piece);
@@ -163,7 +177,14 @@ class RowPlacer {
   }
   // A piece of a line the UTF-8 layout lays out, kept until its end.
   __attribute__((noinline)) void GatherPiece(std::string_view piece);
+  // Starts gathering a line with its first piece, which went to the batch
+  // and is taken back from it, copied.
+  void GatherFirstPiece(std::string_view piece);
   __attribute__((noinline)) void PlaceGatheredLine();
+  // A gathered line this long is placed up to its last sure break, so that
+  // a huge line needs no copy of itself.
+  static constexpr std::size_t GatherCutBytes = 256 << 10;
+  void PlaceGatheredPrefix();
   // The gathered line's one piece so far, copied out of the reader's buffer.
   void KeepGathered() {
     line_.assign(gathered_);
@@ -181,7 +202,9 @@ class RowPlacer {
   int row_ = 0;          // the last row ended
   int col_ = 1;          // where the next piece of the current line goes
   bool direct_ = false;  // the current line goes straight into its row
-  // The UTF-8 layout: the line being gathered from column gatherCol_ on.
+  // The UTF-8 layout: the line being gathered from column gatherCol_ on
+  // (the cells before it placed). A line that comes in more than one piece
+  // is gathered too, so that it lays out as it would have read whole.
   bool utf8_ = false;
   bool laidOut_ = false;
   bool gathering_ = false;

@@ -77,6 +77,10 @@ class RunningMaxSizer {
     AddRowHeights(row, row + 1);
   }
 
+  // The largest character width and height so far.
+  int MaxWidth() const { return maxWidth_; }
+  int MaxHeight() const { return maxHeight_; }
+
   // The width of every column that has received a character, in ascending
   // column order: the widths the rule has given so far.
   std::vector<Span> ColumnWidths() const;

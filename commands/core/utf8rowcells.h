@@ -45,11 +45,13 @@ class Utf8RowCells {
   // huge line needs no more than a piece's lengths at a time: for each
   // piece in order, its cells to the sizer, then place(int col, bytes,
   // std::span<const std::uint32_t> lengths); at the end, the line's end to
-  // the sizer.
+  // the sizer, unless `endsLine` is false (`line` is then only the first
+  // part of what is left, cut where a cluster surely begins). Returns the
+  // column after the last cell.
   static constexpr std::size_t PieceCells = 1 << 16;
   template <class Place>
-  void LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, int row, int col,
-                      Place&& place);
+  int LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, int row, int col,
+                     Place&& place, bool endsLine = true);
 
  private:
   // The extent of a cell of several bytes, from the cache.
@@ -76,8 +78,8 @@ class Utf8RowCells {
 };
 
 template <class Place>
-void Utf8RowCells::LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, int row, int col,
-                                  Place&& place) {
+int Utf8RowCells::LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, int row, int col,
+                                 Place&& place, bool endsLine) {
   if (lengths_.size() < PieceCells) lengths_.resize(PieceCells);
   std::size_t count = 0, start = 0;
   auto flush = [&](std::size_t end) {
@@ -115,5 +117,6 @@ void Utf8RowCells::LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line,
   });
   flush(line.size());
   cells_ = 0;
-  sizer.EndLine(row, col - 1);
+  if (endsLine) sizer.EndLine(row, col - 1);
+  return col;
 }

@@ -81,7 +81,8 @@ void Join(TextFileReader::LineTally& tally, bool& begun, const ChunkTally& chunk
 
 bool TallyInChunks(PromptRandomAccess& source, const ChunkPlan& plan,
                    TextFileReader::LineTally& tally, ContentHash* hash,
-                   const std::function<void(std::uint64_t bytesDone)>& progress) {
+                   const std::function<void(std::uint64_t bytesDone)>& progress,
+                   std::vector<ChunkLines>* lines) {
   const std::uint64_t size = source.SizeAtOpen();
   const std::uint64_t chunkBytes = std::max<std::uint64_t>(plan.chunkBytes, 1);
   const std::size_t count = static_cast<std::size_t>((size + chunkBytes - 1) / chunkBytes);
@@ -132,7 +133,10 @@ bool TallyInChunks(PromptRandomAccess& source, const ChunkPlan& plan,
   if (failed) return false;
 
   bool begun = false, ended = false;
-  for (const ChunkTally& chunk : chunks) {
+  if (lines) lines->assign(count, ChunkLines{});
+  for (std::size_t i = 0; i < count; ++i) {
+    const ChunkTally& chunk = chunks[i];
+    if (lines) (*lines)[i] = {chunk.edges.lineEnd, tally.lines + 2};
     Join(tally, begun, chunk);
     if (hash) hash->AddPiece(chunk.hash, chunk.textBytes);
     if ((ended = chunk.edges.textEnds)) break;
@@ -141,6 +145,7 @@ bool TallyInChunks(PromptRandomAccess& source, const ChunkPlan& plan,
   // as it goes.
   char more;
   if (!ended && source.ReadPromptly(&more, 1, size) != 0) return false;
+  if (ended && lines) lines->clear();
   if (begun) {
     ++tally.lines;
     tally.characters += tally.current;

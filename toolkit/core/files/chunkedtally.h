@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "toolkit/core/files/bytesource.h"
 #include "toolkit/core/files/contenthash.h"
@@ -26,6 +27,14 @@ struct ChunkPlan {
 // size at open: the caller then reads the source in order. `progress` hears
 // of the bytes tallied so far on the caller's thread, after each of its
 // chunks; what it throws leaves the call once the other threads stopped.
+//
+// `lines`, when given, is told where lines begin in each chunk, for a second
+// reading in parts; it is left empty where a Ctrl-Z ends the text.
+struct ChunkLines {
+  bool lineEnd = false;             // the chunk holds an LF
+  std::uint64_t lineAfterEnd = 0;  // the number (from 1) of the line after its first LF
+};
 bool TallyInChunks(PromptRandomAccess& source, const ChunkPlan& plan,
                    TextFileReader::LineTally& tally, ContentHash* hash,
-                   const std::function<void(std::uint64_t bytesDone)>& progress);
+                   const std::function<void(std::uint64_t bytesDone)>& progress,
+                   std::vector<ChunkLines>* lines = nullptr);

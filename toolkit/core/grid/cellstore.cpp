@@ -1521,6 +1521,17 @@ void CellStore::AppendRows(int col, int firstRow, std::span<const std::string_vi
   }
 }
 
+namespace {
+
+// The bytes the blocks of rows firstRow to lastRow take in a reserve.
+std::uint64_t HousingBytes(int firstRow, int lastRow) {
+  const std::uint64_t blocks = static_cast<std::uint64_t>((lastRow >> kBlockShift) -
+                                                          (firstRow >> kBlockShift) + 1);
+  return blocks * (Block::HousedBytes() + alignof(Block));
+}
+
+}  // namespace
+
 void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {
   Impl& d = *impl_;
   d.tail = nullptr;
@@ -1534,9 +1545,45 @@ void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {
   if (bytes >= kArenaFrom) {
     if (bytes > std::uint64_t{SIZE_MAX} / 2) throw std::bad_alloc();
     // The blocks themselves and their end offsets live there too.
-    const std::uint64_t housing = std::uint64_t{blocks} * (Block::HousedBytes() + alignof(Block));
+    const std::uint64_t housing = HousingBytes(0, lastRow);
     d.reserve = LoadArena::Create(static_cast<std::size_t>(bytes + housing));
   }
+}
+
+std::uint64_t CellStore::PartBytes(int firstRow, int lastRow, std::uint64_t bytes) {
+  CheckIndex(0, firstRow);
+  CheckIndex(0, lastRow);
+  // Room to write ReadPastBytes past the last row, in whole slices.
+  const std::uint64_t need = bytes + HousingBytes(firstRow, lastRow) + ReadPastBytes;
+  return (need + LoadArena::SliceAlign - 1) / LoadArena::SliceAlign * LoadArena::SliceAlign;
+}
+
+void CellStore::LendReserve(CellStore& part, std::uint64_t offset, int firstRow, int lastRow,
+                            std::uint64_t bytes) const {
+  Impl& p = *part.impl_;
+  p.tail = nullptr;
+  p.reserve.reset();
+  const std::size_t blocks = (static_cast<std::size_t>(lastRow) >> kBlockShift) + 1;
+  if (p.blocks.size() < blocks) p.blocks.resize(blocks);
+  if (!impl_->reserve) return;  // a small load: the heap
+  p.reserve = LoadArena::Slice(impl_->reserve, static_cast<std::size_t>(offset),
+                               static_cast<std::size_t>(PartBytes(firstRow, lastRow, bytes)));
+}
+
+void CellStore::TakeRows(CellStore& part, int firstRow, int lastRow) {
+  Impl& p = *part.impl_;
+  p.CloseAndCompact();
+  p.tail = nullptr;
+  p.reserve.reset();
+  Impl& d = *impl_;
+  d.CloseAndCompact();
+  d.tail = nullptr;
+  d.cellsRow = -1;
+  d.cache.row = -1;
+  const std::size_t b0 = static_cast<std::size_t>(firstRow) >> kBlockShift;
+  const std::size_t b1 = static_cast<std::size_t>(lastRow) >> kBlockShift;
+  if (d.blocks.size() <= b1) d.blocks.resize(b1 + 1);
+  for (std::size_t b = b0; b <= b1 && b < p.blocks.size(); ++b) d.blocks[b] = std::move(p.blocks[b]);
 }
 
 void CellStore::ClearRect(int col0, int row0, int col1, int row1) {

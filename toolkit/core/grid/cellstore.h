@@ -53,6 +53,20 @@ class CellStore {
   // appended last goes on in place. Any other write works as ever.
   // ReserveForAppend(0, 0) lets go of what the appends have not used.
   void ReserveForAppend(int lastRow, std::uint64_t bytes);
+  // A load in parts, each placed apart into a store of its own (on a thread
+  // of its own), then joined. PartBytes: what a part of rows firstRow to
+  // lastRow with `bytes` one-byte cells at most takes of the block reserved
+  // for the whole (ReserveForAppend with the sum of the parts' PartBytes).
+  // LendReserve: the empty `part` appends its rows into [offset, offset +
+  // PartBytes) of that block (offset: the PartBytes of the parts before).
+  // TakeRows: the blocks of rows that hold rows firstRow to lastRow move
+  // from `part` into this store, which holds nothing there; the part holds
+  // nothing else in them.
+  static std::uint64_t PartBytes(int firstRow, int lastRow, std::uint64_t bytes);
+  void LendReserve(CellStore& part, std::uint64_t offset, int firstRow, int lastRow,
+                   std::uint64_t bytes) const;
+  void TakeRows(CellStore& part, int firstRow, int lastRow);
+
   // The same as SetRun(col, firstRow + i, rows[i]) for each row i in order:
   // the rows of a file load, a block of them at a time (RowBatch), the rows
   // that continue the tail of the appended rows each copied once from where

@@ -57,8 +57,18 @@ std::shared_ptr<LoadArena> LoadArena::Create(std::size_t bytes) {
   return arena;
 }
 
+std::shared_ptr<LoadArena> LoadArena::Slice(const std::shared_ptr<LoadArena>& whole,
+                                            std::size_t offset, std::size_t bytes) {
+  if (offset % SliceAlign != 0 || offset > whole->capacity_ || bytes > whole->capacity_ - offset)
+    throw std::bad_alloc();
+  std::shared_ptr<LoadArena> slice(new LoadArena(whole->base_ + offset, bytes, 0));
+  slice->whole_ = whole;
+  slice->FaultAhead();
+  return slice;
+}
+
 LoadArena::~LoadArena() {
-  munmap(base_, capacity_);
+  if (!whole_) munmap(base_, capacity_);
 }
 
 void LoadArena::FaultAhead() {

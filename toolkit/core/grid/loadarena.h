@@ -28,6 +28,13 @@ class LoadArena {
   // At least `bytes` (rounded up to whole small pages). Throws std::bad_alloc
   // when the system refuses the memory.
   static std::shared_ptr<LoadArena> Create(std::size_t bytes);
+  // Bytes [offset, offset + bytes) of this block as a block of their own,
+  // which holds this one (offset a multiple of SliceAlign, the bytes
+  // within the block): one load's parts, taken from on their own threads,
+  // each from its own slice. Its pages fault in as small steps.
+  static constexpr std::size_t SliceAlign = 4096;
+  static std::shared_ptr<LoadArena> Slice(const std::shared_ptr<LoadArena>& whole,
+                                          std::size_t offset, std::size_t bytes);
   ~LoadArena();
   LoadArena(const LoadArena&) = delete;
   LoadArena& operator=(const LoadArena&) = delete;
@@ -57,4 +64,5 @@ class LoadArena {
   std::size_t faulted_ = 0;    // the front already faulted in
   std::size_t faultFrom_ = 0;  // a tail past this faults more in
   int slowInARow_ = 0;         // huge pages slower than small ones, in a row
+  std::shared_ptr<LoadArena> whole_;  // of a slice: the block it is part of
 };

@@ -168,6 +168,26 @@ std::size_t Utf8LineCells(std::string_view line) {
   return cells;
 }
 
+std::size_t Utf8LastSureBreak(std::string_view text) {
+  using namespace utf8layout;
+  // A character that begins a cluster after anything but a prepended mark
+  // (kStandsAlone), after one that stands alone too (so no such mark).
+  const std::uint8_t* traits = BmpTraits();
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const std::size_t stop = n > 4096 ? n - 4096 : 0;
+  for (std::size_t at = n; at-- > stop + 1;) {
+    if ((p[at] & 0xC0) == 0x80) continue;  // inside a character
+    const Short c = DecodeShort(p + at, n - at);
+    if (c.length == 0 || !(traits[c.code] & kStandsAlone)) continue;
+    std::size_t before = at - 1;
+    while (before > 0 && at - before < 3 && (p[before] & 0xC0) == 0x80) --before;
+    const Short b = DecodeShort(p + before, at - before);
+    if (b.length == at - before && (traits[b.code] & kStandsAlone)) return at;
+  }
+  return 0;
+}
+
 bool IsCombiningMark(char32_t c) {
   if (c > 0x10FFFF) return false;
   const utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(c));

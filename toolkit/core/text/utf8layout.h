@@ -130,6 +130,12 @@ void LayOutUtf8Line(std::string_view line, Sink&& sink) {
   }
 }
 
+// The last offset of `text` (one of its last 4,096 bytes) where a cluster
+// begins whatever comes after the text, so that the text laid out in two
+// parts cut there gives the cells of the text laid out whole; 0 when there
+// is none.
+std::size_t Utf8LastSureBreak(std::string_view text);
+
 // Whether c is a combining mark (general category Mn, Mc or Me).
 bool IsCombiningMark(char32_t c);
 
