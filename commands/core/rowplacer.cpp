@@ -88,31 +88,40 @@ void RowPlacer::GatherFirstPiece(std::string_view piece) {
 void RowPlacer::PlaceGatheredPrefix() {
   const std::size_t cut = Utf8LastSureBreak(gathered_);
   if (cut == 0) return;
-  laidOut_ = laidOut_ || !IsOneCellPerByte(gathered_.substr(0, cut));
-  const int row = row_ + 1;
-  gatherCol_ = layout_.LayOutAndPlace(
-      sizer_, gathered_.substr(0, cut), row, gatherCol_,
-      [&](int col, std::string_view bytes, std::span<const std::uint32_t> lengths) {
-        cells_.SetCells(col, row, bytes, lengths);
-      },
-      false);
+  PlaceGathered(gathered_.substr(0, cut), false);
   line_.erase(0, cut);
   gathered_ = line_;
 }
 
 void RowPlacer::PlaceGatheredLine() {
   gathering_ = false;
-  // (A line of ASCII alone, gathered as it came in pieces, has a byte a cell.)
-  laidOut_ = laidOut_ || !IsOneCellPerByte(gathered_);
-  const int row = row_ + 1;
-  layout_.LayOutAndPlace(
-      sizer_, gathered_, row, gatherCol_,
-      [&](int col, std::string_view bytes, std::span<const std::uint32_t> lengths) {
-        cells_.SetCells(col, row, bytes, lengths);
-      });
+  PlaceGathered(gathered_, true);
   // The line end that follows has nothing more to size.
   col_ = 1;
   direct_ = false;
+}
+
+void RowPlacer::PlaceGathered(std::string_view text, bool endsLine) {
+  const int row = row_ + 1;
+  // ASCII that begins its line goes in as it would in Western (a line
+  // across buffers, the most common gathered line, is often huge).
+  if ((gatherCol_ == 1 || straight_) && IsOneCellPerByte(text)) {
+    straight_ = true;
+    sizer_.AddPiece(gatherCol_, text);
+    cells_.SetRun(gatherCol_, row, text);
+    gatherCol_ += static_cast<int>(text.size());
+    if (endsLine) sizer_.EndLine(row, gatherCol_ - 1);
+    return;
+  }
+  straight_ = false;
+  // (A line of ASCII alone has a byte a cell, however it came.)
+  laidOut_ = laidOut_ || !IsOneCellPerByte(text);
+  gatherCol_ = layout_.LayOutAndPlace(
+      sizer_, text, row, gatherCol_,
+      [&](int col, std::string_view bytes, std::span<const std::uint32_t> lengths) {
+        cells_.SetCells(col, row, bytes, lengths);
+      },
+      endsLine);
 }
 
 void RowPlacer::Finish() {

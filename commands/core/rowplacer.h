@@ -185,6 +185,8 @@ class RowPlacer {
   // a huge line needs no copy of itself.
   static constexpr std::size_t GatherCutBytes = 256 << 10;
   void PlaceGatheredPrefix();
+  // Text gathered, from column gatherCol_ on, to the sizer and the store.
+  void PlaceGathered(std::string_view text, bool endsLine);
   // The gathered line's one piece so far, copied out of the reader's buffer.
   void KeepGathered() {
     line_.assign(gathered_);
@@ -214,5 +216,6 @@ class RowPlacer {
   std::string_view gathered_;
   bool copied_ = false;
   std::string line_;
+  bool straight_ = false;  // the line so far went into the store as one run
   Utf8RowCells layout_;
 };

@@ -10,6 +10,7 @@
 // characters and many of each.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -97,7 +98,18 @@ int Utf8RowCells::LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, 
       return TSize{int(bmp_[code] >> 16), int(bmp_[code] & 0xFFFF) - 1};
     return ExtentOf(line.substr(at, length));
   };
-  LayOutUtf8Line(line, [&](std::size_t at, std::size_t length, int columns, std::uint32_t code) {
+  // ASCII [from, to): a byte a cell, sized together.
+  auto ascii = [&](std::size_t from, std::size_t to) {
+    while (from < to) {
+      if (count == PieceCells) flush(from);
+      const std::size_t n = std::min(to - from, PieceCells - count);
+      std::fill_n(lengths_.data() + count, n, 1u);
+      sizer.AddPiece(col + static_cast<int>(count), line.substr(from, n));
+      count += n;
+      from += n;
+    }
+  };
+  auto cluster = [&](std::size_t at, std::size_t length, int columns, std::uint32_t code) {
     if (count + 2 > PieceCells) flush(at);
     const int cell = col + static_cast<int>(count);
     lengths_[count++] = static_cast<std::uint32_t>(length);
@@ -114,8 +126,30 @@ int Utf8RowCells::LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, 
     } else {
       sizer.AddExtent(cell, e.cx, e.cy);
     }
-  });
-  flush(line.size());
+  };
+  // Runs of ASCII go together; what lies between them is laid out up to
+  // where two ASCII bytes meet, a sure break (the last byte of a run may
+  // take a mark after it, so goes with what follows).
+  const std::size_t n = line.size();
+  auto isAscii = [&](std::size_t i) { return static_cast<unsigned char>(line[i]) < 0x80; };
+  for (std::size_t at = 0; at < n;) {
+    std::size_t high = at;
+    while (high < n && isAscii(high)) ++high;
+    if (high == n) {
+      ascii(at, n);
+      break;
+    }
+    if (high > at + 1) ascii(at, high - 1);
+    const std::size_t from = high > at ? high - 1 : at;
+    std::size_t end = high + 1;
+    while (end < n && !(isAscii(end - 1) && isAscii(end))) ++end;
+    LayOutUtf8Line(line.substr(from, end - from),
+                   [&](std::size_t offset, std::size_t length, int columns, std::uint32_t code) {
+                     cluster(from + offset, length, columns, code);
+                   });
+    at = end;
+  }
+  flush(n);
   cells_ = 0;
   if (endsLine) sizer.EndLine(row, col - 1);
   return col;
