@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -33,6 +34,7 @@ struct Part {
   std::uint64_t from = 0, to = 0;
   int firstRow = 1, lastRow = 0;
   std::size_t firstChunk = 0, endChunk = 0;
+  std::uint64_t characters = 0;  // its bytes but LFs and CRs
   std::uint64_t reserveAt = 0;
   std::unique_ptr<GridContent> content = std::make_unique<GridContent>();
   int maxWidth = 0, maxHeight = 0;
@@ -167,11 +169,19 @@ class Workers {
   std::mutex mutex_;
 };
 
-// Where the line numbered `row` begins in chunk i, the line after its first
-// LF being numbered `after`; 0 when that line does not begin in the chunk.
-std::uint64_t LineStartInChunk(PromptRandomAccess& source, std::uint64_t from, std::uint64_t to,
-                               std::uint64_t after, std::uint64_t row) {
+// Where the line numbered `row` begins in the chunk [from, to), the line
+// after its first LF being numbered `after`, and the characters before it
+// there (its bytes but LFs and CRs); none when that line does not begin in
+// the chunk.
+struct LineStart {
+  std::uint64_t at = 0;
+  std::uint64_t characters = 0;
+};
+std::optional<LineStart> LineStartInChunk(PromptRandomAccess& source, std::uint64_t from,
+                                          std::uint64_t to, std::uint64_t after,
+                                          std::uint64_t row) {
   std::uint64_t ends = row - after + 1;  // LFs to pass
+  std::uint64_t returns = 0;
   std::vector<char> buffer(kScanBytes);
   for (std::uint64_t at = from; at < to;) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - at));
@@ -179,19 +189,26 @@ std::uint64_t LineStartInChunk(PromptRandomAccess& source, std::uint64_t from, s
     if (n <= 0) throw WouldWait{};
     const char* p = buffer.data();
     const char* end = p + n;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-      ++p;
-      if (--ends == 0) return at + static_cast<std::uint64_t>(p - buffer.data());
+    while (const char* lf =
+               static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
+      returns += static_cast<std::uint64_t>(std::count(p, lf, '\r'));
+      p = lf + 1;
+      if (--ends == 0) {
+        const std::uint64_t start = at + static_cast<std::uint64_t>(p - buffer.data());
+        return LineStart{start, start - from - (row - after + 1) - returns};
+      }
     }
+    returns += static_cast<std::uint64_t>(std::count(p, end, '\r'));
     at += static_cast<std::uint64_t>(n);
   }
-  return 0;
+  return std::nullopt;
 }
 
-// Cuts the source into parts, each from a line whose row starts a block.
+// Cuts the source into parts, each from a line whose row starts a block;
+// their characters counted from the chunks'.
 std::vector<Part> CutIntoParts(PromptRandomAccess& source, const PartsPlan& plan, Workers& workers) {
   const std::size_t count = plan.chunks.size();
-  std::vector<std::uint64_t> cuts(count, 0);
+  std::vector<std::optional<LineStart>> cuts(count);
   std::vector<int> rows(count, 0);
   const std::uint64_t size = source.SizeAtOpen();
   workers.Run(count, [&](std::size_t i, int) {
@@ -206,19 +223,25 @@ std::vector<Part> CutIntoParts(PromptRandomAccess& source, const PartsPlan& plan
   });
   std::vector<Part> parts(1);
   parts[0].firstRow = 1;
-  for (std::size_t i = 1; i < count; ++i) {
-    if (cuts[i] == 0 || rows[i] <= parts.back().firstRow) continue;
-    parts.back().to = cuts[i];
-    parts.back().lastRow = rows[i] - 1;
-    parts.back().endChunk = i;
-    Part& part = parts.emplace_back();
-    part.from = cuts[i];
-    part.firstRow = rows[i];
-    part.firstChunk = i;
+  std::uint64_t characters = 0;  // of the chunks before chunk i, from the last cut on
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && cuts[i] && rows[i] > parts.back().firstRow) {
+      parts.back().to = cuts[i]->at;
+      parts.back().lastRow = rows[i] - 1;
+      parts.back().endChunk = i;
+      parts.back().characters = characters + cuts[i]->characters;
+      characters = -cuts[i]->characters;  // modulo 2^64: the chunks after add up to it
+      Part& part = parts.emplace_back();
+      part.from = cuts[i]->at;
+      part.firstRow = rows[i];
+      part.firstChunk = i;
+    }
+    characters += plan.chunks[i].characters;
   }
   parts.back().to = size;
   parts.back().lastRow = plan.lines;
   parts.back().endChunk = count;
+  parts.back().characters = characters;
   return parts;
 }
 
@@ -270,14 +293,14 @@ std::optional<PartsResult> PlaceInParts(
   std::uint64_t reserve = 0;
   for (Part& part : parts) {
     part.reserveAt = reserve;
-    reserve += CellStore::PartBytes(part.firstRow, part.lastRow, part.to - part.from);
+    reserve += CellStore::PartBytes(part.firstRow, part.lastRow, part.characters);
   }
   content.cells.ReserveForAppend(plan.lines, reserve);
   std::vector<ChunkHash> hashes(plan.hashed ? plan.chunks.size() : 0);
 
   for (Part& part : parts)
     content.cells.LendReserve(part.content->cells, part.reserveAt, part.firstRow, part.lastRow,
-                              part.to - part.from);
+                              part.characters);
 
   std::atomic<std::uint64_t> done{0};
   Workers placing(threads);

@@ -9,7 +9,11 @@
 // byte on, and threads; or none: a pass in order); the rest is the file.
 // Both passes read it without a lease, so their texts are compared by their
 // hash, taken by chunks: the load must succeed and give exactly the
-// reference's counts, cells and sizes.
+// reference's counts, cells and sizes. Where the chunks hold lines enough
+// (a file of more than 256 lines), the second pass goes in parts on those
+// threads. With the top bit of the third byte set, the file is laid out in
+// the UTF-8 layout instead, and the load in chunks and parts must give
+// exactly what one thread gives.
 //
 // CTest runs it briefly on its seeds (corpus/fileload_fuzz); see
 // textfilereader_fuzz.cpp for longer runs.
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/core/fileload.h"
@@ -87,6 +92,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.chunkBytes = 1 + (data[3] / 3) % 64;
   settings.availableMemory = nullptr;
   GridContent content;
+  if (data[2] & 0x80) {
+    settings.utf8Layout = true;
+    settings.measure = [](std::string_view s) {
+      return TSize{static_cast<int>(s.size() * 3 + static_cast<unsigned char>(s[0]) % 5),
+                   10 + static_cast<int>(s.size())};
+    };
+    settings.helperMeasures.assign(static_cast<std::size_t>(settings.threads), settings.measure);
+    BuildGridFromFile(content, "(fuzz)", settings);
+    GridContent one;
+    settings.open = Pieces(bytes, first, second);
+    settings.threads = 1;
+    BuildGridFromFile(one, "(fuzz)", settings);
+    if (content.rowCount != one.rowCount || content.colCount != one.colCount ||
+        content.colWidths != one.colWidths || content.rowHeights != one.rowHeights ||
+        content.characterCells != one.characterCells)
+      std::abort();
+    for (int r = 0; r < one.rowCount; ++r)
+      for (int c = 0; c < one.colCount; ++c)
+        if (content.cells.Get(c, r) != one.cells.Get(c, r)) std::abort();
+    return 0;
+  }
   BuildGridFromFile(content, "(fuzz)", settings);
 
   const std::vector<std::string> lines = PlainSplit(bytes);

@@ -136,7 +136,10 @@ bool TallyInChunks(PromptRandomAccess& source, const ChunkPlan& plan,
   if (lines) lines->assign(count, ChunkLines{});
   for (std::size_t i = 0; i < count; ++i) {
     const ChunkTally& chunk = chunks[i];
-    if (lines) (*lines)[i] = {chunk.edges.lineEnd, tally.lines + 2};
+    const TextFileReader::LineTally& c = chunk.tally;
+    if (lines)
+      (*lines)[i] = {chunk.edges.lineEnd, tally.lines + 2,
+                     c.characters + c.current + (chunk.edges.lineEnd ? chunk.edges.head : 0)};
     Join(tally, begun, chunk);
     if (hash) hash->AddPiece(chunk.hash, chunk.textBytes);
     if ((ended = chunk.edges.textEnds)) break;

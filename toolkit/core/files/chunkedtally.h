@@ -33,6 +33,7 @@ struct ChunkPlan {
 struct ChunkLines {
   bool lineEnd = false;             // the chunk holds an LF
   std::uint64_t lineAfterEnd = 0;  // the number (from 1) of the line after its first LF
+  std::uint64_t characters = 0;    // its bytes but LFs and CRs
 };
 bool TallyInChunks(PromptRandomAccess& source, const ChunkPlan& plan,
                    TextFileReader::LineTally& tally, ContentHash* hash,

@@ -62,8 +62,9 @@ std::shared_ptr<LoadArena> LoadArena::Slice(const std::shared_ptr<LoadArena>& wh
   if (offset % SliceAlign != 0 || offset > whole->capacity_ || bytes > whole->capacity_ - offset)
     throw std::bad_alloc();
   std::shared_ptr<LoadArena> slice(new LoadArena(whole->base_ + offset, bytes, 0));
+  // Faulted in from its first bytes taken on: a part may take none (the
+  // rows of UTF-8 lines live in the heap).
   slice->whole_ = whole;
-  slice->FaultAhead();
   return slice;
 }
 

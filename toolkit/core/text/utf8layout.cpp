@@ -81,7 +81,10 @@ struct FastTraits {
       const Traits t = table.Of(c);
       const int bc = t.boundclass;
       std::uint8_t v = static_cast<std::uint8_t>(t.width >= 2 ? 2 : 1);
-      if (bc == UTF8PROC_BOUNDCLASS_OTHER || bc == UTF8PROC_BOUNDCLASS_CONTROL)
+      // A Hangul syllable is joined only by what may join (a vowel or a
+      // final jamo, marks), so stands alone too.
+      if (bc == UTF8PROC_BOUNDCLASS_OTHER || bc == UTF8PROC_BOUNDCLASS_CONTROL ||
+          bc == UTF8PROC_BOUNDCLASS_LV || bc == UTF8PROC_BOUNDCLASS_LVT)
         v |= utf8layout::kStandsAlone;
       if (bc != UTF8PROC_BOUNDCLASS_OTHER && bc != UTF8PROC_BOUNDCLASS_CONTROL &&
           bc != UTF8PROC_BOUNDCLASS_CR && bc != UTF8PROC_BOUNDCLASS_LF &&

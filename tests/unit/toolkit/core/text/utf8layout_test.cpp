@@ -121,6 +121,8 @@ TEST(LayOutUtf8Line, BreaksAsUtf8procOnRandomText) {
                         "\xE1\x84\x80",
                         "\xE1\x85\xA1",
                         "\xEA\xB0\x80",
+                        "\xEA\xB0\x81",  // a Hangul syllable with a final
+                        "\xE1\x86\xA8",  // a final jamo
                         "\xD8\x80",  // a prepended mark (Arabic number sign)
                         "\xFF",
                         "\xE2\x82"};
@@ -133,6 +135,32 @@ TEST(LayOutUtf8Line, BreaksAsUtf8procOnRandomText) {
     for (const Cell& c : Layout(s)) got.push_back(c.length);
     ASSERT_EQ(got, BreaksByUtf8proc(s)) << testing::PrintToString(s);
   }
+}
+
+// A text cut at its last sure break and laid out in two parts gives the
+// cells of the text laid out whole, whatever follows the cut.
+TEST(Utf8LastSureBreak, TheTwoPartsLayOutAsTheWhole) {
+  const char* pool[] = {"a", " ", "\xC3\xA9", "\xCC\x81", "\xE4\xB8\xAD", "\xE2\x80\x8D",
+                        "\xF0\x9F\x91\x8D", "\xF0\x9F\x87\xA9", "\xEA\xB0\x80", "\xE1\x85\xA1",
+                        "\xD8\x80", "\xFF", "\xE2\x82", "\x01"};
+  std::mt19937 rng(7);
+  int cuts = 0;
+  for (int k = 0; k < 5000; ++k) {
+    std::string s;
+    const int n = int(rng() % 12) + 1;
+    for (int i = 0; i < n; ++i) s += pool[rng() % std::size(pool)];
+    const std::size_t cut = Utf8LastSureBreak(s);
+    if (cut == 0) continue;
+    ++cuts;
+    std::string after;  // what comes later
+    for (int i = int(rng() % 3); i > 0; --i) after += pool[rng() % std::size(pool)];
+    std::vector<std::pair<std::size_t, int>> whole, parts;
+    for (const Cell& c : Layout(s + after)) whole.emplace_back(c.length, c.columns);
+    for (const Cell& c : Layout(s.substr(0, cut))) parts.emplace_back(c.length, c.columns);
+    for (const Cell& c : Layout(s.substr(cut) + after)) parts.emplace_back(c.length, c.columns);
+    ASSERT_EQ(parts, whole) << testing::PrintToString(s) << " cut at " << cut;
+  }
+  EXPECT_GT(cuts, 1000);
 }
 
 // What the painter, the copy and the names rest on: a cell's bytes, laid out
