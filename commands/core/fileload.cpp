@@ -94,9 +94,8 @@ class FileLoad {
     ThrowIfTooLarge(LoadMemoryNeed(shape));
     OpenSecondPass();
     const int cols = CountFor(shape.longest), rows = CountFor(shape.lines);
-    // The cells' memory in one piece; what is not used is let go of at the
-    // end, however the load ends.
-    content_.cells.ReserveForAppend(static_cast<int>(shape.lines), shape.bytes);
+    // The cells' memory in one piece (PlacePass takes it); what is not used
+    // is let go of at the end, however the load ends.
     struct Release {
       CellStore& cells;
       ~Release() { cells.ReserveForAppend(0, 0); }
@@ -188,6 +187,7 @@ class FileLoad {
       partsHash_ = {parts->hashBytes, parts->hash};
       return parts->longestCells;
     }
+    content_.cells.ReserveForAppend(static_cast<int>(shape.lines), shape.bytes);
     ObservedPass observed(reader_, [&](std::uint64_t bytesRead) { BufferFilled(2, bytesRead); });
     RowPlacer placer(content_, settings_.extents, static_cast<int>(shape.lines),
                      static_cast<int>(shape.longest), settings_.utf8Layout, settings_.measure);

@@ -72,6 +72,16 @@ void RowPlacer::GatherPiece(std::string_view piece) {
     return;
   }
   if (!copied_) KeepGathered();
+  if ((gatherCol_ == 1 || straight_) && !HasHighByte(piece.data(), piece.size()) &&
+      IsOneCellPerByte(line_)) {
+    // A line of ASCII so far: it goes straight into its row, all but the
+    // piece's last byte, which a mark may yet join.
+    if (!line_.empty()) PlaceGathered(line_, false);
+    if (piece.size() > 1) PlaceGathered(piece.substr(0, piece.size() - 1), false);
+    line_.assign(piece.substr(piece.size() - 1));
+    gathered_ = line_;
+    return;
+  }
   line_.append(piece);
   gathered_ = line_;
   if (line_.size() >= GatherCutBytes) PlaceGatheredPrefix();

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -44,8 +45,17 @@ bool IsWideCharacter(std::string_view cell);
 
 // True for bytes that every line lays out one cell per byte: all ASCII.
 inline bool IsOneCellPerByte(std::string_view line) {
-  for (unsigned char b : line)
-    if (b >= 0x80) return false;
+  // 32 bytes a step, their top bits together.
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  std::size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i, sizeof w);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) return false;
+  }
+  for (; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
   return true;
 }
 
