@@ -160,9 +160,9 @@ class FileLoad {
     std::optional<ContentHash> hash;
     if (compareContent_) hash.emplace(settings_.chunkBytes);
     TextFileReader::LineTally tally;
-    if (!TallyInChunks(*source, {settings_.chunkBytes, settings_.threads}, tally,
-                       hash ? &*hash : nullptr, [&](std::uint64_t done) { BufferFilled(1, done); },
-                       &chunkLines_))
+    if (!TallyInChunks(
+            *source, {settings_.chunkBytes, settings_.threads}, tally, hash ? &*hash : nullptr,
+            [&](std::uint64_t done) { BufferFilled(1, done); }, &chunkLines_))
       return std::nullopt;
     inChunks_ = true;
     firstBytes_ = hash ? hash->Bytes() : 0;
@@ -203,8 +203,12 @@ class FileLoad {
   std::optional<PartsResult> PlaceInParts(const FileShape& shape) {
     PromptRandomAccess* source = reader_.RandomAccess();
     if (!inChunks_ || chunkLines_.empty() || !source) return std::nullopt;
-    PartsPlan plan{settings_.chunkBytes,  chunkLines_,      static_cast<int>(shape.lines),
-                   static_cast<int>(shape.longest), settings_.threads, compareContent_};
+    PartsPlan plan{settings_.chunkBytes,
+                   chunkLines_,
+                   static_cast<int>(shape.lines),
+                   static_cast<int>(shape.longest),
+                   settings_.threads,
+                   compareContent_};
     std::vector<Utf8RowCells::Measure> measures;
     if (settings_.utf8Layout) {
       measures.push_back(settings_.measure);
@@ -219,8 +223,8 @@ class FileLoad {
   // is read: a file changed in the meantime shows in its identity, or in a
   // text that differs from the first pass's.
   void CheckUnchanged() {
-    const auto [bytes, hash] = partsHash_ ? *partsHash_
-                                          : std::pair{reader_.TextBytesHashed(), reader_.TextHash()};
+    const auto [bytes, hash] =
+        partsHash_ ? *partsHash_ : std::pair{reader_.TextBytesHashed(), reader_.TextHash()};
     if (!(reader_.CurrentIdentity() == identity_) ||
         (compareContent_ && (bytes != firstBytes_ || hash != firstHash_)))
       throw EInOutError("\"" + path_ + "\" changed while it was read");

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -53,8 +53,13 @@ class PartSource : public ByteSource {
  public:
   PartSource(PromptRandomAccess& source, std::uint64_t at, std::uint64_t to,
              std::uint64_t chunkBytes, std::vector<ChunkHash>* hashes, std::uint64_t hashEnd)
-      : source_(source), at_(at), to_(to), chunkBytes_(chunkBytes), hashes_(hashes),
-        hashEnd_(hashEnd), hashedTo_(at) {}
+      : source_(source),
+        at_(at),
+        to_(to),
+        chunkBytes_(chunkBytes),
+        hashes_(hashes),
+        hashEnd_(hashEnd),
+        hashedTo_(at) {}
 
   std::size_t Next(const char*& data, char* scratch, std::size_t capacity, std::size_t) override {
     data = scratch;
@@ -206,7 +211,8 @@ std::optional<LineStart> LineStartInChunk(PromptRandomAccess& source, std::uint6
 
 // Cuts the source into parts, each from a line whose row starts a block;
 // their characters counted from the chunks'.
-std::vector<Part> CutIntoParts(PromptRandomAccess& source, const PartsPlan& plan, Workers& workers) {
+std::vector<Part> CutIntoParts(PromptRandomAccess& source, const PartsPlan& plan,
+                               Workers& workers) {
   const std::size_t count = plan.chunks.size();
   std::vector<std::optional<LineStart>> cuts(count);
   std::vector<int> rows(count, 0);

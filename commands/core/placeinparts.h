@@ -27,12 +27,12 @@
 #include "toolkit/core/text/textextent.h"
 
 struct PartsPlan {
-  std::uint64_t chunkBytes = 0;          // the first pass's chunks
-  std::vector<ChunkLines> chunks;        // what the first pass found in them
-  int lines = 0;                         // lines counted
-  int longest = 0;                       // bytes of the longest line
-  int threads = 1;                       // the caller's own among them
-  bool hashed = false;                   // the text's hash is wanted
+  std::uint64_t chunkBytes = 0;    // the first pass's chunks
+  std::vector<ChunkLines> chunks;  // what the first pass found in them
+  int lines = 0;                   // lines counted
+  int longest = 0;                 // bytes of the longest line
+  int threads = 1;                 // the caller's own among them
+  bool hashed = false;             // the text's hash is wanted
 };
 
 struct PartsResult {

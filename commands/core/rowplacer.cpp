@@ -37,8 +37,8 @@ RowPlacer::RowPlacer(GridContent& content, const OneByteExtents& extents, int li
                      bool utf8, Utf8RowCells::Measure measure)
     : RowPlacer(content, extents, 1, lines, longest, utf8, std::move(measure)) {}
 
-RowPlacer::RowPlacer(GridContent& content, const OneByteExtents& extents, int firstRow,
-                     int lastRow, int longest, bool utf8, Utf8RowCells::Measure measure)
+RowPlacer::RowPlacer(GridContent& content, const OneByteExtents& extents, int firstRow, int lastRow,
+                     int longest, bool utf8, Utf8RowCells::Measure measure)
     : content_(content),
       cells_(content.cells),
       sizer_(SizerFor(extents)),

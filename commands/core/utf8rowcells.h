@@ -51,8 +51,8 @@ class Utf8RowCells {
   // column after the last cell.
   static constexpr std::size_t PieceCells = 1 << 16;
   template <class Place>
-  int LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, int row, int col,
-                     Place&& place, bool endsLine = true);
+  int LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, int row, int col, Place&& place,
+                     bool endsLine = true);
 
  private:
   // The extent of a cell of several bytes, from the cache.

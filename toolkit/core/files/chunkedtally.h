@@ -31,7 +31,7 @@ struct ChunkPlan {
 // `lines`, when given, is told where lines begin in each chunk, for a second
 // reading in parts; it is left empty where a Ctrl-Z ends the text.
 struct ChunkLines {
-  bool lineEnd = false;             // the chunk holds an LF
+  bool lineEnd = false;            // the chunk holds an LF
   std::uint64_t lineAfterEnd = 0;  // the number (from 1) of the line after its first LF
   std::uint64_t characters = 0;    // its bytes but LFs and CRs
 };

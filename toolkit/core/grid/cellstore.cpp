@@ -1525,8 +1525,8 @@ namespace {
 
 // The bytes the blocks of rows firstRow to lastRow take in a reserve.
 std::uint64_t HousingBytes(int firstRow, int lastRow) {
-  const std::uint64_t blocks = static_cast<std::uint64_t>((lastRow >> kBlockShift) -
-                                                          (firstRow >> kBlockShift) + 1);
+  const std::uint64_t blocks =
+      static_cast<std::uint64_t>((lastRow >> kBlockShift) - (firstRow >> kBlockShift) + 1);
   return blocks * (Block::HousedBytes() + alignof(Block));
 }
 
@@ -1583,7 +1583,8 @@ void CellStore::TakeRows(CellStore& part, int firstRow, int lastRow) {
   const std::size_t b0 = static_cast<std::size_t>(firstRow) >> kBlockShift;
   const std::size_t b1 = static_cast<std::size_t>(lastRow) >> kBlockShift;
   if (d.blocks.size() <= b1) d.blocks.resize(b1 + 1);
-  for (std::size_t b = b0; b <= b1 && b < p.blocks.size(); ++b) d.blocks[b] = std::move(p.blocks[b]);
+  for (std::size_t b = b0; b <= b1 && b < p.blocks.size(); ++b)
+    d.blocks[b] = std::move(p.blocks[b]);
 }
 
 void CellStore::ClearRect(int col0, int row0, int col1, int row1) {

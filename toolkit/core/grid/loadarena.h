@@ -60,9 +60,9 @@ class LoadArena {
   std::uint8_t* base_;
   std::size_t capacity_;
   std::size_t used_ = 0;
-  std::size_t hugeBytes_;      // the front marked for huge pages
-  std::size_t faulted_ = 0;    // the front already faulted in
-  std::size_t faultFrom_ = 0;  // a tail past this faults more in
-  int slowInARow_ = 0;         // huge pages slower than small ones, in a row
+  std::size_t hugeBytes_;             // the front marked for huge pages
+  std::size_t faulted_ = 0;           // the front already faulted in
+  std::size_t faultFrom_ = 0;         // a tail past this faults more in
+  int slowInARow_ = 0;                // huge pages slower than small ones, in a row
   std::shared_ptr<LoadArena> whole_;  // of a slice: the block it is part of
 };

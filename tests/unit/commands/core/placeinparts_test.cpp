@@ -64,8 +64,9 @@ class Progress : public LoadProgress {
 
 void Load(GridContent& content, const std::string& path, const Build& b,
           LoadProgress* progress = nullptr) {
-  LoadSettings settings{Extents(), [lease = b.lease](TextFileReader& reader,
-                                                     const std::string& p) { reader.Open(p, lease); }};
+  LoadSettings settings{Extents(), [lease = b.lease](TextFileReader& reader, const std::string& p) {
+                          reader.Open(p, lease);
+                        }};
   settings.threads = b.threads;
   settings.chunkBytes = b.chunkBytes;
   settings.utf8Layout = b.utf8;
@@ -115,12 +116,10 @@ void ExpectPartsLikeOneThread(const std::string& bytes, bool expectParts = true)
     SCOPED_TRACE(utf8 ? "UTF-8" : "Western");
     GridContent one;
     Load(one, path, {.threads = 1, .utf8 = utf8});
-    for (const Build b : {Build{.threads = 2, .chunkBytes = 97, .utf8 = utf8},
-                          Build{.threads = 4, .chunkBytes = 1000, .utf8 = utf8},
-                          Build{.threads = 3,
-                                .chunkBytes = 211,
-                                .utf8 = utf8,
-                                .lease = FileSource::Lease::None}}) {
+    for (const Build b :
+         {Build{.threads = 2, .chunkBytes = 97, .utf8 = utf8},
+          Build{.threads = 4, .chunkBytes = 1000, .utf8 = utf8},
+          Build{.threads = 3, .chunkBytes = 211, .utf8 = utf8, .lease = FileSource::Lease::None}}) {
       SCOPED_TRACE("threads " + std::to_string(b.threads) + ", chunks of " +
                    std::to_string(b.chunkBytes));
       Progress progress;
@@ -151,21 +150,37 @@ TEST(PlaceInParts, TextsCutAtTheEdgesOfTheirPartsGiveTheContentOfOneThread) {
   };
   const std::string mixed = "Köln Łódź 中文 e\xCC\x81 🇩🇪 Αθήνα";
   const std::vector<Case> cases = {
-      {"ASCII lines of every length", Lines(3000, [](int i) { return std::string(i * 37 % 151, 'a' + i % 26); }), true},
+      {"ASCII lines of every length",
+       Lines(3000, [](int i) { return std::string(i * 37 % 151, 'a' + i % 26); }), true},
       {"CR LF, and CRs inside lines",
-       Lines(2000, [](int i) { return std::string(i % 40, 'x') + (i % 5 ? "" : "\ry"); }, "\r\n"), true},
-      {"empty lines among them", Lines(4000, [](int i) { return i % 3 ? "" : std::string(i % 17, 'e'); }), true},
-      {"maxima raised only in the last parts",
-       Lines(3000, [](int i) { return i < 2500 ? std::string(20, 'a') : std::string(i % 50, 'W') + "|"; }), true},
-      {"UTF-8 of several scripts, a mark first on some lines",
-       Lines(3000, [&](int i) { return (i % 7 ? "" : "\xCC\x81") + mixed.substr(0, i % 45) + std::to_string(i); }),
+       Lines(
+           2000, [](int i) { return std::string(i % 40, 'x') + (i % 5 ? "" : "\ry"); }, "\r\n"),
        true},
-      {"the last line without an LF", Lines(2000, [](int i) { return std::to_string(i); }) + "tail", true},
+      {"empty lines among them",
+       Lines(4000, [](int i) { return i % 3 ? "" : std::string(i % 17, 'e'); }), true},
+      {"maxima raised only in the last parts",
+       Lines(
+           3000,
+           [](int i) { return i < 2500 ? std::string(20, 'a') : std::string(i % 50, 'W') + "|"; }),
+       true},
+      {"UTF-8 of several scripts, a mark first on some lines",
+       Lines(3000,
+             [&](int i) {
+               return (i % 7 ? "" : "\xCC\x81") + mixed.substr(0, i % 45) + std::to_string(i);
+             }),
+       true},
+      {"the last line without an LF", Lines(2000, [](int i) { return std::to_string(i); }) + "tail",
+       true},
       {"a line longer than many chunks",
-       Lines(600, [](int i) { return i == 300 ? std::string(20000, 'L') + "中" : "s" + std::to_string(i); }), true},
+       Lines(600,
+             [](int i) {
+               return i == 300 ? std::string(20000, 'L') + "中" : "s" + std::to_string(i);
+             }),
+       true},
       {"a Ctrl-Z ends the text: in order",
        Lines(2000, [](int i) { return std::to_string(i); }) + "end\x1a" + "after\n", false},
-      {"too few lines to cut: in order", Lines(200, [](int i) { return std::string(i, 'q'); }), false},
+      {"too few lines to cut: in order", Lines(200, [](int i) { return std::string(i, 'q'); }),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,9 +189,26 @@ TEST(PlaceInParts, TextsCutAtTheEdgesOfTheirPartsGiveTheContentOfOneThread) {
 }
 
 TEST(PlaceInParts, RandomTextsGiveTheContentOfOneThread) {
-  const std::vector<std::string> pieces = {
-      "a", "W", "|", " ", "é", "e\xCC\x81", "\xCC\x81", "中", "\xE2\x80\x8B", "\xEF\xBB\xBF",
-      "🇩🇪", "👍🏽", "\xFF", "\xE4\xB8", "\r", "\r\n", "\n", "\n", "\n", "Ж"};
+  const std::vector<std::string> pieces = {"a",
+                                           "W",
+                                           "|",
+                                           " ",
+                                           "é",
+                                           "e\xCC\x81",
+                                           "\xCC\x81",
+                                           "中",
+                                           "\xE2\x80\x8B",
+                                           "\xEF\xBB\xBF",
+                                           "🇩🇪",
+                                           "👍🏽",
+                                           "\xFF",
+                                           "\xE4\xB8",
+                                           "\r",
+                                           "\r\n",
+                                           "\n",
+                                           "\n",
+                                           "\n",
+                                           "Ж"};
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);

@@ -123,7 +123,7 @@ TEST(LayOutUtf8Line, BreaksAsUtf8procOnRandomText) {
                         "\xEA\xB0\x80",
                         "\xEA\xB0\x81",  // a Hangul syllable with a final
                         "\xE1\x86\xA8",  // a final jamo
-                        "\xD8\x80",  // a prepended mark (Arabic number sign)
+                        "\xD8\x80",      // a prepended mark (Arabic number sign)
                         "\xFF",
                         "\xE2\x82"};
   std::mt19937 rng(31);
@@ -140,9 +140,20 @@ TEST(LayOutUtf8Line, BreaksAsUtf8procOnRandomText) {
 // A text cut at its last sure break and laid out in two parts gives the
 // cells of the text laid out whole, whatever follows the cut.
 TEST(Utf8LastSureBreak, TheTwoPartsLayOutAsTheWhole) {
-  const char* pool[] = {"a", " ", "\xC3\xA9", "\xCC\x81", "\xE4\xB8\xAD", "\xE2\x80\x8D",
-                        "\xF0\x9F\x91\x8D", "\xF0\x9F\x87\xA9", "\xEA\xB0\x80", "\xE1\x85\xA1",
-                        "\xD8\x80", "\xFF", "\xE2\x82", "\x01"};
+  const char* pool[] = {"a",
+                        " ",
+                        "\xC3\xA9",
+                        "\xCC\x81",
+                        "\xE4\xB8\xAD",
+                        "\xE2\x80\x8D",
+                        "\xF0\x9F\x91\x8D",
+                        "\xF0\x9F\x87\xA9",
+                        "\xEA\xB0\x80",
+                        "\xE1\x85\xA1",
+                        "\xD8\x80",
+                        "\xFF",
+                        "\xE2\x82",
+                        "\x01"};
   std::mt19937 rng(7);
   int cuts = 0;
   for (int k = 0; k < 5000; ++k) {
