@@ -78,7 +78,7 @@ void RowPlacer::GatherPiece(std::string_view piece) {
     // piece's last byte, which a mark may yet join.
     if (!line_.empty()) PlaceGathered(line_, false);
     if (piece.size() > 1) PlaceGathered(piece.substr(0, piece.size() - 1), false);
-    line_.assign(piece.substr(piece.size() - 1));
+    line_.assign(1, piece.back());
     gathered_ = line_;
     return;
   }
