@@ -47,8 +47,8 @@ class ELoadCancelled : public Exception {
   using Exception::Exception;
 };
 
-// The threads a load's first pass uses: up to 4, one where the process may
-// run on one core only.
+// The threads a load's passes use: up to 4, one where the process may run
+// on one core only.
 int LoadThreads();
 
 // What one load needs besides the file's path.

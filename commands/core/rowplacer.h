@@ -15,10 +15,11 @@
 // column widths in ApplySizes.
 //
 // A line's bytes go into its cells one byte per cell (Piece, Lines), but in
-// the UTF-8 layout a line with a byte of 0x80 or more is gathered whole and
-// laid out in display columns (Utf8RowCells): a character per cell, a wide
-// one across two. Its cells are fewer than its bytes: LongestCells tells how
-// many columns the longest line takes.
+// the UTF-8 layout a line with a byte of 0x80 or more, or one that comes in
+// more than one piece, is gathered (a long one placed up to its last sure
+// break as it grows) and laid out in display columns (Utf8RowCells): a
+// character per cell, a wide one across two, as if it had come whole. Its cells are fewer than its
+// bytes: LongestCells tells how many columns the longest line takes.
 #pragma once
 
 #include <emmintrin.h>
