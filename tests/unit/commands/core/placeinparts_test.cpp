@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "commands/core/fileload.h"
+#include "tests/support/memorysource.h"
 #include "tests/support/tempdir.h"
 #include "toolkit/core/base/exception.h"
+#include "toolkit/core/files/chunkedtally.h"
 #include "toolkit/core/files/loadprogress.h"
 #include "toolkit/core/files/textfilereader.h"
 #include "toolkit/core/text/utf8layout.h"
@@ -99,12 +101,24 @@ void ExpectSame(const GridContent& parts, const GridContent& one) {
     }
 }
 
-// Whether the second pass went in parts: it told of a part's end, which
-// falls between the reader's 64 KiB buffers.
-bool WentInParts(const Progress& progress, std::uint64_t size) {
-  return std::any_of(progress.second.begin(), progress.second.end(), [&](std::uint64_t done) {
-    return done % TextFileReader::DefaultBufferSize != 0 && done < size;
-  });
+// Whether PlaceInParts itself cuts `bytes` into parts as the load `b` would
+// (which thread ends which part, and so what the progress hears, is the
+// threads' own timing).
+bool CutsIntoParts(const std::string& bytes, const Build& b) {
+  MemorySource source(bytes);
+  TextFileReader::LineTally tally;
+  std::vector<ChunkLines> lines;
+  if (!TallyInChunks(source, {b.chunkBytes, b.threads}, tally, nullptr, nullptr, &lines))
+    return false;
+  const PartsPlan plan{b.chunkBytes,
+                       lines,
+                       static_cast<int>(tally.lines),
+                       static_cast<int>(tally.longest),
+                       b.threads,
+                       b.lease == FileSource::Lease::None};
+  const std::vector<Utf8RowCells::Measure> measures(static_cast<std::size_t>(b.threads), Measure);
+  GridContent content;
+  return PlaceInParts(content, source, plan, Extents(), b.utf8, measures, nullptr).has_value();
 }
 
 // Loads `bytes` with one thread and in parts, each way the table gives,
@@ -126,7 +140,7 @@ void ExpectPartsLikeOneThread(const std::string& bytes, bool expectParts = true)
       GridContent parts;
       Load(parts, path, b, &progress);
       ExpectSame(parts, one);
-      EXPECT_EQ(WentInParts(progress, bytes.size()), expectParts);
+      EXPECT_EQ(CutsIntoParts(bytes, b), expectParts);
       ASSERT_FALSE(progress.second.empty());
       EXPECT_EQ(progress.second.back(), bytes.size());
       EXPECT_TRUE(std::is_sorted(progress.second.begin(), progress.second.end()));
