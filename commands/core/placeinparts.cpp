@@ -301,7 +301,7 @@ std::optional<PartsResult> PlaceInParts(
     part.reserveAt = reserve;
     reserve += CellStore::PartBytes(part.firstRow, part.lastRow, part.characters);
   }
-  content.cells.ReserveForAppend(plan.lines, reserve);
+  content.cells.ReserveForParts(plan.lines, reserve);
   std::vector<ChunkHash> hashes(plan.hashed ? plan.chunks.size() : 0);
 
   for (Part& part : parts)
@@ -331,25 +331,33 @@ std::optional<PartsResult> PlaceInParts(
     part.maxHeight = placer.MaxHeight();
     part.laidOut = placer.LaidOutCharacters();
     bytes.FinishHash();
+    // Its blocks into the content now, so that its own list of them goes.
+    content.cells.TakeRows(part.content->cells, part.firstRow, part.lastRow);
     done.fetch_add(part.to - part.from, std::memory_order_relaxed);
     if (thread == 0 && progress) progress(done.load(std::memory_order_relaxed));
+  };
+  // The blocks the parts placed leave the content again where it is read in
+  // order instead.
+  const auto inOrder = [&content]() -> std::optional<PartsResult> {
+    CellStore empty;
+    content.cells.Swap(empty);
+    return std::nullopt;
   };
   try {
     placing.Run(parts.size(), place);
   } catch (const WouldWait&) {
-    return std::nullopt;
+    return inOrder();
   }
   if (progress) progress(done.load());
   // A file that has grown since it was opened is read in order, as far as
   // it goes.
   char more;
-  if (source.ReadPromptly(&more, 1, source.SizeAtOpen()) != 0) return std::nullopt;
+  if (source.ReadPromptly(&more, 1, source.SizeAtOpen()) != 0) return inOrder();
   source.CheckUnbroken();
 
   PartsResult result;
   int width = 0, height = 0;
   for (Part& part : parts) {
-    content.cells.TakeRows(part.content->cells, part.firstRow, part.lastRow);
     JoinSizes(content, *part.content, width, height);
     width = std::max(width, part.maxWidth);
     height = std::max(height, part.maxHeight);

@@ -4,8 +4,8 @@
 // row starts a block of the store (a multiple of 256), one cut in each chunk
 // where it holds such a line, so that no line, and so no cluster, lies in
 // two parts. Each part is placed into a store of its own, its blocks in its
-// slice of the load's reserved block, with running maxima of its own; then,
-// in order, the parts' blocks move into the content and their sizes join:
+// slice of the load's reserved block, with running maxima of its own, its
+// blocks moved into the content as it ends; then, in order, their sizes join:
 // a row's height and a column's width are the larger of the part's and the
 // maximum of all the parts before it, the later parts' columns over the
 // earlier ones'. So the content is exactly the one placing in order gives.

@@ -1533,6 +1533,14 @@ std::uint64_t HousingBytes(int firstRow, int lastRow) {
 }  // namespace
 
 void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {
+  Reserve(lastRow, bytes, true);
+}
+
+void CellStore::ReserveForParts(int lastRow, std::uint64_t partBytes) {
+  Reserve(lastRow, partBytes, false);
+}
+
+void CellStore::Reserve(int lastRow, std::uint64_t bytes, bool housing) {
   Impl& d = *impl_;
   d.tail = nullptr;
   d.reserve.reset();
@@ -1545,8 +1553,8 @@ void CellStore::ReserveForAppend(int lastRow, std::uint64_t bytes) {
   if (bytes >= kArenaFrom) {
     if (bytes > std::uint64_t{SIZE_MAX} / 2) throw std::bad_alloc();
     // The blocks themselves and their end offsets live there too.
-    const std::uint64_t housing = HousingBytes(0, lastRow);
-    d.reserve = LoadArena::Create(static_cast<std::size_t>(bytes + housing));
+    const std::uint64_t blocksBytes = housing ? HousingBytes(0, lastRow) : 0;
+    d.reserve = LoadArena::Create(static_cast<std::size_t>(bytes + blocksBytes));
   }
 }
 
@@ -1575,16 +1583,15 @@ void CellStore::TakeRows(CellStore& part, int firstRow, int lastRow) {
   p.CloseAndCompact();
   p.tail = nullptr;
   p.reserve.reset();
+  // Only the blocks' own places in this store change (reserved already, so
+  // the list does not move): the rest of it is as its ReserveForParts left it.
   Impl& d = *impl_;
-  d.CloseAndCompact();
-  d.tail = nullptr;
-  d.cellsRow = -1;
-  d.cache.row = -1;
   const std::size_t b0 = static_cast<std::size_t>(firstRow) >> kBlockShift;
   const std::size_t b1 = static_cast<std::size_t>(lastRow) >> kBlockShift;
-  if (d.blocks.size() <= b1) d.blocks.resize(b1 + 1);
+  if (d.blocks.size() <= b1) throw std::out_of_range("rows taken beyond the reserve");
   for (std::size_t b = b0; b <= b1 && b < p.blocks.size(); ++b)
     d.blocks[b] = std::move(p.blocks[b]);
+  std::vector<BlockPtr>().swap(p.blocks);
 }
 
 void CellStore::ClearRect(int col0, int row0, int col1, int row1) {

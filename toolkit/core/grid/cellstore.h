@@ -56,15 +56,22 @@ class CellStore {
   // A load in parts, each placed apart into a store of its own (on a thread
   // of its own), then joined. PartBytes: what a part of rows firstRow to
   // lastRow with `bytes` one-byte cells at most takes of the block reserved
-  // for the whole (ReserveForAppend with the sum of the parts' PartBytes).
+  // for the whole (ReserveForParts with the sum of the parts' PartBytes).
   // LendReserve: the empty `part` appends its rows into [offset, offset +
   // PartBytes) of that block (offset: the PartBytes of the parts before).
   // TakeRows: the blocks of rows that hold rows firstRow to lastRow move
   // from `part` into this store, which holds nothing there; the part holds
   // nothing else in them.
+  // ReserveForParts: the block for parts whose PartBytes add up to
+  // partBytes, exactly that large (a block larger than it uses would fault
+  // huge pages past the last part's end).
   static std::uint64_t PartBytes(int firstRow, int lastRow, std::uint64_t bytes);
+  void ReserveForParts(int lastRow, std::uint64_t partBytes);
   void LendReserve(CellStore& part, std::uint64_t offset, int firstRow, int lastRow,
                    std::uint64_t bytes) const;
+  // Several threads may each TakeRows of their own parts at once (whose
+  // blocks differ) into a store that nothing else has touched since its
+  // ReserveForParts.
   void TakeRows(CellStore& part, int firstRow, int lastRow);
 
   // The same as SetRun(col, firstRow + i, rows[i]) for each row i in order:
@@ -134,6 +141,9 @@ class CellStore {
  private:
   struct Impl;
   Impl* impl_;
+  // ReserveForAppend's work: a block of `bytes`, and with `housing` room
+  // for the blocks of rows too.
+  void Reserve(int lastRow, std::uint64_t bytes, bool housing);
   // Non-template hooks for the templates above.
   struct RunSink {
     void* context;
