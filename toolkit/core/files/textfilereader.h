@@ -182,6 +182,21 @@ class TextFileReader {
   // one line; returns whether text remains.
   template <class Sink>
   bool Scan(Sink& sink, bool oneLine);
+  // Scan's steps. NextBuffer reads the next buffer; at the end of the file
+  // it ends the text (and its last line) and returns false. A block's bits
+  // go to ScanLineEnds when its only events are LFs, else to ScanEvents;
+  // each gives the sink the pieces and line ends up to the block's end,
+  // `start` where the current piece begins, and says whether Scan goes on,
+  // has ended one line (oneLine) or the text (a Ctrl-Z).
+  enum class ScanStep { Next, LineDone, TextDone };
+  template <class Sink>
+  bool NextBuffer(Sink& sink);
+  template <class Sink>
+  ScanStep ScanLineEnds(Sink& sink, bool oneLine, const char* base, std::size_t at,
+                        std::uint64_t lf, std::size_t& start);
+  template <class Sink>
+  ScanStep ScanEvents(Sink& sink, bool oneLine, const char* base, std::size_t at,
+                      std::uint64_t events, std::size_t& start);
 
   // TallyLines' sink: one piece or line end at a time, or (LineEnds) every
   // line end of a 64-byte block without a CR or a Ctrl-Z at once.
@@ -270,18 +285,7 @@ template <class Sink>
 bool TextFileReader::Scan(Sink& sink, bool oneLine) {
   for (;;) {
     if (textEnded_) return false;
-    if (pos_ == end_) {
-      if constexpr (requires { sink.BufferEnd(); }) sink.BufferEnd();
-      Fill();
-      if (end_ == 0) {  // the end of the file ends the text and its last line
-        textEnded_ = true;
-        if (lineStarted_) {
-          lineStarted_ = false;
-          sink.LineEnd();
-        }
-        return false;
-      }
-    }
+    if (pos_ == end_ && !NextBuffer(sink)) return false;
     const char* base = data_;
     std::size_t start = pos_;  // the current piece begins here
     for (std::size_t at = pos_; at < end_; at += kScanBytes) {
@@ -292,74 +296,12 @@ bool TextFileReader::Scan(Sink& sink, bool oneLine) {
         lf &= valid;
         special &= valid;
       }
-      if (special == 0) {
-        if constexpr (std::is_same_v<Sink, Tally>) {
-          if (!oneLine) {
-            if (lf != 0) {
-              start = sink.LineEnds(start, at, lf);
-              lineStarted_ = false;
-            }
-            continue;
-          }
-        }
-        if constexpr (requires { sink.Lines(base, start, at, lf); }) {
-          if (!oneLine && lf != 0) {
-            if (lineStarted_) {  // the first line began before this block
-              const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
-              if (q > start) sink.Piece(std::string_view(base + start, q - start));
-              start = q + 1;
-              lineStarted_ = false;
-              sink.LineEnd();
-              lf &= lf - 1;
-            }
-            if (lf != 0) {
-              sink.Lines(base, start, at, lf);
-              start = at + static_cast<std::size_t>(64 - __builtin_clzll(lf));
-            }
-            continue;
-          }
-        }
-        while (lf) {
-          const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
-          lf &= lf - 1;
-          if (q > start) sink.Piece(std::string_view(base + start, q - start));
-          start = q + 1;
-          lineStarted_ = false;
-          sink.LineEnd();
-          if (oneLine) {
-            pos_ = start;
-            return true;
-          }
-        }
-        continue;
-      }
-      for (std::uint64_t events = lf | special; events; events &= events - 1) {
-        const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(events));
-        if (q > start) {
-          lineStarted_ = true;
-          sink.Piece(std::string_view(base + start, q - start));
-        }
-        start = q + 1;
-        if (base[q] == '\n') {
-          lineStarted_ = false;
-          sink.LineEnd();
-          if (oneLine) {
-            pos_ = start;
-            return true;
-          }
-        } else if (base[q] == '\r') {  // dropped; it ends nothing
-          lineStarted_ = true;
-        } else {  // Ctrl-Z: nothing after it is read
-          textEnded_ = true;
-          pos_ = q;
-          if (hash_) HashUpTo(q + 1);
-          if (lineStarted_) {
-            lineStarted_ = false;
-            sink.LineEnd();
-          }
-          return false;
-        }
-      }
+      const ScanStep step = special == 0 ? ScanLineEnds(sink, oneLine, base, at, lf, start)
+                                         : ScanEvents(sink, oneLine, base, at, lf | special, start);
+      if (step == ScanStep::Next) continue;
+      if (step == ScanStep::TextDone) return false;
+      pos_ = start;
+      return true;
     }
     if (end_ > start) {
       lineStarted_ = true;
@@ -367,4 +309,90 @@ bool TextFileReader::Scan(Sink& sink, bool oneLine) {
     }
     pos_ = end_;
   }
+}
+
+template <class Sink>
+[[gnu::always_inline]] inline bool TextFileReader::NextBuffer(Sink& sink) {
+  if constexpr (requires { sink.BufferEnd(); }) sink.BufferEnd();
+  Fill();
+  if (end_ != 0) return true;
+  textEnded_ = true;  // the end of the file ends the text and its last line
+  if (lineStarted_) {
+    lineStarted_ = false;
+    sink.LineEnd();
+  }
+  return false;
+}
+
+template <class Sink>
+[[gnu::always_inline]] inline TextFileReader::ScanStep TextFileReader::ScanLineEnds(
+    Sink& sink, bool oneLine, const char* base, std::size_t at, std::uint64_t lf,
+    std::size_t& start) {
+  if constexpr (std::is_same_v<Sink, Tally>) {
+    if (!oneLine) {
+      if (lf != 0) {
+        start = sink.LineEnds(start, at, lf);
+        lineStarted_ = false;
+      }
+      return ScanStep::Next;
+    }
+  }
+  if constexpr (requires { sink.Lines(base, start, at, lf); }) {
+    if (!oneLine && lf != 0) {
+      if (lineStarted_) {  // the first line began before this block
+        const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
+        if (q > start) sink.Piece(std::string_view(base + start, q - start));
+        start = q + 1;
+        lineStarted_ = false;
+        sink.LineEnd();
+        lf &= lf - 1;
+      }
+      if (lf != 0) {
+        sink.Lines(base, start, at, lf);
+        start = at + static_cast<std::size_t>(64 - __builtin_clzll(lf));
+      }
+      return ScanStep::Next;
+    }
+  }
+  while (lf) {
+    const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(lf));
+    lf &= lf - 1;
+    if (q > start) sink.Piece(std::string_view(base + start, q - start));
+    start = q + 1;
+    lineStarted_ = false;
+    sink.LineEnd();
+    if (oneLine) return ScanStep::LineDone;
+  }
+  return ScanStep::Next;
+}
+
+template <class Sink>
+[[gnu::always_inline]] inline TextFileReader::ScanStep TextFileReader::ScanEvents(
+    Sink& sink, bool oneLine, const char* base, std::size_t at, std::uint64_t events,
+    std::size_t& start) {
+  for (; events; events &= events - 1) {
+    const std::size_t q = at + static_cast<std::size_t>(__builtin_ctzll(events));
+    if (q > start) {
+      lineStarted_ = true;
+      sink.Piece(std::string_view(base + start, q - start));
+    }
+    start = q + 1;
+    if (base[q] == '\n') {
+      lineStarted_ = false;
+      sink.LineEnd();
+      if (oneLine) return ScanStep::LineDone;
+    } else if (base[q] == '\r') {  // dropped; it ends nothing
+      lineStarted_ = true;
+    } else {  // Ctrl-Z: nothing after it is read
+      textEnded_ = true;
+      pos_ = q;
+      if (hash_) HashUpTo(q + 1);
+      if (lineStarted_) {
+        lineStarted_ = false;
+        sink.LineEnd();
+      }
+      return ScanStep::TextDone;
+    }
+  }
+  return ScanStep::Next;
 }

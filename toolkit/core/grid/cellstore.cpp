@@ -282,6 +282,83 @@ std::size_t VarintSize(std::uint32_t v) {
   return n;
 }
 
+// Where a text run of laid-out cells from cell i ends (e: the cell after its
+// last) and its bytes: up to kTextRunCells cells, to before two empty cells
+// or a run of one-byte cells long enough to be a run of its own (the one
+// from i itself is shorter). `escapes`: a cell of 15 bytes or more, whose
+// length goes before its bytes (counted in `total`).
+struct TextRunExtent {
+  std::size_t e = 0;
+  std::size_t total = 0;
+  bool escapes = false;
+};
+
+TextRunExtent MeasureTextRun(const std::uint32_t* len, std::size_t i, std::size_t n) {
+  std::size_t j = i, e = i, ones = 0, total = 0, totalAtE = 0;
+  bool escapes = false;
+  while (j < n && j - i < static_cast<std::size_t>(kTextRunCells)) {
+    const std::uint32_t length = len[j];
+    if (length == 0) {
+      if (j + 1 >= n || len[j + 1] == 0) break;
+      ones = 0;
+      ++j;
+      continue;
+    }
+    if (length == 1) {
+      if (++ones == static_cast<std::size_t>(kShortRun)) {
+        // The run of ones goes on its own: the text run ends before it.
+        e = j + 1 - ones;
+        totalAtE = total + 1 - ones;
+        break;
+      }
+    } else {
+      ones = 0;
+      if (length >= 15) {
+        total += VarintSize(length);
+        escapes = true;
+      }
+    }
+    total += length;
+    e = ++j;
+    totalAtE = total;
+  }
+  while (e > i && len[e - 1] == 0) --e;
+  return {e, totalAtE, escapes};
+}
+
+void PutBytes(std::vector<std::uint8_t>& out, const std::uint8_t* from, std::size_t count) {
+  const std::size_t at = out.size();
+  out.resize(at + count);
+  std::memcpy(out.data() + at, from, count);
+}
+
+// The body of a text run of cells [i, run.e) whose bytes start at `p`: its
+// lengths, half a byte each (15: the length follows as a varint before the
+// cell's bytes), then the bytes. Returns the bytes after the run's.
+const std::uint8_t* PutTextRun(std::vector<std::uint8_t>& out, const std::uint8_t* p,
+                               const std::uint32_t* len, std::size_t i, const TextRunExtent& run) {
+  const std::size_t at = out.size();
+  const std::size_t cells = run.e - i;
+  out.resize(at + (cells + 1) / 2);
+  std::uint8_t* nibbles = out.data() + at;
+  const std::uint32_t* l = len + i;
+  for (std::size_t c = 0; c + 1 < cells; c += 2)
+    nibbles[c / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[c], 15) |
+                                               std::min<std::uint32_t>(l[c + 1], 15) << 4);
+  if (cells % 2)
+    nibbles[cells / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[cells - 1], 15));
+  if (!run.escapes) {
+    PutBytes(out, p, run.total);
+    return p + run.total;
+  }
+  for (std::size_t c = i; c < run.e; ++c) {
+    if (len[c] >= 15) PutVarint(out, len[c]);
+    PutBytes(out, p, len[c]);
+    p += len[c];
+  }
+  return p;
+}
+
 // Appends to `out` the encoding of a row whose cells from col on hold
 // lengths[i] bytes of `bytes` in turn (0: empty), in one pass: what
 // RowEncoder makes of them, without a step per piece.
@@ -292,11 +369,6 @@ bool EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* l
   bool wroteText = false;
   const std::uint8_t* p = bytes;  // the bytes of cell i
   std::size_t i = 0;
-  auto put = [&out](const std::uint8_t* from, std::size_t count) {
-    const std::size_t at = out.size();
-    out.resize(at + count);
-    std::memcpy(out.data() + at, from, count);
-  };
   while (i < n) {
     if (len[i] == 0) {
       ++i;
@@ -307,71 +379,20 @@ bool EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* l
     if (k - i >= static_cast<std::size_t>(kShortRun)) {  // a run of one-byte cells
       PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1);
       PutVarint(out, static_cast<std::uint32_t>(k - i));
-      put(p, k - i);
+      PutBytes(out, p, k - i);
       p += k - i;
       prevEnd = col + static_cast<int>(k);
       i = k;
       continue;
     }
-    // A text run from i: up to kTextRunCells cells, to before two empty
-    // cells or a run of one-byte cells long enough to be a run of its own
-    // (the one from i itself is shorter), its bytes counted on the way.
-    std::size_t j = i, e = i, ones = 0, total = 0, totalAtE = 0;
-    bool escapes = false;
-    while (j < n && j - i < static_cast<std::size_t>(kTextRunCells)) {
-      const std::uint32_t length = len[j];
-      if (length == 0) {
-        if (j + 1 >= n || len[j + 1] == 0) break;
-        ones = 0;
-        ++j;
-        continue;
-      }
-      if (length == 1) {
-        if (++ones == static_cast<std::size_t>(kShortRun)) {
-          // The run of ones goes on its own: the text run ends before it.
-          e = j + 1 - ones;
-          totalAtE = total + 1 - ones;
-          break;
-        }
-      } else {
-        ones = 0;
-        if (length >= 15) {
-          total += VarintSize(length);
-          escapes = true;
-        }
-      }
-      total += length;
-      e = ++j;
-      totalAtE = total;
-    }
-    while (e > i && len[e - 1] == 0) --e;
-    total = totalAtE;
+    const TextRunExtent run = MeasureTextRun(len, i, n);
     PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1 | 1u);
     wroteText = true;
-    PutVarint(out, static_cast<std::uint32_t>(e - i));
-    PutVarint(out, static_cast<std::uint32_t>(total));
-    const std::size_t at = out.size();
-    const std::size_t cells = e - i;
-    out.resize(at + (cells + 1) / 2);
-    std::uint8_t* nibbles = out.data() + at;
-    const std::uint32_t* l = len + i;
-    for (std::size_t c = 0; c + 1 < cells; c += 2)
-      nibbles[c / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[c], 15) |
-                                                 std::min<std::uint32_t>(l[c + 1], 15) << 4);
-    if (cells % 2)
-      nibbles[cells / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[cells - 1], 15));
-    if (!escapes) {
-      put(p, total);
-      p += total;
-    } else {
-      for (std::size_t c = i; c < e; ++c) {
-        if (len[c] >= 15) PutVarint(out, len[c]);
-        put(p, len[c]);
-        p += len[c];
-      }
-    }
-    prevEnd = col + static_cast<int>(e);
-    i = e;
+    PutVarint(out, static_cast<std::uint32_t>(run.e - i));
+    PutVarint(out, static_cast<std::uint32_t>(run.total));
+    p = PutTextRun(out, p, len, i, run);
+    prevEnd = col + static_cast<int>(run.e);
+    i = run.e;
   }
   return wroteText;
 }
