@@ -277,6 +277,41 @@ void JoinSizes(GridContent& content, const GridContent& part, int width, int hei
   content.colWidths.swap(widths);
 }
 
+// Each part's slice of the block reserved for the cells, lent to its store.
+void LendSlices(GridContent& content, std::vector<Part>& parts, const PartsPlan& plan) {
+  std::uint64_t reserve = 0;
+  for (Part& part : parts) {
+    part.reserveAt = reserve;
+    reserve += CellStore::PartBytes(part.firstRow, part.lastRow, part.characters);
+  }
+  content.cells.ReserveForParts(plan.lines, reserve);
+  for (Part& part : parts)
+    content.cells.LendReserve(part.content->cells, part.reserveAt, part.firstRow, part.lastRow,
+                              part.characters);
+}
+
+// The placed parts' sizes joined in order, and the text's hash from its
+// chunks'.
+PartsResult JoinParts(GridContent& content, const std::vector<Part>& parts, const PartsPlan& plan,
+                      const std::vector<ChunkHash>& hashes) {
+  PartsResult result;
+  int width = 0, height = 0;
+  for (const Part& part : parts) {
+    JoinSizes(content, *part.content, width, height);
+    width = std::max(width, part.maxWidth);
+    height = std::max(height, part.maxHeight);
+    content.characterCells = content.characterCells || part.laidOut;
+  }
+  if (!content.colWidths.empty()) result.longestCells = content.colWidths.back().to - 1;
+  if (plan.hashed) {
+    ContentHash all(plan.chunkBytes);
+    for (const ChunkHash& chunk : hashes) all.AddPiece(chunk.digest, chunk.bytes);
+    result.hashBytes = all.Bytes();
+    result.hash = all.Digest();
+  }
+  return result;
+}
+
 }  // namespace
 
 std::optional<PartsResult> PlaceInParts(
@@ -295,18 +330,8 @@ std::optional<PartsResult> PlaceInParts(
   }
   if (parts.size() < 2) return std::nullopt;
 
-  // Each part's slice of the block reserved for the cells.
-  std::uint64_t reserve = 0;
-  for (Part& part : parts) {
-    part.reserveAt = reserve;
-    reserve += CellStore::PartBytes(part.firstRow, part.lastRow, part.characters);
-  }
-  content.cells.ReserveForParts(plan.lines, reserve);
+  LendSlices(content, parts, plan);
   std::vector<ChunkHash> hashes(plan.hashed ? plan.chunks.size() : 0);
-
-  for (Part& part : parts)
-    content.cells.LendReserve(part.content->cells, part.reserveAt, part.firstRow, part.lastRow,
-                              part.characters);
 
   std::atomic<std::uint64_t> done{0};
   Workers placing(threads);
@@ -355,20 +380,5 @@ std::optional<PartsResult> PlaceInParts(
   if (source.ReadPromptly(&more, 1, source.SizeAtOpen()) != 0) return inOrder();
   source.CheckUnbroken();
 
-  PartsResult result;
-  int width = 0, height = 0;
-  for (Part& part : parts) {
-    JoinSizes(content, *part.content, width, height);
-    width = std::max(width, part.maxWidth);
-    height = std::max(height, part.maxHeight);
-    content.characterCells = content.characterCells || part.laidOut;
-  }
-  if (!content.colWidths.empty()) result.longestCells = content.colWidths.back().to - 1;
-  if (plan.hashed) {
-    ContentHash all(plan.chunkBytes);
-    for (const ChunkHash& chunk : hashes) all.AddPiece(chunk.digest, chunk.bytes);
-    result.hashBytes = all.Bytes();
-    result.hash = all.Digest();
-  }
-  return result;
+  return JoinParts(content, parts, plan, hashes);
 }
