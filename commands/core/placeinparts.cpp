@@ -248,6 +248,10 @@ std::vector<Part> CutIntoParts(PromptRandomAccess& source, const PartsPlan& plan
   parts.back().lastRow = plan.lines;
   parts.back().endChunk = count;
   parts.back().characters = characters;
+  // A file rewritten since the first pass (caught later, by its hash) may
+  // give a part's count from the cuts that the chunks' do not bear out: a
+  // part has no more characters than bytes.
+  for (Part& part : parts) part.characters = std::min(part.characters, part.to - part.from);
   return parts;
 }
 
@@ -277,17 +281,16 @@ void JoinSizes(GridContent& content, const GridContent& part, int width, int hei
   content.colWidths.swap(widths);
 }
 
-// Each part's slice of the block reserved for the cells, lent to its store.
-void LendSlices(GridContent& content, std::vector<Part>& parts, const PartsPlan& plan) {
+// Each part's slice of the block reserved for the cells. The slice is lent
+// to the part's store when the part is placed: a store lent one holds a list
+// of the blocks up to its last, so only the parts being placed hold one.
+void ReserveSlices(GridContent& content, std::vector<Part>& parts, const PartsPlan& plan) {
   std::uint64_t reserve = 0;
   for (Part& part : parts) {
     part.reserveAt = reserve;
     reserve += CellStore::PartBytes(part.firstRow, part.lastRow, part.characters);
   }
   content.cells.ReserveForParts(plan.lines, reserve);
-  for (Part& part : parts)
-    content.cells.LendReserve(part.content->cells, part.reserveAt, part.firstRow, part.lastRow,
-                              part.characters);
 }
 
 // The placed parts' sizes joined in order, and the text's hash from its
@@ -330,13 +333,15 @@ std::optional<PartsResult> PlaceInParts(
   }
   if (parts.size() < 2) return std::nullopt;
 
-  LendSlices(content, parts, plan);
+  ReserveSlices(content, parts, plan);
   std::vector<ChunkHash> hashes(plan.hashed ? plan.chunks.size() : 0);
 
   std::atomic<std::uint64_t> done{0};
   Workers placing(threads);
   const auto place = [&](std::size_t i, int thread) {
     Part& part = parts[i];
+    content.cells.LendReserve(part.content->cells, part.reserveAt, part.firstRow, part.lastRow,
+                              part.characters);
     const std::uint64_t hashEnd = std::min(source.SizeAtOpen(), part.endChunk * plan.chunkBytes);
     PartSource bytes(source, part.from, part.to, plan.chunkBytes, plan.hashed ? &hashes : nullptr,
                      hashEnd);

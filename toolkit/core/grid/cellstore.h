@@ -58,7 +58,8 @@ class CellStore {
   // lastRow with `bytes` one-byte cells at most takes of the block reserved
   // for the whole (ReserveForParts with the sum of the parts' PartBytes).
   // LendReserve: the empty `part` appends its rows into [offset, offset +
-  // PartBytes) of that block (offset: the PartBytes of the parts before).
+  // PartBytes) of that block (offset: the PartBytes of the parts before);
+  // it only reads this store, so each part's thread may lend its own.
   // TakeRows: the blocks of rows that hold rows firstRow to lastRow move
   // from `part` into this store, which holds nothing there; the part holds
   // nothing else in them.
