@@ -192,12 +192,18 @@ printf 'pq\nrs\ntu\n' >"$E2E_TMP/typed.txt"
 open_read_file "$win"
 type_file_name "$E2E_TMP/typed.txt"
 wait_for_window_count 1
+expect_probe "5 4" table
+expect_probe "active|focused" focus
+# What Orca says of the window's return comes first: until it has been
+# quiet for a second.
 deadline=$((SECONDS + E2E_TIMEOUT))
-until [ "$(/usr/bin/python3 "$(dirname "$0")/atspi_probe.py" "$STRANDEL_PID" table 2>/dev/null)" = "5 4" ]; do
-  [ $SECONDS -lt $deadline ] || fail "the typed file did not load"
-  sleep 0.2
+n=$(said_count)
+while :; do
+  sleep 1
+  [ "$(said_count)" -eq "$n" ] && break
+  n=$(said_count)
+  [ $SECONDS -lt $deadline ] || fail "Orca did not fall quiet after the load"
 done
-sleep 1 # what Orca says of the window's return comes first
 said_after "xdotool key Down" "line 3 row header byte 2 column header u"
 
 close_window "$win"
