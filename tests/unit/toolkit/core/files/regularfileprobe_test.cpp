@@ -53,14 +53,17 @@ RegularFileProbe::IsRegularFile GatedStat(const std::shared_ptr<Gate>& gate) {
   };
 }
 
+// Polls `done` every millisecond until it holds or 5 s have passed.
+template <class Done>
+void PollUntil(Done&& done) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+}
+
 // Calls Check until the verdict is no longer Pending, for at most 5 s.
 Verdict AwaitVerdict(RegularFileProbe& probe, const std::string& path) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  Verdict v = probe.Check(path);
-  while (v == Verdict::Pending && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(1ms);
-    v = probe.Check(path);
-  }
+  Verdict v;
+  PollUntil([&] { return (v = probe.Check(path)) != Verdict::Pending; });
   return v;
 }
 
@@ -68,9 +71,7 @@ Verdict AwaitVerdict(RegularFileProbe& probe, const std::string& path) {
 // passed) and a moment more has shown no further one: a probe's thread may
 // start its stat after the probe has stopped waiting for it.
 int CallsSettled(const Gate& gate, int expected) {
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (gate.calls < expected && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(1ms);
+  PollUntil([&] { return gate.calls >= expected; });
   std::this_thread::sleep_for(20ms);
   return gate.calls;
 }
@@ -148,10 +149,7 @@ TEST(RegularFileProbeTest, NoMoreThanMaxInFlightStatsWaitAtOnce) {
     // The probe goes while its stats still wait; they end on their own.
   }
   gate->Open();
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (gate->returned < RegularFileProbe::MaxInFlight &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(1ms);
+  PollUntil([&] { return gate->returned >= RegularFileProbe::MaxInFlight; });
   EXPECT_EQ(gate->returned, RegularFileProbe::MaxInFlight);
 }
 
