@@ -110,6 +110,9 @@ load_file() {
   # it is over, so the file may then change and keys reach the loaded grid.
   wait_for_window_count "$before"
   assert_responsive "$win"
+  # A box the load ended with (an error) is up by now.
+  [ "$(visible_window_count)" -eq "$before" ] ||
+    fail "after loading $path the program shows $(visible_window_names)"
 }
 
 # click_elsewhere WIN X Y: a click in the grid far from X Y. Clicks of a

@@ -183,21 +183,35 @@ wait_for_window_count() {
   done
 }
 
+# menu_shown [PID]: true while one of the program's visible windows is a
+# pop-up (override-redirect, as Qt maps its menus), not a dialog or a box.
+# Neither the count of windows nor the window type tells: Qt maps a menu
+# shown again with the type of a normal window.
+menu_shown() {
+  local id info
+  for id in $(xdotool search --onlyvisible --pid "${1:-$STRANDEL_PID}" 2>/dev/null); do
+    info=$(xwininfo -id "$id" 2>/dev/null)
+    [[ $info == *"Override Redirect State: yes"* ]] && return 0
+  done
+  return 1
+}
+
 # assert_responsive ID: proves the program's event loop runs, and takes
-# keys, by opening the Edit menu with Alt+E, seeing its popup appear, and
+# keys, by opening the Edit menu with Alt+E, seeing the menu appear, and
 # closing it with Escape. A load drops the keys typed while it runs: Alt+E
 # goes again every 5 seconds until the menu opens (a busy server can take a
 # few seconds to show it; a second Alt+E over an open menu could leave it
-# open).
+# open). Only a menu counts: Escape over a load's progress dialog would
+# cancel the load, and over a box would answer it unseen.
 assert_responsive() {
-  local id=$1 before deadline tries=0
+  local id=$1 deadline tries=0
   strandel_alive || fail "the program is not running"
-  before=$(visible_window_count)
   send_keys "$id" alt+e
   deadline=$((SECONDS + E2E_TIMEOUT))
-  until [ "$(visible_window_count)" -gt "$before" ]; do
+  until menu_shown; do
     strandel_alive || fail "the program ended before its Edit menu opened"
-    [ $SECONDS -lt $deadline ] || fail "the program does not respond: Alt+E opened no menu"
+    [ $SECONDS -lt $deadline ] ||
+      fail "the program does not respond: Alt+E opened no menu (windows: $(visible_window_names))"
     sleep 0.1
     if [ $((++tries % 50)) -eq 0 ]; then send_keys "$id" alt+e; fi
   done
@@ -206,8 +220,8 @@ assert_responsive() {
   # went to the window below): Escape again each second until it closes.
   tries=0
   deadline=$((SECONDS + E2E_TIMEOUT))
-  until [ "$(visible_window_count)" -le "$before" ]; do
-    [ $SECONDS -lt $deadline ] || fail "the Edit menu did not close on Escape: $(visible_window_names)(windows before Alt+E: $before)"
+  while menu_shown; do
+    [ $SECONDS -lt $deadline ] || fail "the Edit menu did not close on Escape: $(visible_window_names)"
     sleep 0.1
     if [ $((++tries % 10)) -eq 0 ]; then xdotool key Escape; fi
   done

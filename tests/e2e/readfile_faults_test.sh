@@ -1,6 +1,6 @@
 # Read File at the edges of memory, in the real program on a real X server:
 # - the whole program under ulimit -v, with room for 64 MiB more than it
-#   takes to start and use the dialog: a file whose rows need far more gives
+#   takes to start, use the dialog and read a file of 20 MB: a file whose rows need far more gives
 #   the load-error box, the grid is kept, and a small file then loads;
 # - a file of one line of 100,000,000 bytes (within the grid's column
 #   limit) loads; its first and last cells copy, and a small file loads
@@ -34,10 +34,13 @@ copy_keys() {
 }
 
 # --- Out of memory under ulimit -v -----------------------------------------
-# What the program maps when it has shown its window and the dialog once;
-# the grid the fixture gives.
+# What the program maps when it has shown its window and the dialog, and
+# read a file of 20 MB on as many threads as it takes (their stacks stay
+# mapped for the next threads); the grid the fixture gives.
+yes "$(printf '%099d' 0)" | head -n 200000 >"$E2E_TMP/medium.txt"
 strandel_start
 win=$(wait_for_window "Strandel Program")
+load_file "$win" "$E2E_TMP/medium.txt"
 load_file "$win" "$fixture"
 grid_text "$win" >"$E2E_TMP/fixture.grid"
 peak=$(vm_peak_kb)
@@ -46,7 +49,7 @@ close_window "$win"
 wait_for_exit || fail "exit status $?"
 
 # 3 million lines of 99 bytes: their 300 MB of cells alone need more than
-# four times the room left, however compactly rows are stored.
+# three times the room left, however compactly rows are stored.
 yes "$(printf '%099d' 0)" | head -n 3000000 >"$E2E_TMP/large.txt"
 printf 'fits\nunder\nthe limit\n' >"$E2E_TMP/small.txt"
 
