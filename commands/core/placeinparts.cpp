@@ -336,7 +336,16 @@ std::optional<PartsResult> PlaceInParts(
   ReserveSlices(content, parts, plan);
   std::vector<ChunkHash> hashes(plan.hashed ? plan.chunks.size() : 0);
 
+  // The bytes of the parts read so far. Whichever thread reads on tells the
+  // progress, one at a time, so that a cancel is heard, and the count moves,
+  // while any part is still read (the first thread's may end long before).
   std::atomic<std::uint64_t> done{0};
+  std::mutex telling;
+  const auto tell = [&] {
+    if (!progress) return;
+    std::unique_lock lock(telling, std::try_to_lock);
+    if (lock.owns_lock()) progress(done.load(std::memory_order_relaxed));
+  };
   Workers placing(threads);
   const auto place = [&](std::size_t i, int thread) {
     Part& part = parts[i];
@@ -348,9 +357,15 @@ std::optional<PartsResult> PlaceInParts(
     if (plan.hashed) bytes.HashFrom(part.firstChunk * plan.chunkBytes);
     TextFileReader reader;
     reader.OpenSource(bytes);
+    std::uint64_t counted = 0;  // of the part's bytes, in `done`
+    const auto count = [&](std::uint64_t read) {
+      if (read > counted) done.fetch_add(read - counted, std::memory_order_relaxed);
+      counted = std::max(counted, read);
+      tell();
+    };
     reader.SetFillObserver([&](std::uint64_t read) {
       if (placing.Stopping()) throw Stopped{};
-      if (thread == 0 && progress) progress(done.load(std::memory_order_relaxed) + read);
+      count(read);
     });
     RowPlacer placer(*part.content, extents, part.firstRow, part.lastRow, plan.longest, utf8,
                      utf8 ? measures[static_cast<std::size_t>(thread)] : nullptr);
@@ -363,8 +378,7 @@ std::optional<PartsResult> PlaceInParts(
     bytes.FinishHash();
     // Its blocks into the content now, so that its own list of them goes.
     content.cells.TakeRows(part.content->cells, part.firstRow, part.lastRow);
-    done.fetch_add(part.to - part.from, std::memory_order_relaxed);
-    if (thread == 0 && progress) progress(done.load(std::memory_order_relaxed));
+    count(part.to - part.from);
   };
   // The blocks the parts placed leave the content again where it is read in
   // order instead.

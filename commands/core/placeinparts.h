@@ -48,7 +48,7 @@ struct PartsResult {
 // done so (too few lines to cut, a read that would wait, a file grown
 // since it was opened): the caller then reads in order. Throws what
 // RowPlacer throws, and what `progress` throws; `progress` hears of the
-// bytes placed on the caller's thread.
+// bytes read so far from whichever thread reads on, never from two at once.
 std::optional<PartsResult> PlaceInParts(
     GridContent& content, PromptRandomAccess& source, const PartsPlan& plan,
     const OneByteExtents& extents, bool utf8, const std::vector<Utf8RowCells::Measure>& measures,

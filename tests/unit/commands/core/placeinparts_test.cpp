@@ -51,14 +51,17 @@ struct Build {
   FileSource::Lease lease = FileSource::Lease::IfGranted;
 };
 
+// Cancels at the first call of `cancelPass`, or at the first of the second
+// pass that reaches `cancelAt` bytes.
 class Progress : public LoadProgress {
  public:
   explicit Progress(int cancelPass = 0) : cancelPass_(cancelPass) {}
   bool Continue(int pass, std::uint64_t done, std::uint64_t) override {
     if (pass == 2) second.push_back(done);
-    return pass != cancelPass_;
+    return pass != cancelPass_ && !(pass == 2 && cancelAt && done >= cancelAt);
   }
   std::vector<std::uint64_t> second;  // what the second pass told
+  std::uint64_t cancelAt = 0;
 
  private:
   int cancelPass_;
@@ -299,6 +302,37 @@ TEST(PlaceInParts, ACancelOrAFileChangedBetweenThePassesEndsTheLoad) {
     GridContent changed;
     EXPECT_THROW(BuildGridFromFile(changed, path, settings), EInOutError);
     dir.File("text.txt", text);
+  }
+}
+
+// Which thread reads which part is the threads' own timing: whichever reads
+// the one long part, the progress hears of its bytes as they are read, and a
+// cancel then stops it, also after the first thread has run out of parts.
+TEST(PlaceInParts, ACancelIsHeardWhileAnyPartIsStillRead) {
+  TempDir dir;
+  const std::uint64_t longLine = 8 << 20;
+  // Two parts: most of the short lines, then the rest of them with the long
+  // line.
+  const std::string shortLines = Lines(40000, [](int) { return "x"; });
+  const std::string text =
+      shortLines + std::string(longLine, 'y') + "\n" + Lines(100, [](int) { return "z"; });
+  const std::string path = dir.File("text.txt", text);
+  for (bool utf8 : {false, true}) {
+    const Build b{.threads = 2, .chunkBytes = 64 << 10, .utf8 = utf8};
+    ASSERT_TRUE(CutsIntoParts(text, b));
+    const std::uint64_t cancelAt = shortLines.size() + (1 << 20);
+    for (int run = 0; run < 4; ++run) {
+      SCOPED_TRACE(std::string(utf8 ? "UTF-8" : "Western") + ", run " + std::to_string(run));
+      Progress progress;
+      progress.cancelAt = cancelAt;
+      GridContent cancelled;
+      EXPECT_THROW(Load(cancelled, path, b, &progress), ELoadCancelled);
+      const auto told = std::find_if(progress.second.begin(), progress.second.end(),
+                                     [&](std::uint64_t done) { return done >= cancelAt; });
+      ASSERT_NE(told, progress.second.end());
+      EXPECT_LT(*told, cancelAt + (1 << 20)) << "the long part was read before the cancel";
+      EXPECT_EQ(told + 1, progress.second.end()) << "nothing is told after the cancel";
+    }
   }
 }
 
