@@ -75,6 +75,20 @@ in_dialog() {
   xdotool key --clearmodifiers Return
   wait_for_no_window "$1"
 }
+# in_dialog_pasting TITLE KEYS TEXT: in_dialog with TEXT pasted into the
+# dialog from the clipboard (Ctrl+V), for a character the keymap lacks:
+# xdotool types one by mapping it to a spare key for a moment, and on a busy
+# server the program can read that key before it has heard of the mapping,
+# and the character is lost.
+in_dialog_pasting() {
+  local dialog
+  clip_set "$3"
+  send_keys "$win" "$2"
+  dialog=$(wait_for_window "$1")
+  activate_window "$dialog"
+  xdotool key --clearmodifiers ctrl+v Return
+  wait_for_no_window "$1"
+}
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 strandel_start "$log"
@@ -147,8 +161,9 @@ orca_stop
 # "café ok" in UTF-8: é is bytes 4 and 5 of line 1. Under C.UTF-8 the grid
 # starts in the UTF-8 script, whose load lays é out in one cell, column 4,
 # so the space after it is byte 6 in column 5, and Go to Line's bytes 4 and
-# 5 both go to é's cell; Find takes a typed é as its two bytes. Under C in Western each byte is a cell, é two characters, and a
-# typed é is the one byte 0xE9, which the file does not hold.
+# 5 both go to é's cell; Find takes an é given to it as its two bytes.
+# Under C in Western each byte is a cell, é two characters, and an é given
+# to Find is the one byte 0xE9, which the file does not hold.
 printf 'caf\xc3\xa9 ok\n' >"$E2E_TMP/cafe.txt"
 for locale in C.UTF-8 C; do
   LC_ALL=$locale strandel_start "$E2E_TMP/cafe.txt"
@@ -166,7 +181,7 @@ for locale in C.UTF-8 C; do
     expect_status "Line 1, Byte 4, Column 4 | é U+00E9 | cafe.txt, 1 line"
   fi
   in_dialog "Go to Line" ctrl+g "0"
-  in_dialog "Find" ctrl+f "é"
+  in_dialog_pasting "Find" ctrl+f "é"
   if [ $locale = C ]; then
     expect_status "“é” not found. | Margin row, Byte 1 | empty | cafe.txt, 1 line"
   else
