@@ -204,7 +204,23 @@ while :; do
   n=$(said_count)
   [ $SECONDS -lt $deadline ] || fail "Orca did not fall quiet after the load"
 done
-said_after "xdotool key Down" "line 3 row header byte 2 column header u"
+# Down reads line 3's cell with its row header, and the column's too unless
+# Orca has read a cell of byte 2 on the window's return. On a busy machine
+# Orca can hear of that return only after Down, and then says the frame
+# alone: its Where Am I must then say the cell.
+n=$(said_count)
+xdotool key Down
+deadline=$((SECONDS + E2E_TIMEOUT))
+while :; do
+  said=$(spoken | tail -n +$((n + 1)) | sed 's/\.$//')
+  grep -qx -e "line 3 row header byte 2 column header u" -e "line 3 row header u" <<<"$said" && break
+  if grep -qx "Strandel Program frame" <<<"$said"; then
+    said_after where_am_i "byte 2" "line 3" "u"
+    break
+  fi
+  [ $SECONDS -lt $deadline ] || fail "Orca did not read line 3 after Down; it said: $(printf '%s|' "$said")"
+  sleep 0.2
+done
 
 close_window "$win"
 wait_for_exit || fail "exit status $?"
