@@ -1,5 +1,9 @@
 #include "commands/core/utf8rowcells.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -38,6 +42,34 @@ void Utf8RowCells::LayOut(std::string_view line) {
   cells_ = static_cast<std::size_t>(out - begin);
 }
 
+void Utf8RowCells::InitFast() {
+  using namespace utf8layout;
+  const std::uint8_t* traits = BmpTraits();
+  fast_.assign(0x10002, 0);
+  for (std::uint32_t c = 0; c < 0x10000; ++c)
+    if (!(traits[c] & kJoinsAlone)) fast_[c] = kFree;
+  fast_[kNotUtf8] = kFree;  // a lead of four may begin an emoji modifier
+  for (std::uint32_t b = 0; b < 0x80; ++b) NoteExtent(b, bytes_.byte[b]);
+  if (!bmp_.empty())
+    for (std::uint32_t c = 0x80; c < 0x10000; ++c)
+      if (bmp_[c] != 0) NoteExtent(c, {int(bmp_[c] >> 16), int(bmp_[c] & 0xFFFF) - 1});
+}
+
+void Utf8RowCells::NoteExtent(std::uint32_t code, TSize extent) {
+  using namespace utf8layout;
+  if (fast_.empty()) return;
+  const std::uint8_t t = BmpTraits()[code];
+  // Extents that do not fit take the path of each cluster.
+  if (!(t & kStandsAlone) || extent.cx < 0 || extent.cx > 0x7FFF || extent.cy < 0 ||
+      extent.cy > 0x7FF)
+    return;
+  const bool wide = (t & kColumns) == 2;
+  const std::uint32_t first = std::uint32_t(wide ? extent.cx - extent.cx / 2 : extent.cx);
+  std::uint32_t v = (fast_[code] & kFree) | kKnown | first << 16 | std::uint32_t(extent.cy) << 4;
+  if (wide) v |= kWide | (extent.cx % 2 ? kOdd : 0);
+  fast_[code] = v;
+}
+
 TSize Utf8RowCells::ExtentOf(std::string_view cell) {
   if (cell.size() <= 3) {
     const auto* p = reinterpret_cast<const unsigned char*>(cell.data());
@@ -49,6 +81,7 @@ TSize Utf8RowCells::ExtentOf(std::string_view cell) {
         const TSize e = measure_(cell);
         slot = std::uint32_t(std::clamp(e.cx, 0, 0x7FFF)) << 16 |
                std::uint32_t(std::clamp(e.cy, 0, 0xFFFE) + 1);
+        NoteExtent(c.code, {int(slot >> 16), int(slot & 0xFFFF) - 1});
       }
       return {int(slot >> 16), int(slot & 0xFFFF) - 1};
     }
@@ -118,4 +151,233 @@ void Utf8RowCells::SizePiece(RunningMaxSizer& sizer, std::string_view line,
       ++i;
     }
   }
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The code of the character of one to three bytes that would begin at each
+// of the 16 bytes at q (18 readable), as if it were valid.
+void CodesOf16(const unsigned char* q, std::uint16_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+  const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2));
+  const __m128i low6 = _mm_set1_epi16(0x3F);
+  for (int half = 0; half < 2; ++half) {
+    const __m128i a = half ? _mm_unpackhi_epi8(b0, zero) : _mm_unpacklo_epi8(b0, zero);
+    const __m128i b =
+        _mm_and_si128(half ? _mm_unpackhi_epi8(b1, zero) : _mm_unpacklo_epi8(b1, zero), low6);
+    const __m128i c =
+        _mm_and_si128(half ? _mm_unpackhi_epi8(b2, zero) : _mm_unpacklo_epi8(b2, zero), low6);
+    const __m128i three =
+        _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, _mm_set1_epi16(0x0F)), 12),
+                                  _mm_slli_epi16(b, 6)),
+                     c);
+    const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, _mm_set1_epi16(0x1F)), 6), b);
+    const __m128i isThree = _mm_cmpgt_epi16(a, _mm_set1_epi16(0xDF));
+    const __m128i isTwo = _mm_cmpgt_epi16(a, _mm_set1_epi16(0xBF));
+    __m128i code = _mm_or_si128(_mm_and_si128(isTwo, two), _mm_andnot_si128(isTwo, a));
+    code = _mm_or_si128(_mm_and_si128(isThree, three), _mm_andnot_si128(isThree, code));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * half), code);
+  }
+}
+
+// Masks of the 16 bytes at q, a bit each.
+struct ByteClasses {
+  std::uint32_t high, cont, two, three, faulty;
+};
+ByteClasses ClassesOf16(const unsigned char* q) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+  auto bytes = [](int b) { return _mm_set1_epi8(static_cast<char>(b)); };
+  auto mask = [](__m128i m) { return static_cast<std::uint32_t>(_mm_movemask_epi8(m)); };
+  // (Signed compares: 0x80 to 0xFF are below 0.)
+  const __m128i two = _mm_and_si128(_mm_cmpgt_epi8(v, bytes(0xC1)), _mm_cmpgt_epi8(bytes(0xE0), v));
+  const __m128i three =
+      _mm_and_si128(_mm_cmpgt_epi8(v, bytes(0xDF)), _mm_cmpgt_epi8(bytes(0xF0), v));
+  // An overlong form (E0 then 80 to 9F) or a surrogate (ED then A0 to BF).
+  const __m128i overlong =
+      _mm_and_si128(_mm_cmpeq_epi8(v, bytes(0xE0)), _mm_cmpgt_epi8(bytes(0xA0), next));
+  const __m128i surrogate =
+      _mm_and_si128(_mm_cmpeq_epi8(v, bytes(0xED)), _mm_cmpgt_epi8(next, bytes(0x9F)));
+  return {mask(v), mask(_mm_cmpeq_epi8(_mm_and_si128(v, bytes(0xC0)), bytes(0x80))), mask(two),
+          mask(three), mask(_mm_or_si128(overlong, surrogate))};
+}
+
+}  // namespace
+#endif
+
+std::size_t Utf8RowCells::LayOutCluster(RunningMaxSizer& sizer, std::string_view line,
+                                        std::size_t at, int cell, std::size_t& count,
+                                        std::size_t& limit) {
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  std::uint32_t* const lengths = lengths_.data();
+  // A character that is a cluster by itself and not followed by one that
+  // may join it.
+  auto codeAt = [&](std::size_t i) {
+    const utf8layout::Short c = utf8layout::DecodeShort(p + i, n - i);
+    return c.length ? c : utf8layout::Short{p[i] >= 0xF0 && p[i] <= 0xF4 ? kFourByte : kNotUtf8, 1};
+  };
+  const utf8layout::Short cur = codeAt(at);
+  const std::size_t next = at + cur.length;
+  const std::uint32_t after = next < n ? codeAt(next).code : kNotUtf8;
+  const std::uint32_t f = fast_[cur.code];
+  if ((f & kKnown) && (fast_[after] & kFree)) {
+    lengths[count++] = static_cast<std::uint32_t>(cur.length);
+    const int w = static_cast<int>(f >> 16), h = static_cast<int>(f >> 4 & 0x7FF);
+    sizer.AddExtent(cell, w, h);
+    if (f & kWide) {
+      lengths[count++] = 0;
+      sizer.AddExtent(cell + 1, w - static_cast<int>(f >> 3 & 1), h);
+    }
+    return next;
+  }
+  // Else utf8proc's cluster, in the text up to where two ASCII bytes meet
+  // (the first text after `at` that ends so; kept for the clusters before it).
+  auto isAscii = [p](std::size_t i) { return p[i] < 0x80; };
+  if (at >= limit) {
+    limit = at + 1;
+    while (limit < n && !(isAscii(limit - 1) && isAscii(limit))) ++limit;
+  }
+  const Utf8Cluster c = Utf8ClusterAt(line.substr(0, limit), at);
+  lengths[count++] = static_cast<std::uint32_t>(c.length);
+  if (c.length == 1) {
+    const TSize& e = bytes_.byte[p[at]];
+    sizer.AddExtent(cell, e.cx, e.cy);
+  } else {
+    const TSize e = ExtentOf(line.substr(at, c.length));
+    if (c.columns == 2) {
+      lengths[count++] = 0;
+      sizer.AddExtent(cell, e.cx - e.cx / 2, e.cy);
+      sizer.AddExtent(cell + 1, e.cx / 2, e.cy);
+    } else {
+      sizer.AddExtent(cell, e.cx, e.cy);
+    }
+  }
+  return at + c.length;
+}
+
+std::size_t Utf8RowCells::LayOutRun(RunningMaxSizer& sizer, const unsigned char* q,
+                                    std::uint32_t end, int cell, std::size_t& count, int& maxW,
+                                    int& maxH) {
+#if !defined(__SSE2__)
+  (void)sizer, (void)q, (void)end, (void)cell, (void)count, (void)maxW, (void)maxH;
+  return 0;  // each cluster on its own
+#else
+  const ByteClasses lo = ClassesOf16(q), hi = ClassesOf16(q + 16);
+  const std::uint32_t high = lo.high | hi.high << 16, cont = lo.cont | hi.cont << 16;
+  const std::uint32_t two = lo.two | hi.two << 16, three = lo.three | hi.three << 16;
+  std::uint32_t leads = ~cont;
+  if (end < 32) leads &= (2u << end) - 1;
+  // The last character that begins here ends the run, and needs only be
+  // one that joins nothing.
+  const std::uint32_t last = 31 - static_cast<std::uint32_t>(__builtin_clz(leads | 1));
+  const std::uint32_t upto = static_cast<std::uint32_t>((2ull << last) - 1);  // bits 0 to last
+  const std::uint32_t before = upto >> 1;
+  // Each lead followed by as many continuation bytes as it says, no byte
+  // that begins no character, no overlong form or surrogate.
+  const std::uint32_t expected = two << 1 | three << 1 | three << 2;
+  const std::uint32_t faulty = (high & ~cont & ~two & ~three) | lo.faulty | hi.faulty << 16;
+  if (!(leads & 1) || last == 0 || ((cont ^ expected) & upto) != 0 || (faulty & before) != 0 ||
+      (faulty >> last & 1) != 0)
+    return 0;
+  alignas(16) std::uint16_t codes[32];
+  CodesOf16(q, codes);
+  CodesOf16(q + 16, codes + 16);
+  const std::uint32_t* const fast = fast_.data();
+  std::uint32_t* const lengths = lengths_.data();
+  // The characters apart from each other, so that they overlap: their
+  // lengths written as they come, their traits and extents gathered and
+  // judged once. The first is not asked whether it joins.
+  const std::uint32_t ceiling = std::uint32_t(std::min(maxW, 0x7FFF)) << 16 |
+                                std::uint32_t(std::min(maxH, 0x7FF)) << 4 | 0x80008000u;
+  std::uint32_t rest = leads & (leads - 1);
+  std::uint32_t pos = 0, f = fast[codes[0]] | kFree, traits = ~0u, below = ~0u;
+  std::size_t k = count;
+  while (rest) {
+    const std::uint32_t next = static_cast<std::uint32_t>(__builtin_ctz(rest));
+    rest &= rest - 1;
+    const std::uint32_t g = fast[codes[next]];
+    traits &= f;
+    below &= ceiling - (f & kExtentBits);
+    lengths[k] = next - pos;
+    lengths[k + 1] = 0;
+    k += 1 + (f >> 2 & 1);
+    pos = next;
+    f = g;
+  }
+  traits &= f | kKnown;
+  if ((traits & (kFree | kKnown)) != (kFree | kKnown)) return 0;
+  if ((below & 0x80008000u) != 0x80008000u) {
+    // A new maximum: each cell to the sizer, in turn.
+    std::uint32_t at = 0;
+    for (std::size_t i = count; i < k;) {
+      const std::uint32_t e = fast[codes[at]];
+      const int w = static_cast<int>(e >> 16), h = static_cast<int>(e >> 4 & 0x7FF);
+      sizer.AddExtent(cell + static_cast<int>(i - count), w, h);
+      if (e & kWide)
+        sizer.AddExtent(cell + static_cast<int>(i - count) + 1, w - int(e >> 3 & 1), h);
+      at += lengths[i];
+      i += e & kWide ? 2 : 1;
+    }
+    maxW = sizer.MaxWidth();
+    maxH = sizer.MaxHeight();
+  }
+  count = k;
+  return pos;
+#endif
+}
+
+std::size_t Utf8RowCells::LayOutPiece(RunningMaxSizer& sizer, std::string_view line,
+                                      std::size_t from, int col, std::size_t& count) {
+  // Room for a run's cells past the piece's end, overwritten.
+  if (lengths_.size() < PieceCells + 40) lengths_.resize(PieceCells + 40);
+  if (fast_.empty()) InitFast();
+  const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  count = 0;
+  // A cell whose extent raises no maximum has nothing to tell the sizer,
+  // but the line's start.
+  if (from == 0 && col == 1) sizer.AddExtent(1, 0, 0);
+  int maxW = sizer.MaxWidth(), maxH = sizer.MaxHeight();
+  auto isAscii = [p](std::size_t i) { return p[i] < 0x80; };
+  // The cells are those of the line laid out whole, but that two ASCII
+  // bytes are two cells whatever they are (a CR and an LF too).
+  std::size_t limit = 0;  // LayOutCluster's
+  std::size_t at = from;
+  // 32 bytes at a time: their characters as a run (the last, which may
+  // go on past them, begins the next run), or, when that fails, one cluster.
+  constexpr std::size_t kRunCells = 34;  // a run's cells at most, and one
+  while (at < n && count + kRunCells <= PieceCells) {
+    std::size_t took;
+    const int cell = col + static_cast<int>(count);
+    if (at + 34 <= n) {
+      took = LayOutRun(sizer, p + at, 32, cell, count, maxW, maxH);
+    } else {
+      // The line's last bytes, with zeros after them (which join nothing).
+      unsigned char tail[64] = {};
+      const std::size_t left = n - at;
+      std::memcpy(tail, p + at, left);
+      took = LayOutRun(sizer, tail, static_cast<std::uint32_t>(std::min<std::size_t>(left, 32)),
+                       cell, count, maxW, maxH);
+    }
+    if (took == 0) {
+      at = LayOutCluster(sizer, line, at, cell, count, limit);
+      maxW = sizer.MaxWidth();
+      maxH = sizer.MaxHeight();
+    } else {
+      at += took;
+    }
+  }
+  // Near the piece's end, a cluster at a time: a byte amid ASCII may take
+  // its last cell; anything else needs room for two.
+  while (at < n) {
+    const bool amidAscii =
+        isAscii(at) && (at + 1 == n || isAscii(at + 1)) && (at == 0 || isAscii(at - 1));
+    if (count == PieceCells || (count + 1 >= PieceCells && !amidAscii)) break;
+    at = LayOutCluster(sizer, line, at, col + static_cast<int>(count), count, limit);
+  }
+  return at;
 }

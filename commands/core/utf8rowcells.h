@@ -76,80 +76,50 @@ class Utf8RowCells {
   // Cells of one character of two or three bytes by its code: width << 16
   // | height + 1 (0: not measured yet).
   std::vector<std::uint32_t> bmp_;
+
+  // What the layout needs of each character of up to three bytes, by its
+  // code, in one look (then of a byte that begins none, kNotUtf8, and of a
+  // lead byte of four, kFourByte): whether it joins no character before
+  // it that stands alone (kFree), and whether it is a cluster by itself
+  // unless joined, its extent known (kKnown), and then whether it is wide,
+  // the width of its first cell (bits 16 to 30), whether the second is one
+  // less (kOdd) and its height (bits 4 to 14). Bits 15 and 31 stay 0, so
+  // that a run's extents are tested against the maxima together.
+  static constexpr std::uint32_t kFree = 1, kKnown = 2, kWide = 4, kOdd = 8;
+  static constexpr std::uint32_t kExtentBits = 0x7FFF7FF0;
+  static constexpr std::uint32_t kNotUtf8 = 0x10000, kFourByte = 0x10001;
+  std::vector<std::uint32_t> fast_;
+  void InitFast();
+  // The entry of `code` (of one to three bytes) now that its extent is known.
+  void NoteExtent(std::uint32_t code, TSize extent);
+
+  // Lays out the cells of `line` from byte `from` on (column `col`) into
+  // lengths_, to the sizer, up to the line's end or as many as a piece
+  // takes; returns where they end, `count` their number.
+  std::size_t LayOutPiece(RunningMaxSizer& sizer, std::string_view line, std::size_t from, int col,
+                          std::size_t& count);
+  // One cluster at `at`, the path of each: returns the byte after it.
+  std::size_t LayOutCluster(RunningMaxSizer& sizer, std::string_view line, std::size_t at, int cell,
+                            std::size_t& count, std::size_t& limit);
+  // The characters that begin in the first 32 bytes of q (34 readable)
+  // but the last of them, and before byte `end` (at most 32; a character
+  // begins there) when each is a cluster by itself: their cells to
+  // lengths_ from `count` on and to the sizer. Returns the bytes they
+  // take, 0 (and nothing written) when one of them is not such a cluster.
+  std::size_t LayOutRun(RunningMaxSizer& sizer, const unsigned char* q, std::uint32_t end, int cell,
+                        std::size_t& count, int& maxW, int& maxH);
 };
 
 template <class Place>
 int Utf8RowCells::LayOutAndPlace(RunningMaxSizer& sizer, std::string_view line, int row, int col,
                                  Place&& place, bool endsLine) {
-  if (lengths_.size() < PieceCells) lengths_.resize(PieceCells);
-  std::size_t count = 0, start = 0;
-  auto flush = [&](std::size_t end) {
-    if (count == 0) return;
-    const std::string_view bytes = line.substr(start, end - start);
-    const std::span<const std::uint32_t> lengths(lengths_.data(), count);
-    place(col, bytes, lengths);
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t count = 0;
+    const std::size_t end = LayOutPiece(sizer, line, at, col, count);
+    place(col, line.substr(at, end - at), std::span<const std::uint32_t>(lengths_.data(), count));
     col += static_cast<int>(count);
-    start = end;
-    count = 0;
-  };
-  // Each cell to the sizer as it is laid out.
-  auto extentOf = [&](std::size_t at, std::size_t length, std::uint32_t code) {
-    if (code != 0 && !bmp_.empty() && bmp_[code] != 0)
-      return TSize{int(bmp_[code] >> 16), int(bmp_[code] & 0xFFFF) - 1};
-    return ExtentOf(line.substr(at, length));
-  };
-  // ASCII [from, to): a byte a cell, sized together.
-  auto ascii = [&](std::size_t from, std::size_t to) {
-    while (from < to) {
-      if (count == PieceCells) flush(from);
-      const std::size_t n = std::min(to - from, PieceCells - count);
-      std::fill_n(lengths_.data() + count, n, 1u);
-      sizer.AddPiece(col + static_cast<int>(count), line.substr(from, n));
-      count += n;
-      from += n;
-    }
-  };
-  auto cluster = [&](std::size_t at, std::size_t length, int columns, std::uint32_t code) {
-    if (count + 2 > PieceCells) flush(at);
-    const int cell = col + static_cast<int>(count);
-    lengths_[count++] = static_cast<std::uint32_t>(length);
-    if (length == 1) {
-      const TSize& e = bytes_.byte[static_cast<unsigned char>(line[at])];
-      sizer.AddExtent(cell, e.cx, e.cy);
-      return;
-    }
-    const TSize e = extentOf(at, length, code);
-    if (columns == 2) {
-      lengths_[count++] = 0;
-      sizer.AddExtent(cell, e.cx - e.cx / 2, e.cy);
-      sizer.AddExtent(cell + 1, e.cx / 2, e.cy);
-    } else {
-      sizer.AddExtent(cell, e.cx, e.cy);
-    }
-  };
-  // Runs of ASCII go together; what lies between them is laid out up to
-  // where two ASCII bytes meet, a sure break (the last byte of a run may
-  // take a mark after it, so goes with what follows).
-  const std::size_t n = line.size();
-  auto isAscii = [&](std::size_t i) { return static_cast<unsigned char>(line[i]) < 0x80; };
-  for (std::size_t at = 0; at < n;) {
-    std::size_t high = at;
-    while (high < n && isAscii(high)) ++high;
-    if (high == n) {
-      ascii(at, n);
-      break;
-    }
-    if (high > at + 1) ascii(at, high - 1);
-    const std::size_t from = high > at ? high - 1 : at;
-    std::size_t end = high + 1;
-    while (end < n && !(isAscii(end - 1) && isAscii(end))) ++end;
-    LayOutUtf8Line(line.substr(from, end - from),
-                   [&](std::size_t offset, std::size_t length, int columns, std::uint32_t code) {
-                     cluster(from + offset, length, columns, code);
-                   });
     at = end;
   }
-  flush(n);
   cells_ = 0;
   if (endsLine) sizer.EndLine(row, col - 1);
   return col;

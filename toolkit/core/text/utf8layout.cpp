@@ -90,6 +90,11 @@ struct FastTraits {
           bc != UTF8PROC_BOUNDCLASS_CR && bc != UTF8PROC_BOUNDCLASS_LF &&
           bc != UTF8PROC_BOUNDCLASS_PREPEND && bc != UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC)
         v |= utf8layout::kMayJoin;
+      // What joins only a jamo or an indicator before it.
+      if ((v & utf8layout::kMayJoin) && bc != UTF8PROC_BOUNDCLASS_L &&
+          bc != UTF8PROC_BOUNDCLASS_LV && bc != UTF8PROC_BOUNDCLASS_LVT &&
+          bc != UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR)
+        v |= utf8layout::kJoinsAlone;
       traits[c] = v;
     }
   }

@@ -62,12 +62,16 @@ inline bool IsOneCellPerByte(std::string_view line) {
 // The traits of each character of the Basic Multilingual Plane that the
 // layout's fast path needs (the rest is utf8proc's): the cells it takes
 // (bits 0 to 1, 1 or 2), whether it makes a cluster of its own whatever
-// follows it, unless that joins it (kStandsAlone), and whether it may join
-// the character before it (kMayJoin).
+// follows it, unless that joins it (kStandsAlone), whether it may join
+// the character before it (kMayJoin), and whether it may join a character
+// that stands alone (kJoinsAlone: as kMayJoin, but for a Hangul leading
+// jamo or syllable and a regional indicator, which join only a jamo or an
+// indicator before them).
 namespace utf8layout {
 inline constexpr std::uint8_t kColumns = 3;
 inline constexpr std::uint8_t kStandsAlone = 4;
 inline constexpr std::uint8_t kMayJoin = 8;
+inline constexpr std::uint8_t kJoinsAlone = 16;
 const std::uint8_t* BmpTraits();
 
 // The character at p (n bytes left) when it is ASCII or of two or three

@@ -216,4 +216,42 @@ TEST(LayOutUtf8Line, ACellLaidOutAgainIsTheSameCluster) {
   }
 }
 
+// kJoinsAlone: a character without it begins a cluster after any character
+// that stands alone, as utf8proc breaks, over the whole Basic Multilingual
+// Plane (the layout's runs of such characters rest on it).
+TEST(BmpTraits, WhatJoinsNoCharacterThatStandsAloneBreaksAfterIt) {
+  using namespace utf8layout;
+  const std::uint8_t* traits = BmpTraits();
+  auto encode = [](char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+      s += char(c);
+    } else if (c < 0x800) {
+      s += char(0xC0 | c >> 6);
+      s += char(0x80 | (c & 0x3F));
+    } else {
+      s += char(0xE0 | c >> 12);
+      s += char(0x80 | (c >> 6 & 0x3F));
+      s += char(0x80 | (c & 0x3F));
+    }
+    return s;
+  };
+  // One of each kind that stands alone: a letter, a control, an ideograph,
+  // Hangul syllables without and with a final.
+  const char32_t before[] = {'a', '\t', 0x416, 0x4E2D, 0xAC00, 0xAC01, 0xD55C};
+  for (const char32_t b : before) {
+    ASSERT_TRUE(traits[b] & kStandsAlone) << std::hex << std::uint32_t(b);
+    const std::string first = encode(b);
+    int checked = 0;
+    for (char32_t c = 0; c < 0x10000; ++c) {
+      if ((c >= 0xD800 && c <= 0xDFFF) || (traits[c] & kJoinsAlone)) continue;
+      const std::string s = first + encode(c);
+      ASSERT_EQ(Utf8ClusterAt(s, 0).length, first.size())
+          << std::hex << std::uint32_t(b) << " then " << std::uint32_t(c);
+      ++checked;
+    }
+    EXPECT_GT(checked, 60000);  // all but marks, joiners and jamo
+  }
+}
+
 }  // namespace
