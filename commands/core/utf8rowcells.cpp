@@ -156,38 +156,11 @@ void Utf8RowCells::SizePiece(RunningMaxSizer& sizer, std::string_view line,
 #if defined(__SSE2__)
 namespace {
 
-// The code of the character of one to three bytes that would begin at each
-// of the 16 bytes at q (18 readable), as if it were valid.
-void CodesOf16(const unsigned char* q, std::uint16_t* out) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
-  const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2));
-  const __m128i low6 = _mm_set1_epi16(0x3F);
-  for (int half = 0; half < 2; ++half) {
-    const __m128i a = half ? _mm_unpackhi_epi8(b0, zero) : _mm_unpacklo_epi8(b0, zero);
-    const __m128i b =
-        _mm_and_si128(half ? _mm_unpackhi_epi8(b1, zero) : _mm_unpacklo_epi8(b1, zero), low6);
-    const __m128i c =
-        _mm_and_si128(half ? _mm_unpackhi_epi8(b2, zero) : _mm_unpacklo_epi8(b2, zero), low6);
-    const __m128i three =
-        _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, _mm_set1_epi16(0x0F)), 12),
-                                  _mm_slli_epi16(b, 6)),
-                     c);
-    const __m128i two = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(a, _mm_set1_epi16(0x1F)), 6), b);
-    const __m128i isThree = _mm_cmpgt_epi16(a, _mm_set1_epi16(0xDF));
-    const __m128i isTwo = _mm_cmpgt_epi16(a, _mm_set1_epi16(0xBF));
-    __m128i code = _mm_or_si128(_mm_and_si128(isTwo, two), _mm_andnot_si128(isTwo, a));
-    code = _mm_or_si128(_mm_and_si128(isThree, three), _mm_andnot_si128(isThree, code));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * half), code);
-  }
-}
-
 // Masks of the 16 bytes at q, a bit each.
 struct ByteClasses {
   std::uint32_t high, cont, two, three, faulty;
 };
-ByteClasses ClassesOf16(const unsigned char* q) {
+inline __attribute__((always_inline)) ByteClasses ClassesOf16(const unsigned char* q) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
   const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
   auto bytes = [](int b) { return _mm_set1_epi8(static_cast<char>(b)); };
@@ -283,23 +256,29 @@ std::size_t Utf8RowCells::LayOutRun(RunningMaxSizer& sizer, const unsigned char*
   if (!(leads & 1) || last == 0 || ((cont ^ expected) & upto) != 0 || (faulty & before) != 0 ||
       (faulty >> last & 1) != 0)
     return 0;
-  alignas(16) std::uint16_t codes[32];
-  CodesOf16(q, codes);
-  CodesOf16(q + 16, codes + 16);
   const std::uint32_t* const fast = fast_.data();
   std::uint32_t* const lengths = lengths_.data();
-  // The characters apart from each other, so that they overlap: their
-  // lengths written as they come, their traits and extents gathered and
-  // judged once. The first is not asked whether it joins.
+  // The code of the character at q[i], valid (but for the last: as if).
+  auto codeAt = [q](std::uint32_t i) {
+    std::uint32_t w;
+    std::memcpy(&w, q + i, 4);
+    const std::uint32_t b0 = w & 0xFF, b1 = w >> 8 & 0x3F, b2 = w >> 16 & 0x3F;
+    const std::uint32_t c2 = (b0 & 0x1F) << 6 | b1;
+    const std::uint32_t c3 = (b0 & 0x0F) << 12 | b1 << 6 | b2;
+    std::uint32_t c = b0;
+    c = b0 >= 0xC0 ? c2 : c;
+    c = b0 >= 0xE0 ? c3 : c;
+    return c;
+  };
   const std::uint32_t ceiling = std::uint32_t(std::min(maxW, 0x7FFF)) << 16 |
                                 std::uint32_t(std::min(maxH, 0x7FF)) << 4 | 0x80008000u;
   std::uint32_t rest = leads & (leads - 1);
-  std::uint32_t pos = 0, f = fast[codes[0]] | kFree, traits = ~0u, below = ~0u;
+  std::uint32_t pos = 0, f = fast[codeAt(0)] | kFree, traits = ~0u, below = ~0u;
   std::size_t k = count;
   while (rest) {
     const std::uint32_t next = static_cast<std::uint32_t>(__builtin_ctz(rest));
     rest &= rest - 1;
-    const std::uint32_t g = fast[codes[next]];
+    const std::uint32_t g = fast[codeAt(next)];
     traits &= f;
     below &= ceiling - (f & kExtentBits);
     lengths[k] = next - pos;
@@ -314,7 +293,7 @@ std::size_t Utf8RowCells::LayOutRun(RunningMaxSizer& sizer, const unsigned char*
     // A new maximum: each cell to the sizer, in turn.
     std::uint32_t at = 0;
     for (std::size_t i = count; i < k;) {
-      const std::uint32_t e = fast[codes[at]];
+      const std::uint32_t e = fast[codeAt(at)];
       const int w = static_cast<int>(e >> 16), h = static_cast<int>(e >> 4 & 0x7FF);
       sizer.AddExtent(cell + static_cast<int>(i - count), w, h);
       if (e & kWide)
@@ -353,7 +332,7 @@ std::size_t Utf8RowCells::LayOutPiece(RunningMaxSizer& sizer, std::string_view l
   while (at < n && count + kRunCells <= PieceCells) {
     std::size_t took;
     const int cell = col + static_cast<int>(count);
-    if (at + 34 <= n) {
+    if (at + 35 <= n) {
       took = LayOutRun(sizer, p + at, 32, cell, count, maxW, maxH);
     } else {
       // The line's last bytes, with zeros after them (which join nothing).

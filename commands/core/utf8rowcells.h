@@ -101,7 +101,7 @@ class Utf8RowCells {
   // One cluster at `at`, the path of each: returns the byte after it.
   std::size_t LayOutCluster(RunningMaxSizer& sizer, std::string_view line, std::size_t at, int cell,
                             std::size_t& count, std::size_t& limit);
-  // The characters that begin in the first 32 bytes of q (34 readable)
+  // The characters that begin in the first 32 bytes of q (35 readable)
   // but the last of them, and before byte `end` (at most 32; a character
   // begins there) when each is a cluster by itself: their cells to
   // lengths_ from `count` on and to the sizer. Returns the bytes they
