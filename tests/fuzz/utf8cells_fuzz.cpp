@@ -7,13 +7,15 @@
 // of a row, as a huge line comes.
 //
 // Checked: the clusters cover each line in order, a cluster laid out again
-// on its own is the same one; every cell reads back as its cluster (a wide
-// character's second cell empty), through Get, ForEachCell and the block's
-// exact text; one cell overwritten in a row changes that cell alone; and
-// the block's plain text in the UTF-8 script is valid UTF-8.
+// on its own is the same one; the load's layout (Utf8RowCells, in runs of
+// characters that are clusters by themselves) gives the same cells; every cell reads back as its
+// cluster (a wide character's second cell empty), through Get, ForEachCell and the block's exact
+// text; one cell overwritten in a row changes that cell alone; and the block's plain text in the
+// UTF-8 script is valid UTF-8.
 //
 // CTest runs it briefly; `make fuzz` runs it longer (tests/fuzz/run).
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +24,8 @@
 #include <vector>
 
 #include "commands/core/blocktext.h"
+#include "commands/core/runningmaxsizer.h"
+#include "commands/core/utf8rowcells.h"
 #include "toolkit/core/grid/cellstore.h"
 #include "toolkit/core/text/codepage.h"
 #include "toolkit/core/text/utf8layout.h"
@@ -40,6 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int first = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   CellStore store;
+  std::array<int, 256> widths{}, heights{};
+  for (int b = 0; b < 256; ++b) {
+    widths[b] = 5 + b % 3;
+    heights[b] = 10;
+  }
+  RunningMaxSizer sizer(widths, heights);
+  // Once for all inputs: its table of characters takes a while to make.
+  static Utf8RowCells load(
+      [&] {
+        OneByteExtents bytes;
+        for (int b = 0; b < 256; ++b) bytes.byte[b] = {widths[b], heights[b]};
+        return bytes;
+      }(),
+      [](std::string_view cell) {
+        return TSize{int(cell.size()), 12};
+      });
   std::vector<std::vector<std::string>> rows;  // the cells expected, "" for empty
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -64,6 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     });
     Check(next == line.size());
+    std::vector<std::uint32_t> loaded;
+    load.LayOutAndPlace(sizer, line, row + 1, 1,
+                        [&](int, std::string_view, std::span<const std::uint32_t> cells) {
+                          loaded.insert(loaded.end(), cells.begin(), cells.end());
+                        });
+    Check(loaded == lengths);
     // Odd rows in two pieces, split at a cell.
     if (row % 2 && lengths.size() > 1) {
       const std::size_t half = lengths.size() / 2;
