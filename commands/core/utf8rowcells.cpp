@@ -55,6 +55,25 @@ void Utf8RowCells::InitFast() {
       if (bmp_[c] != 0) NoteExtent(c, {int(bmp_[c] >> 16), int(bmp_[c] & 0xFFFF) - 1});
 }
 
+void Utf8RowCells::FindAsciiRange(int maxW, int maxH) {
+  rangeW_ = maxW;
+  rangeH_ = maxH;
+  rangeFrom_ = rangeLength_ = 0;
+  const std::uint32_t ceiling = std::uint32_t(std::min(maxW, 0x7FFF)) << 16 |
+                                std::uint32_t(std::min(maxH, 0x7FF)) << 4 | 0x80008000u;
+  int runFrom = 0;
+  for (int b = 0; b < 0x80; ++b) {
+    const std::uint32_t f = fast_[static_cast<std::uint32_t>(b)];
+    const bool fits = (f & kKnown) && ((ceiling - (f & kExtentBits)) & 0x80008000u) == 0x80008000u;
+    if (!fits) {
+      runFrom = b + 1;
+    } else if (b + 1 - runFrom > rangeLength_) {
+      rangeFrom_ = runFrom;
+      rangeLength_ = b + 1 - runFrom;
+    }
+  }
+}
+
 void Utf8RowCells::NoteExtent(std::uint32_t code, TSize extent) {
   using namespace utf8layout;
   if (fast_.empty()) return;
@@ -159,8 +178,10 @@ namespace {
 // Masks of the 16 bytes at q, a bit each.
 struct ByteClasses {
   std::uint32_t high, cont, two, three, faulty;
+  std::uint32_t inRange;  // in [from, from + length)
 };
-inline __attribute__((always_inline)) ByteClasses ClassesOf16(const unsigned char* q) {
+inline __attribute__((always_inline)) ByteClasses ClassesOf16(const unsigned char* q, __m128i from,
+                                                              __m128i lastOfRange) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
   const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
   auto bytes = [](int b) { return _mm_set1_epi8(static_cast<char>(b)); };
@@ -174,8 +195,14 @@ inline __attribute__((always_inline)) ByteClasses ClassesOf16(const unsigned cha
       _mm_and_si128(_mm_cmpeq_epi8(v, bytes(0xE0)), _mm_cmpgt_epi8(bytes(0xA0), next));
   const __m128i surrogate =
       _mm_and_si128(_mm_cmpeq_epi8(v, bytes(0xED)), _mm_cmpgt_epi8(next, bytes(0x9F)));
-  return {mask(v), mask(_mm_cmpeq_epi8(_mm_and_si128(v, bytes(0xC0)), bytes(0x80))), mask(two),
-          mask(three), mask(_mm_or_si128(overlong, surrogate))};
+  const __m128i inRange =
+      _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(v, from), lastOfRange), _mm_setzero_si128());
+  return {mask(v),
+          mask(_mm_cmpeq_epi8(_mm_and_si128(v, bytes(0xC0)), bytes(0x80))),
+          mask(two),
+          mask(three),
+          mask(_mm_or_si128(overlong, surrogate)),
+          mask(inRange)};
 }
 
 }  // namespace
@@ -239,20 +266,31 @@ std::size_t Utf8RowCells::LayOutRun(RunningMaxSizer& sizer, const unsigned char*
   (void)sizer, (void)q, (void)end, (void)cell, (void)count, (void)maxW, (void)maxH;
   return 0;  // each cluster on its own
 #else
-  const ByteClasses lo = ClassesOf16(q), hi = ClassesOf16(q + 16);
-  const std::uint32_t high = lo.high | hi.high << 16, cont = lo.cont | hi.cont << 16;
-  const std::uint32_t two = lo.two | hi.two << 16, three = lo.three | hi.three << 16;
-  std::uint32_t leads = ~cont;
-  if (end < 32) leads &= (2u << end) - 1;
+  if (maxW != rangeW_ || maxH != rangeH_) FindAsciiRange(maxW, maxH);
+  const __m128i from = _mm_set1_epi8(static_cast<char>(rangeFrom_));
+  const __m128i lastOfRange = _mm_set1_epi8(static_cast<char>(rangeLength_ - 1));
+  std::uint64_t high = 0, cont = 0, two = 0, three = 0, faulty = 0, inRange = 0;
+  for (int i = 0; i < 4; ++i) {
+    const ByteClasses c = ClassesOf16(q + 16 * i, from, lastOfRange);
+    const int at = 16 * i;
+    high |= std::uint64_t(c.high) << at;
+    cont |= std::uint64_t(c.cont) << at;
+    two |= std::uint64_t(c.two) << at;
+    three |= std::uint64_t(c.three) << at;
+    faulty |= std::uint64_t(c.faulty) << at;
+    inRange |= std::uint64_t(c.inRange) << at;
+  }
+  std::uint64_t leads = ~cont;
+  if (end < 64) leads &= (2ull << end) - 1;
   // The last character that begins here ends the run, and needs only be
   // one that joins nothing.
-  const std::uint32_t last = 31 - static_cast<std::uint32_t>(__builtin_clz(leads | 1));
-  const std::uint32_t upto = static_cast<std::uint32_t>((2ull << last) - 1);  // bits 0 to last
-  const std::uint32_t before = upto >> 1;
+  const std::uint32_t last = 63 - static_cast<std::uint32_t>(__builtin_clzll(leads | 1));
+  const std::uint64_t before = (1ull << last) - 1;
+  const std::uint64_t upto = before << 1 | 1;  // bits 0 to last
   // Each lead followed by as many continuation bytes as it says, no byte
   // that begins no character, no overlong form or surrogate.
-  const std::uint32_t expected = two << 1 | three << 1 | three << 2;
-  const std::uint32_t faulty = (high & ~cont & ~two & ~three) | lo.faulty | hi.faulty << 16;
+  const std::uint64_t expected = two << 1 | three << 1 | three << 2;
+  faulty |= high & ~cont & ~two & ~three;
   if (!(leads & 1) || last == 0 || ((cont ^ expected) & upto) != 0 || (faulty & before) != 0 ||
       (faulty >> last & 1) != 0)
     return 0;
@@ -272,22 +310,52 @@ std::size_t Utf8RowCells::LayOutRun(RunningMaxSizer& sizer, const unsigned char*
   };
   const std::uint32_t ceiling = std::uint32_t(std::min(maxW, 0x7FFF)) << 16 |
                                 std::uint32_t(std::min(maxH, 0x7FF)) << 4 | 0x80008000u;
-  std::uint32_t rest = leads & (leads - 1);
-  std::uint32_t pos = 0, f = fast[codeAt(0)] | kFree, traits = ~0u, below = ~0u;
+  std::uint32_t traits = ~0u, below = ~0u;
   std::size_t k = count;
-  while (rest) {
-    const std::uint32_t next = static_cast<std::uint32_t>(__builtin_ctz(rest));
-    rest &= rest - 1;
-    const std::uint32_t g = fast[codeAt(next)];
-    traits &= f;
-    below &= ceiling - (f & kExtentBits);
-    lengths[k] = next - pos;
-    lengths[k + 1] = 0;
-    k += 1 + (f >> 2 & 1);
-    pos = next;
-    f = g;
+  std::uint32_t pos = 0;
+  if (rangeLength_ > 0 && (~high & ~inRange & before) == 0) {
+    // Its ASCII bytes all of known extents within the maxima (most text):
+    // a cell of one byte each, written together, the others in their
+    // places among them.
+    const __m128i ones = _mm_set1_epi32(1);
+    for (std::size_t i = 0; i < 64; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lengths + count + i), ones);
+    std::uint64_t others = leads & high & before;
+    std::uint32_t after = 0;  // the byte after the last character placed
+    while (others) {
+      pos = static_cast<std::uint32_t>(__builtin_ctzll(others));
+      others &= others - 1;
+      k += pos - after;  // the ASCII before it
+      const std::uint32_t length = 2 + (three >> pos & 1);
+      const std::uint32_t f = fast[codeAt(pos)] | (pos == 0 ? kFree : 0);
+      traits &= f;
+      below &= ceiling - (f & kExtentBits);
+      const std::uint32_t wide = f >> 2 & 1;
+      lengths[k] = length;
+      lengths[k + 1] = 1 - wide;
+      k += 1 + wide;
+      after = pos + length;
+    }
+    k += last - after;
+    pos = last;
+    traits &= fast[codeAt(last)] | kKnown;
+  } else {
+    std::uint64_t rest = leads & (leads - 1);
+    std::uint32_t f = fast[codeAt(0)] | kFree;
+    while (rest) {
+      const std::uint32_t next = static_cast<std::uint32_t>(__builtin_ctzll(rest));
+      rest &= rest - 1;
+      const std::uint32_t g = fast[codeAt(next)];
+      traits &= f;
+      below &= ceiling - (f & kExtentBits);
+      lengths[k] = next - pos;
+      lengths[k + 1] = 0;
+      k += 1 + (f >> 2 & 1);
+      pos = next;
+      f = g;
+    }
+    traits &= f | kKnown;
   }
-  traits &= f | kKnown;
   if ((traits & (kFree | kKnown)) != (kFree | kKnown)) return 0;
   if ((below & 0x80008000u) != 0x80008000u) {
     // A new maximum: each cell to the sizer, in turn.
@@ -312,7 +380,7 @@ std::size_t Utf8RowCells::LayOutRun(RunningMaxSizer& sizer, const unsigned char*
 std::size_t Utf8RowCells::LayOutPiece(RunningMaxSizer& sizer, std::string_view line,
                                       std::size_t from, int col, std::size_t& count) {
   // Room for a run's cells past the piece's end, overwritten.
-  if (lengths_.size() < PieceCells + 40) lengths_.resize(PieceCells + 40);
+  if (lengths_.size() < PieceCells + 72) lengths_.resize(PieceCells + 72);
   if (fast_.empty()) InitFast();
   const auto* p = reinterpret_cast<const unsigned char*>(line.data());
   const std::size_t n = line.size();
@@ -326,20 +394,20 @@ std::size_t Utf8RowCells::LayOutPiece(RunningMaxSizer& sizer, std::string_view l
   // bytes are two cells whatever they are (a CR and an LF too).
   std::size_t limit = 0;  // LayOutCluster's
   std::size_t at = from;
-  // 32 bytes at a time: their characters as a run (the last, which may
+  // 64 bytes at a time: their characters as a run (the last, which may
   // go on past them, begins the next run), or, when that fails, one cluster.
-  constexpr std::size_t kRunCells = 34;  // a run's cells at most, and one
+  constexpr std::size_t kRunCells = 66;  // a run's cells at most, and one
   while (at < n && count + kRunCells <= PieceCells) {
     std::size_t took;
     const int cell = col + static_cast<int>(count);
-    if (at + 35 <= n) {
-      took = LayOutRun(sizer, p + at, 32, cell, count, maxW, maxH);
+    if (at + 67 <= n) {
+      took = LayOutRun(sizer, p + at, 64, cell, count, maxW, maxH);
     } else {
       // The line's last bytes, with zeros after them (which join nothing).
-      unsigned char tail[64] = {};
+      unsigned char tail[128] = {};
       const std::size_t left = n - at;
       std::memcpy(tail, p + at, left);
-      took = LayOutRun(sizer, tail, static_cast<std::uint32_t>(std::min<std::size_t>(left, 32)),
+      took = LayOutRun(sizer, tail, static_cast<std::uint32_t>(std::min<std::size_t>(left, 64)),
                        cell, count, maxW, maxH);
     }
     if (took == 0) {

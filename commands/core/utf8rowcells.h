@@ -90,6 +90,12 @@ class Utf8RowCells {
   static constexpr std::uint32_t kNotUtf8 = 0x10000, kFourByte = 0x10001;
   std::vector<std::uint32_t> fast_;
   void InitFast();
+  // The longest range of ASCII bytes of known extents within the maxima
+  // maxW and maxH, [rangeFrom_, rangeFrom_ + rangeLength_), for a test of 16
+  // bytes at once (most text keeps to the printable ones).
+  int rangeW_ = -1, rangeH_ = -1;
+  int rangeFrom_ = 0, rangeLength_ = 0;
+  void FindAsciiRange(int maxW, int maxH);
   // The entry of `code` (of one to three bytes) now that its extent is known.
   void NoteExtent(std::uint32_t code, TSize extent);
 
@@ -101,8 +107,8 @@ class Utf8RowCells {
   // One cluster at `at`, the path of each: returns the byte after it.
   std::size_t LayOutCluster(RunningMaxSizer& sizer, std::string_view line, std::size_t at, int cell,
                             std::size_t& count, std::size_t& limit);
-  // The characters that begin in the first 32 bytes of q (35 readable)
-  // but the last of them, and before byte `end` (at most 32; a character
+  // The characters that begin in the first 64 bytes of q (67 readable)
+  // but the last of them, and before byte `end` (at most 64; a character
   // begins there) when each is a cluster by itself: their cells to
   // lengths_ from `count` on and to the sizer. Returns the bytes they
   // take, 0 (and nothing written) when one of them is not such a cluster.

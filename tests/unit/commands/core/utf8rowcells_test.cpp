@@ -312,6 +312,17 @@ TEST(Utf8RowCells, RunsEndWhereTheirCharactersStopStandingAlone) {
         EXPECT_EQ(want, c.lengths);
       }
     }
+    // A mark that joins the character before it, wherever it falls, with
+    // maxima above the ASCII's and below them.
+    std::vector<std::string> marked;
+    for (int i = 0; i < 2; ++i) {
+      if (i == 1) marked.push_back("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD");  // wide and tall
+      for (std::size_t x = 0; x < 4; ++x)
+        for (std::size_t k = 0; k < 40; ++k)
+          marked.push_back(std::string(x, 'x') + Times("\xD0\x96", k) + "\xCC\x81" +
+                           Times("\xD0\x96", 40));
+    }
+    ExpectAsClusterByCluster(marked, font);
     // Lines cut from one text at every length: runs that end anywhere.
     const std::string text = "K\xC3\xB6ln " + cjk + " \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 " +
                              cyrillic + "\xEC\x84\x9C\xEC\x9A\xB8....";
