@@ -1,6 +1,7 @@
 #include "toolkit/core/grid/cellstore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "toolkit/core/grid/loadarena.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Layout
 // ------
@@ -55,6 +60,9 @@ namespace {
 constexpr int kBlockShift = 8;
 constexpr int kBlockRows = 1 << kBlockShift;
 constexpr int kRowMask = kBlockRows - 1;
+// The most bytes a buffer for one row keeps for the next one (not those of
+// a huge row).
+constexpr std::size_t kKeepBuffer = 64 * 1024;
 // A guess at the bookkeeping malloc adds to each allocation, for MemoryUsage.
 constexpr std::size_t kMallocOverhead = 16;
 // The most cells of a text run.
@@ -282,120 +290,236 @@ std::size_t VarintSize(std::uint32_t v) {
   return n;
 }
 
-// Where a text run of laid-out cells from cell i ends (e: the cell after its
-// last) and its bytes: up to kTextRunCells cells, to before two empty cells
-// or a run of one-byte cells long enough to be a run of its own (the one
-// from i itself is shorter). `escapes`: a cell of 15 bytes or more, whose
-// length goes before its bytes (counted in `total`).
-struct TextRunExtent {
-  std::size_t e = 0;
-  std::size_t total = 0;
-  bool escapes = false;
+std::uint8_t* PutVarintAt(std::uint8_t* to, std::uint32_t v) {
+  while (v >= 0x80) {
+    *to++ = static_cast<std::uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  *to++ = static_cast<std::uint8_t>(v);
+  return to;
+}
+
+// The cells of a laid-out piece of a row in classes, a bit per cell, 64 to
+// a word: empty, of one byte, of 15 bytes or more (whose length goes before
+// its bytes in a text run). Past the last cell every bit is clear but the
+// empty one of the cell right after it, so that a row's end reads as two
+// empty cells.
+class CellClasses {
+ public:
+  void Classify(const std::uint32_t* len, std::size_t n) {
+    words_ = n / 64 + 2;
+    bits_.assign(3 * words_, 0);
+    std::uint64_t* empty = bits_.data();
+    std::uint64_t* one = empty + words_;
+    std::uint64_t* big = one + words_;
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    // Four cells a step; a step never straddles a word, 64 being a multiple
+    // of four.
+    const __m128i zeroV = _mm_setzero_si128();
+    const __m128i oneV = _mm_set1_epi32(1);
+    const __m128i flip = _mm_set1_epi32(INT32_MIN);  // unsigned order as signed
+    const __m128i most = _mm_set1_epi32(INT32_MIN + 14);
+    for (; k + 4 <= n; k += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(len + k));
+      const auto mask = [](__m128i m) {
+        return static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(m)));
+      };
+      const unsigned shift = k % 64;
+      empty[k / 64] |= mask(_mm_cmpeq_epi32(v, zeroV)) << shift;
+      one[k / 64] |= mask(_mm_cmpeq_epi32(v, oneV)) << shift;
+      big[k / 64] |= mask(_mm_cmpgt_epi32(_mm_xor_si128(v, flip), most)) << shift;
+    }
+#endif
+    for (; k < n; ++k) {
+      const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+      if (len[k] == 0) empty[k / 64] |= bit;
+      if (len[k] == 1) one[k / 64] |= bit;
+      if (len[k] >= 15) big[k / 64] |= bit;
+    }
+    empty[n / 64] |= std::uint64_t{1} << (n % 64);
+    n_ = n;
+  }
+
+  // The first cell from `from` on that is not empty / not of one byte;
+  // n if none.
+  std::size_t NextNonEmpty(std::size_t from) const {
+    return std::min(Next(from, n_, [this](std::size_t w) { return ~Empty(w); }), n_);
+  }
+  std::size_t NextNotOne(std::size_t from) const {
+    return Next(from, n_, [this](std::size_t w) { return ~One(w); });
+  }
+  // The first cell in [from, to) that is empty with the one after it
+  // empty too (or past the end); `to` if none.
+  std::size_t NextEmptyPair(std::size_t from, std::size_t to) const {
+    return Next(from, to,
+                [this](std::size_t w) { return Empty(w) & (Empty(w) >> 1 | Empty(w + 1) << 63); });
+  }
+  // The first cell in [from, to) that begins kShortRun cells of one byte;
+  // `to` if none.
+  std::size_t NextShortRunOfOnes(std::size_t from, std::size_t to) const {
+    static_assert(kShortRun == 8);
+    return Next(from, to, [this](std::size_t w) {
+      const std::uint64_t lo = One(w), hi = One(w + 1);
+      std::uint64_t all = lo;
+      for (unsigned t = 1; t < 8; ++t) all &= lo >> t | hi << (64 - t);
+      return all;
+    });
+  }
+  void Trim(std::size_t keep) {
+    if (bits_.size() * sizeof(std::uint64_t) > keep) std::vector<std::uint64_t>().swap(bits_);
+  }
+  std::size_t Capacity() const {
+    return bits_.capacity() * sizeof(std::uint64_t);
+  }
+
+  // Whether a cell in [from, to) has 15 bytes or more.
+  bool AnyBig(std::size_t from, std::size_t to) const {
+    return Next(from, to, [this](std::size_t w) { return Big(w); }) < to;
+  }
+
+ private:
+  std::uint64_t Empty(std::size_t w) const {
+    return bits_[w];
+  }
+  std::uint64_t One(std::size_t w) const {
+    return w < words_ ? bits_[words_ + w] : 0;
+  }
+  std::uint64_t Big(std::size_t w) const {
+    return bits_[2 * words_ + w];
+  }
+  // The first set bit in [from, to) of the words that word(w) gives; `to`
+  // if none.
+  template <class Word>
+  std::size_t Next(std::size_t from, std::size_t to, Word word) const {
+    if (from >= to) return to;
+    std::size_t w = from / 64;
+    std::uint64_t x = word(w) & (~std::uint64_t{0} << (from % 64));
+    while (x == 0) {
+      if (++w * 64 >= to) return to;
+      x = word(w);
+    }
+    return std::min(w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)), to);
+  }
+
+  std::vector<std::uint64_t> bits_;
+  std::size_t words_ = 0;
+  std::size_t n_ = 0;
 };
 
-TextRunExtent MeasureTextRun(const std::uint32_t* len, std::size_t i, std::size_t n) {
-  std::size_t j = i, e = i, ones = 0, total = 0, totalAtE = 0;
-  bool escapes = false;
-  while (j < n && j - i < static_cast<std::size_t>(kTextRunCells)) {
-    const std::uint32_t length = len[j];
-    if (length == 0) {
-      if (j + 1 >= n || len[j + 1] == 0) break;
-      ones = 0;
-      ++j;
-      continue;
-    }
-    if (length == 1) {
-      if (++ones == static_cast<std::size_t>(kShortRun)) {
-        // The run of ones goes on its own: the text run ends before it.
-        e = j + 1 - ones;
-        totalAtE = total + 1 - ones;
-        break;
+// Writes the encoding of laid-out cells: the runs RowEncoder makes of them,
+// found a run at a time from the cells' classes rather than a step per cell.
+class LaidOutEncoder {
+ public:
+  // Encodes the cells from col on that hold len[i] bytes of `bytes` in turn
+  // (0: empty), after runs that end at prevEnd (0 for a row of its own).
+  // The encoding is Data()[0, returned size); `wroteText`: it holds a text
+  // run.
+  std::size_t Encode(int col, const std::uint8_t* bytes, const std::uint32_t* len, std::size_t n,
+                     bool& wroteText, int prevEnd = 0) {
+    wroteText = false;
+    std::uint8_t* to = out_.data();
+    classes_.Classify(len, n);
+    const std::uint8_t* p = bytes;  // the bytes of cell i
+    std::size_t i = classes_.NextNonEmpty(0);
+    while (i < n) {
+      const std::size_t ones = classes_.NextNotOne(i);
+      if (ones - i >= static_cast<std::size_t>(kShortRun)) {  // a run of one-byte cells
+        to = Room(to, kHeaderBytes + (ones - i));
+        to = PutVarintAt(to, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1);
+        to = PutVarintAt(to, static_cast<std::uint32_t>(ones - i));
+        std::memcpy(to, p, ones - i);
+        to += ones - i;
+        p += ones - i;
+        prevEnd = col + static_cast<int>(ones);
+        i = classes_.NextNonEmpty(ones);
+        continue;
       }
-    } else {
-      ones = 0;
-      if (length >= 15) {
-        total += VarintSize(length);
-        escapes = true;
+      // A text run: up to kTextRunCells cells, to before two empty cells or
+      // a run of one-byte cells long enough to be a run of its own (ending
+      // within those cells).
+      const std::size_t limit = std::min(n, i + static_cast<std::size_t>(kTextRunCells));
+      std::size_t e = classes_.NextEmptyPair(i, limit);
+      if (limit - i > static_cast<std::size_t>(kShortRun)) {
+        const std::size_t cut = std::min(e, limit - kShortRun + 1);
+        const std::size_t ones = classes_.NextShortRunOfOnes(i + 1, cut);
+        if (ones < cut) e = ones;
       }
+      if (len[e - 1] == 0) --e;  // one empty cell before where it ends
+      const std::size_t bytes = Sum(len + i, e - i);
+      // The varint of a length of 15 or more takes a fifteenth of it at most.
+      to = Room(to, kHeaderBytes + (e - i + 1) / 2 + bytes + bytes / 15);
+      to = PutVarintAt(to,
+                       static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1 | 1u);
+      wroteText = true;
+      to = PutVarintAt(to, static_cast<std::uint32_t>(e - i));
+      to = PutTextRun(to, p, len + i, e - i, bytes, classes_.AnyBig(i, e));
+      prevEnd = col + static_cast<int>(e);
+      i = classes_.NextNonEmpty(e);
     }
-    total += length;
-    e = ++j;
-    totalAtE = total;
+    return static_cast<std::size_t>(to - out_.data());
   }
-  while (e > i && len[e - 1] == 0) --e;
-  return {e, totalAtE, escapes};
-}
-
-void PutBytes(std::vector<std::uint8_t>& out, const std::uint8_t* from, std::size_t count) {
-  const std::size_t at = out.size();
-  out.resize(at + count);
-  std::memcpy(out.data() + at, from, count);
-}
-
-// The body of a text run of cells [i, run.e) whose bytes start at `p`: its
-// lengths, half a byte each (15: the length follows as a varint before the
-// cell's bytes), then the bytes. Returns the bytes after the run's.
-const std::uint8_t* PutTextRun(std::vector<std::uint8_t>& out, const std::uint8_t* p,
-                               const std::uint32_t* len, std::size_t i, const TextRunExtent& run) {
-  const std::size_t at = out.size();
-  const std::size_t cells = run.e - i;
-  out.resize(at + (cells + 1) / 2);
-  std::uint8_t* nibbles = out.data() + at;
-  const std::uint32_t* l = len + i;
-  for (std::size_t c = 0; c + 1 < cells; c += 2)
-    nibbles[c / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[c], 15) |
-                                               std::min<std::uint32_t>(l[c + 1], 15) << 4);
-  if (cells % 2)
-    nibbles[cells / 2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(l[cells - 1], 15));
-  if (!run.escapes) {
-    PutBytes(out, p, run.total);
-    return p + run.total;
+  const std::uint8_t* Data() const { return out_.data(); }
+  std::size_t Capacity() const { return out_.capacity() + classes_.Capacity(); }
+  // Lets go of a huge row's buffers.
+  void Trim(std::size_t keep) {
+    if (out_.size() > keep) std::vector<std::uint8_t>().swap(out_);
+    classes_.Trim(keep);
   }
-  for (std::size_t c = i; c < run.e; ++c) {
-    if (len[c] >= 15) PutVarint(out, len[c]);
-    PutBytes(out, p, len[c]);
-    p += len[c];
-  }
-  return p;
-}
 
-// Appends to `out` the encoding of a row whose cells from col on hold
-// lengths[i] bytes of `bytes` in turn (0: empty), in one pass: what
-// RowEncoder makes of them, without a step per piece.
-// prevEnd: where the row's runs so far end (0 for a row of its own).
-// Returns whether it wrote a text run.
-bool EncodeLaidOutRow(int col, const std::uint8_t* bytes, const std::uint32_t* len, std::size_t n,
-                      std::vector<std::uint8_t>& out, int prevEnd = 0) {
-  bool wroteText = false;
-  const std::uint8_t* p = bytes;  // the bytes of cell i
-  std::size_t i = 0;
-  while (i < n) {
-    if (len[i] == 0) {
-      ++i;
-      continue;
+ private:
+  // The most bytes of a run's header: the gap, the cells and the bytes.
+  static constexpr std::size_t kHeaderBytes = 15;
+  // Room for n bytes from `to` on, which moves with the buffer.
+  std::uint8_t* Room(std::uint8_t* to, std::size_t n) {
+    const std::size_t at = static_cast<std::size_t>(to - out_.data());
+    if (out_.size() - at < n) out_.resize(std::max(at + n, 2 * out_.size()));
+    return out_.data() + at;
+  }
+  static std::size_t Sum(const std::uint32_t* len, std::size_t cells) {
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < cells; ++c) bytes += len[c];
+    return bytes;
+  }
+
+  // The rest of a text run of `cells` cells of lengths len[], `bytes` in
+  // all (`escapes`: one of 15 bytes or more), whose bytes start at p: its
+  // size in bytes, its lengths half a byte each (15: the length comes as a
+  // varint before the cell's bytes), then the bytes; p moves past them.
+  static std::uint8_t* PutTextRun(std::uint8_t* to, const std::uint8_t*& p,
+                                  const std::uint32_t* len, std::size_t cells, std::size_t bytes,
+                                  bool escapes) {
+    if (!escapes) {
+      to = PutVarintAt(to, static_cast<std::uint32_t>(bytes));
+      // Every length is under 15.
+      for (std::size_t c = 0; c + 1 < cells; c += 2)
+        *to++ = static_cast<std::uint8_t>(len[c] | len[c + 1] << 4);
+      if (cells % 2) *to++ = static_cast<std::uint8_t>(len[cells - 1]);
+      std::memcpy(to, p, bytes);
+      p += bytes;
+      return to + bytes;
     }
-    std::size_t k = i;
-    while (k < n && len[k] == 1) ++k;
-    if (k - i >= static_cast<std::size_t>(kShortRun)) {  // a run of one-byte cells
-      PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1);
-      PutVarint(out, static_cast<std::uint32_t>(k - i));
-      PutBytes(out, p, k - i);
-      p += k - i;
-      prevEnd = col + static_cast<int>(k);
-      i = k;
-      continue;
+    std::size_t size = bytes;
+    for (std::size_t c = 0; c < cells; ++c)
+      if (len[c] >= 15) size += VarintSize(len[c]);
+    to = PutVarintAt(to, static_cast<std::uint32_t>(size));
+    for (std::size_t c = 0; c < cells; c += 2) {
+      std::uint32_t pair = std::min<std::uint32_t>(len[c], 15);
+      if (c + 1 < cells) pair |= std::min<std::uint32_t>(len[c + 1], 15) << 4;
+      *to++ = static_cast<std::uint8_t>(pair);
     }
-    const TextRunExtent run = MeasureTextRun(len, i, n);
-    PutVarint(out, static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1 | 1u);
-    wroteText = true;
-    PutVarint(out, static_cast<std::uint32_t>(run.e - i));
-    PutVarint(out, static_cast<std::uint32_t>(run.total));
-    p = PutTextRun(out, p, len, i, run);
-    prevEnd = col + static_cast<int>(run.e);
-    i = run.e;
+    for (std::size_t c = 0; c < cells; ++c) {
+      if (len[c] >= 15) to = PutVarintAt(to, len[c]);
+      std::memcpy(to, p, len[c]);
+      to += len[c];
+      p += len[c];
+    }
+    return to;
   }
-  return wroteText;
-}
+
+  std::vector<std::uint8_t> out_;
+  CellClasses classes_;
+};
 
 // Adds the cells of a packed run to an encoder, those of columns in
 // [skip0, skip1] left out.
@@ -584,10 +708,12 @@ class Block {
   }
 
   // Room for row r, past every row stored, of `len` bytes of encoding: as
-  // much as the block's rows so far promise for all of them (ReservePool).
+  // much as the block's rows so far promise for all of them (ReservePool),
+  // and the end offsets of all of its rows.
   void ReserveRow(int r, std::size_t len, std::size_t hint) {
     ToRuns();
     ReservePool(PoolSize(), PoolSize() + len, r, hint);
+    ReserveEnds(kBlockRows);
   }
 
   bool Plain() const { return plain_; }
@@ -1025,6 +1151,7 @@ struct CellStore::Impl {
   int tailBlockEnd = -1;     // the last row of the tail block
   std::size_t tailRoom = 0;  // the longest run that fits from its column
   std::vector<std::uint8_t> scratch;
+  LaidOutEncoder laidOut;  // AppendCells's encoding
 
   // Where the last read of a packed row stopped, so that reading a row from
   // left to right does not rescan it for each cell. Reset by every change of
@@ -1130,10 +1257,9 @@ struct CellStore::Impl {
     appendCol = -1;
     // Keep the buffers of ordinary rows for the next one, not those of a
     // huge row.
-    constexpr std::size_t kKeep = 64 * 1024;
-    if (bytes.capacity() > kKeep) std::vector<char>().swap(bytes);
-    if (scratch.capacity() > kKeep) std::vector<std::uint8_t>().swap(scratch);
-    if (segs.capacity() > kKeep / sizeof(Seg)) std::vector<Seg>().swap(segs);
+    if (bytes.capacity() > kKeepBuffer) std::vector<char>().swap(bytes);
+    if (scratch.capacity() > kKeepBuffer) std::vector<std::uint8_t>().swap(scratch);
+    if (segs.capacity() > kKeepBuffer / sizeof(Seg)) std::vector<Seg>().swap(segs);
   }
 
   void CompactLastBlock() {
@@ -1380,12 +1506,13 @@ struct CellStore::Impl {
     if (existing && existing->MaterializedRows() > r && !continues) return false;
     Close();
     tail = nullptr;
-    scratch.clear();
+    bool wroteText = false;
+    const std::size_t size =
+        laidOut.Encode(col, reinterpret_cast<const std::uint8_t*>(text.data()), lengths.data(),
+                       lengths.size(), wroteText, continues ? cellsEnd : 0);
+    const std::uint8_t* enc = laidOut.Data();
     if (continues) {
-      const bool wroteText =
-          EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()), lengths.data(),
-                           lengths.size(), scratch, cellsEnd);
-      if (!existing || !existing->AppendToLastRow(r, scratch.data(), scratch.size(), wroteText)) {
+      if (!existing || !existing->AppendToLastRow(r, enc, size, wroteText)) {
         cellsRow = -1;
         return false;
       }
@@ -1393,17 +1520,15 @@ struct CellStore::Impl {
       MarkCellsEnd(row, col, lengths);
       return true;
     }
-    const bool wroteText = EncodeLaidOutRow(col, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                            lengths.data(), lengths.size(), scratch);
-    if (scratch.empty()) return true;
+    if (size == 0) return true;
     if (lastBlock != b) CompactLastBlock();
     lastBlock = b;
     if (blocks.size() <= static_cast<std::size_t>(b))
       blocks.resize(static_cast<std::size_t>(b) + 1);
     BlockPtr& block = blocks[static_cast<std::size_t>(b)];
     if (!block) block.reset(new Block());
-    block->ReserveRow(r, scratch.size(), appendHint);
-    block->Replace(r, scratch.data(), scratch.size(), wroteText);
+    block->ReserveRow(r, size, appendHint);
+    block->Replace(r, enc, size, wroteText);
     cache.row = -1;
     MarkCellsEnd(row, col, lengths);
     return true;
@@ -1448,7 +1573,9 @@ void CellStore::SetCells(int col, int row, std::string_view bytes,
   for (std::uint32_t n : lengths) total += n;  // vectorized: a small part of a load
   if (total != bytes.size()) throw std::invalid_argument("cell lengths do not add up");
   Impl& d = *impl_;
-  if (d.AppendCells(col, row, bytes, lengths)) return;
+  const bool appended = d.AppendCells(col, row, bytes, lengths);
+  d.laidOut.Trim(kKeepBuffer);
+  if (appended) return;
   std::size_t at = 0;
   for (std::size_t i = 0; i < lengths.size(); ++i) {
     Set(col + static_cast<int>(i), row, bytes.substr(at, lengths[i]));
@@ -1674,7 +1801,7 @@ std::size_t CellStore::MemoryUsage() const {
     bytes += kNode + kMallocOverhead;
     if (s.capacity() > 15) bytes += s.capacity() + 1 + kMallocOverhead;
   }
-  bytes += d.segs.capacity() * sizeof(Seg) + d.scratch.capacity();
+  bytes += d.segs.capacity() * sizeof(Seg) + d.scratch.capacity() + d.laidOut.Capacity();
   bytes += d.bytes.capacity();
   return bytes;
 }
