@@ -303,42 +303,76 @@ std::uint8_t* PutVarintAt(std::uint8_t* to, std::uint32_t v) {
 // a word: empty, of one byte, of 15 bytes or more (whose length goes before
 // its bytes in a text run). Past the last cell every bit is clear but the
 // empty one of the cell right after it, so that a row's end reads as two
-// empty cells.
+// empty cells. Beside them each cell's length as its half byte in a text
+// run: at most 15.
 class CellClasses {
  public:
   void Classify(const std::uint32_t* len, std::size_t n) {
     words_ = n / 64 + 2;
     bits_.assign(3 * words_, 0);
+    if (halves_.size() < n + kHalvesPast) halves_.resize(n + kHalvesPast);
     std::uint64_t* empty = bits_.data();
     std::uint64_t* one = empty + words_;
     std::uint64_t* big = one + words_;
-    std::size_t k = 0;
+    std::uint8_t* half = halves_.data();
+    for (std::size_t w = 0; w * 64 < n; ++w) {
+      std::uint64_t e = 0, o = 0, b = 0;
+      std::size_t k = w * 64;
+      const std::size_t end = std::min(n, k + 64);
 #if defined(__SSE2__)
-    // Four cells a step; a step never straddles a word, 64 being a multiple
-    // of four.
-    const __m128i zeroV = _mm_setzero_si128();
-    const __m128i oneV = _mm_set1_epi32(1);
-    const __m128i flip = _mm_set1_epi32(INT32_MIN);  // unsigned order as signed
-    const __m128i most = _mm_set1_epi32(INT32_MIN + 14);
-    for (; k + 4 <= n; k += 4) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(len + k));
-      const auto mask = [](__m128i m) {
-        return static_cast<std::uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(m)));
-      };
-      const unsigned shift = k % 64;
-      empty[k / 64] |= mask(_mm_cmpeq_epi32(v, zeroV)) << shift;
-      one[k / 64] |= mask(_mm_cmpeq_epi32(v, oneV)) << shift;
-      big[k / 64] |= mask(_mm_cmpgt_epi32(_mm_xor_si128(v, flip), most)) << shift;
-    }
+      // Sixteen cells a step, their lengths narrowed to signed bytes with
+      // saturation: one of 128 or more reads as 127, one of 2^31 or more
+      // as negative, both of them big.
+      for (; k + 16 <= end; k += 16) {
+        const auto* at = reinterpret_cast<const __m128i*>(len + k);
+        const __m128i x =
+            _mm_packs_epi16(_mm_packs_epi32(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
+                            _mm_packs_epi32(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
+        const auto mask = [](__m128i m) {
+          return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+        };
+        const unsigned shift = k % 64;
+        e |= mask(_mm_cmpeq_epi8(x, _mm_setzero_si128())) << shift;
+        o |= mask(_mm_cmpeq_epi8(x, _mm_set1_epi8(1))) << shift;
+        const __m128i small = _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(-1)),
+                                            _mm_cmplt_epi8(x, _mm_set1_epi8(15)));
+        b |= (~mask(small) & 0xFFFF) << shift;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(half + k), _mm_min_epu8(x, _mm_set1_epi8(15)));
+      }
 #endif
-    for (; k < n; ++k) {
-      const std::uint64_t bit = std::uint64_t{1} << (k % 64);
-      if (len[k] == 0) empty[k / 64] |= bit;
-      if (len[k] == 1) one[k / 64] |= bit;
-      if (len[k] >= 15) big[k / 64] |= bit;
+      for (; k < end; ++k) {
+        const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+        if (len[k] == 0) e |= bit;
+        if (len[k] == 1) o |= bit;
+        if (len[k] >= 15) b |= bit;
+        half[k] = static_cast<std::uint8_t>(std::min<std::uint32_t>(len[k], 15));
+      }
+      empty[w] = e;
+      one[w] = o;
+      big[w] = b;
     }
     empty[n / 64] |= std::uint64_t{1} << (n % 64);
     n_ = n;
+  }
+
+  // The half bytes of cells [from, from + cells) packed two to a byte, the
+  // first of each pair in the low half.
+  std::uint8_t* PutHalves(std::uint8_t* to, std::size_t from, std::size_t cells) const {
+    const std::uint8_t* half = halves_.data() + from;
+    std::size_t c = 0;
+#if defined(__SSE2__)
+    for (; c + 16 <= cells; c += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(half + c));
+      const __m128i pairs =
+          _mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x00FF)),
+                       _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi16(0x00F0)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(pairs, pairs));
+      to += 8;
+    }
+#endif
+    for (; c + 1 < cells; c += 2) *to++ = static_cast<std::uint8_t>(half[c] | half[c + 1] << 4);
+    if (c < cells) *to++ = half[c];
+    return to;
   }
 
   // The first cell from `from` on that is not empty / not of one byte;
@@ -368,9 +402,10 @@ class CellClasses {
   }
   void Trim(std::size_t keep) {
     if (bits_.size() * sizeof(std::uint64_t) > keep) std::vector<std::uint64_t>().swap(bits_);
+    if (halves_.size() > keep) std::vector<std::uint8_t>().swap(halves_);
   }
   std::size_t Capacity() const {
-    return bits_.capacity() * sizeof(std::uint64_t);
+    return bits_.capacity() * sizeof(std::uint64_t) + halves_.capacity();
   }
 
   // Whether a cell in [from, to) has 15 bytes or more.
@@ -402,7 +437,11 @@ class CellClasses {
     return std::min(w * 64 + static_cast<std::size_t>(__builtin_ctzll(x)), to);
   }
 
+  // Room for a step of sixteen past the last cell.
+  static constexpr std::size_t kHalvesPast = 16;
+
   std::vector<std::uint64_t> bits_;
+  std::vector<std::uint8_t> halves_;
   std::size_t words_ = 0;
   std::size_t n_ = 0;
 };
@@ -453,7 +492,7 @@ class LaidOutEncoder {
                        static_cast<std::uint32_t>(col + static_cast<int>(i) - prevEnd) << 1 | 1u);
       wroteText = true;
       to = PutVarintAt(to, static_cast<std::uint32_t>(e - i));
-      to = PutTextRun(to, p, len + i, e - i, bytes, classes_.AnyBig(i, e));
+      to = PutTextRun(to, p, len, i, e - i, bytes, classes_.AnyBig(i, e));
       prevEnd = col + static_cast<int>(e);
       i = classes_.NextNonEmpty(e);
     }
@@ -482,31 +521,24 @@ class LaidOutEncoder {
     return bytes;
   }
 
-  // The rest of a text run of `cells` cells of lengths len[], `bytes` in
-  // all (`escapes`: one of 15 bytes or more), whose bytes start at p: its
-  // size in bytes, its lengths half a byte each (15: the length comes as a
-  // varint before the cell's bytes), then the bytes; p moves past them.
-  static std::uint8_t* PutTextRun(std::uint8_t* to, const std::uint8_t*& p,
-                                  const std::uint32_t* len, std::size_t cells, std::size_t bytes,
-                                  bool escapes) {
+  // The rest of the text run of cells [i, i + cells) of lengths len[],
+  // `bytes` in all (`escapes`: one of 15 bytes or more), whose bytes start
+  // at p: its size in bytes, its lengths half a byte each (15: the length
+  // comes as a varint before the cell's bytes), then the bytes; p moves past
+  // them.
+  std::uint8_t* PutTextRun(std::uint8_t* to, const std::uint8_t*& p, const std::uint32_t* len,
+                           std::size_t i, std::size_t cells, std::size_t bytes, bool escapes) {
+    len += i;
+    std::size_t size = bytes;
+    if (escapes)
+      for (std::size_t c = 0; c < cells; ++c)
+        if (len[c] >= 15) size += VarintSize(len[c]);
+    to = PutVarintAt(to, static_cast<std::uint32_t>(size));
+    to = classes_.PutHalves(to, i, cells);
     if (!escapes) {
-      to = PutVarintAt(to, static_cast<std::uint32_t>(bytes));
-      // Every length is under 15.
-      for (std::size_t c = 0; c + 1 < cells; c += 2)
-        *to++ = static_cast<std::uint8_t>(len[c] | len[c + 1] << 4);
-      if (cells % 2) *to++ = static_cast<std::uint8_t>(len[cells - 1]);
       std::memcpy(to, p, bytes);
       p += bytes;
       return to + bytes;
-    }
-    std::size_t size = bytes;
-    for (std::size_t c = 0; c < cells; ++c)
-      if (len[c] >= 15) size += VarintSize(len[c]);
-    to = PutVarintAt(to, static_cast<std::uint32_t>(size));
-    for (std::size_t c = 0; c < cells; c += 2) {
-      std::uint32_t pair = std::min<std::uint32_t>(len[c], 15);
-      if (c + 1 < cells) pair |= std::min<std::uint32_t>(len[c + 1], 15) << 4;
-      *to++ = static_cast<std::uint8_t>(pair);
     }
     for (std::size_t c = 0; c < cells; ++c) {
       if (len[c] >= 15) to = PutVarintAt(to, len[c]);
@@ -670,7 +702,6 @@ class Block {
       AppendPlain(r, data, n, hint);
       return;
     }
-    ToRuns();
     std::uint8_t head[10];
     std::uint8_t* h = head;
     for (std::uint32_t v : {static_cast<std::uint32_t>(col) << 1, static_cast<std::uint32_t>(n)}) {
@@ -681,26 +712,52 @@ class Block {
       *h++ = static_cast<std::uint8_t>(v);
     }
     const std::size_t headLen = static_cast<std::size_t>(h - head);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    if (AppendInArena(r, head, headLen, bytes, n)) return;
+    ToRuns();
     const std::size_t oldSize = Heap().pool.size();
     const std::size_t newSize = oldSize + headLen + n;
     if (!wide_ && newSize > 0xFFFF) Widen();
     ReservePool(oldSize, newSize, r, hint);
     ReserveEnds(kBlockRows);
     while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);  // one memcpy, not a loop
-    Heap().pool.insert(Heap().pool.end(), head, h);
+    Heap().pool.insert(Heap().pool.end(), head, h);  // one memcpy each, not a loop
     Heap().pool.insert(Heap().pool.end(), bytes, bytes + n);
     PushEnd(Heap().pool.size());
   }
 
+  // Appends row r, past every row stored, `len` bytes of run lists (`text`:
+  // a text run among them): in `reserve` while it has room right after the
+  // pool (a load's rows), else in the block's own vector, which grows
+  // towards what the rows so far promise for all of the block's rows.
+  void AppendEncodedRow(int r, const std::uint8_t* enc, std::size_t len, bool text,
+                        std::size_t hint, const std::shared_ptr<LoadArena>& reserve) {
+    text_ = text_ || text;
+    if (Empty() && !plain_ && !ext_ && reserve && reserve->Remaining() >= len &&
+        (!housed_ || arena_ == reserve)) {
+      if (heap_) std::vector<std::uint8_t>().swap(heap_->pool);
+      arena_ = reserve;
+      ext_ = reserve->Tail();
+      extSize_ = 0;
+    }
+    if (AppendInArena(r, enc, len, nullptr, 0)) return;
+    ReserveRow(r, len, hint);
+    Replace(r, enc, len, text);
+  }
+
   // Appends `len` bytes of encoding to row r, when it is the last row stored
-  // and ends the pool (a row list block in its own vector); false, doing
-  // nothing, otherwise.
+  // and ends the pool of a block of run lists; false, doing nothing,
+  // otherwise.
   bool AppendToLastRow(int r, const std::uint8_t* enc, std::size_t len, bool text) {
-    if (plain_ || ext_ || Count() != static_cast<std::size_t>(r) + 1 ||
+    if (plain_ || Count() != static_cast<std::size_t>(r) + 1 ||
         EndAt(static_cast<std::size_t>(r)) != PoolSize())
       return false;
     text_ = text_ || text;
+    if (ExtendInArena(enc, len, nullptr, 0)) {
+      SetEnd(static_cast<std::size_t>(r), PoolSize());
+      return true;
+    }
+    ToRuns();
     if (!wide_ && PoolSize() + len > 0xFFFF) Widen();
     Heap().pool.insert(Heap().pool.end(), enc, enc + len);
     SetEnd(static_cast<std::size_t>(r), PoolSize());
@@ -1081,6 +1138,28 @@ class Block {
     heap.ends16.clear();
     heap.ends16.shrink_to_fit();
     wide_ = true;
+  }
+
+  // The bytes a[0, an) then b[0, bn) at the end of the pool of a block of
+  // run lists in an arena, when the arena has room for them right after
+  // it; false, doing nothing, otherwise.
+  bool ExtendInArena(const std::uint8_t* a, std::size_t an, const std::uint8_t* b, std::size_t bn) {
+    if (plain_ || !ext_ || !arena_->Extend(ext_ + extSize_, an + bn)) return false;
+    if (!wide_ && extSize_ + an + bn > 0xFFFF) Widen();
+    std::memcpy(ext_ + extSize_, a, an);
+    if (bn > 0) std::memcpy(ext_ + extSize_ + an, b, bn);
+    extSize_ += an + bn;
+    return true;
+  }
+  // Row r, past every row stored, made of those bytes, the same way.
+  bool AppendInArena(int r, const std::uint8_t* a, std::size_t an, const std::uint8_t* b,
+                     std::size_t bn) {
+    const std::size_t oldSize = PoolSize();
+    if (!ExtendInArena(a, an, b, bn)) return false;
+    ReserveEnds(kBlockRows);
+    while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
+    PushEnd(PoolSize());
+    return true;
   }
 
   // Declared first, so that it goes last: it may hold the memory the block
@@ -1526,9 +1605,12 @@ struct CellStore::Impl {
     if (blocks.size() <= static_cast<std::size_t>(b))
       blocks.resize(static_cast<std::size_t>(b) + 1);
     BlockPtr& block = blocks[static_cast<std::size_t>(b)];
-    if (!block) block.reset(new Block());
-    block->ReserveRow(r, size, appendHint);
-    block->Replace(r, enc, size, wroteText);
+    if (!block) {
+      // A load's block lives in its arena while that has room.
+      Block* housed = reserve ? Block::Housed(reserve, size) : nullptr;
+      block.reset(housed ? housed : new Block());
+    }
+    block->AppendEncodedRow(r, enc, size, wroteText, appendHint, reserve);
     cache.row = -1;
     MarkCellsEnd(row, col, lengths);
     return true;
