@@ -10,6 +10,7 @@
 #include <map>
 #include <new>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -703,6 +704,219 @@ TEST(CellStore, CellsOfARowInPiecesMakeOneRow) {
   std::size_t cells = 0;
   store.ForEachCell(5, 0, CellStore::MaxIndex, [&](int, std::string_view) { ++cells; });
   EXPECT_EQ(cells, 3u * 3001);
+}
+
+// Everything the store holds, read back through its walkers. Runs of
+// one-byte cells may touch: a laid-out row keeps its one-byte cells in runs
+// of their own and among cells of several bytes.
+Cells WalkLaidOut(const CellStore& store) {
+  Cells cells;
+  std::set<int> rows;
+  store.ForEachUsedRow(0, CellStore::MaxIndex, [&](int row) {
+    rows.insert(row);
+    int lastEnd = -1;
+    store.ForEachRun(row, [&](int col, std::string_view bytes) {
+      EXPECT_GE(col, lastEnd) << "runs must be ascending, row " << row;
+      lastEnd = col + static_cast<int>(bytes.size());
+      for (std::size_t i = 0; i < bytes.size(); ++i)
+        cells[{row, col + static_cast<int>(i)}] = std::string(1, bytes[i]);
+    });
+  });
+  store.ForEachLongCell([&](int col, int row, std::string_view s) {
+    EXPECT_GT(s.size(), 1u);
+    rows.insert(row);
+    EXPECT_TRUE(cells.emplace(std::make_pair(row, col), std::string(s)).second);
+  });
+  Cells inOrder;
+  for (int row : rows)
+    store.ForEachCell(row, 0, CellStore::MaxIndex, [&](int col, std::string_view s) {
+      EXPECT_TRUE(inOrder.emplace(std::make_pair(row, col), std::string(s)).second);
+    });
+  EXPECT_EQ(inOrder, cells) << "each cell in order, and by its kind";
+  return cells;
+}
+
+// The cells SetCells(col, row, bytes, lengths) leaves in a plain map.
+void SetCellsInModel(Cells& model, int col, int row, std::string_view bytes,
+                     const std::vector<std::uint32_t>& lengths) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < lengths.size(); ++i) {
+    const std::pair<int, int> key{row, col + static_cast<int>(i)};
+    if (lengths[i] == 0)
+      model.erase(key);
+    else
+      model[key] = std::string(bytes.substr(at, lengths[i]));
+    at += lengths[i];
+  }
+}
+
+// Cells of the given lengths, each of bytes that differ from its
+// neighbours'.
+std::string CellBytes(const std::vector<std::uint32_t>& lengths, int seed) {
+  std::string bytes;
+  for (std::size_t i = 0; i < lengths.size(); ++i)
+    for (std::uint32_t b = 0; b < lengths[i]; ++b)
+      bytes += static_cast<char>((lengths[i] == 1 ? 'a' : 0x80) + (seed + i * 7 + b) % 26);
+  return bytes;
+}
+
+// Lengths from pieces: {count, length} for count cells of that length.
+std::vector<std::uint32_t> Lengths(std::initializer_list<std::pair<int, std::uint32_t>> pieces) {
+  std::vector<std::uint32_t> lengths;
+  for (const auto& [count, length] : pieces) lengths.insert(lengths.end(), count, length);
+  return lengths;
+}
+
+// Laid-out cells where their row's encoding changes from one kind of run to
+// another: one-byte cells that join the cells of several bytes around them
+// or go apart, cells of four bytes, of fifteen or more, empty cells inside
+// and at the ends, and a run that reaches the longest a run may be. Each
+// reads back as Set of each cell makes it: into a fresh row from column 0
+// or further on, over a row that holds cells, and in two pieces of a row.
+TEST(CellStore, LaidOutCellsAtTheEdgesOfTheirRuns) {
+  const std::vector<std::pair<const char*, std::vector<std::uint32_t>>> cases = {
+      {"seven one-byte cells inside", Lengths({{3, 2}, {7, 1}, {3, 2}})},
+      {"eight one-byte cells inside", Lengths({{3, 2}, {8, 1}, {3, 2}})},
+      {"nine one-byte cells inside", Lengths({{3, 2}, {9, 1}, {2, 3}})},
+      {"eight one-byte cells first and last", Lengths({{8, 1}, {2, 2}, {8, 1}})},
+      {"one-byte cells after an empty cell", Lengths({{2, 2}, {1, 0}, {8, 1}, {1, 2}})},
+      {"a four-byte character between", Lengths({{3, 2}, {1, 4}, {3, 2}})},
+      {"four-byte characters between one-byte cells", Lengths({{8, 1}, {1, 4}, {8, 1}, {1, 4}})},
+      {"a wide character at the end", Lengths({{4, 2}, {1, 3}, {1, 0}})},
+      {"wide characters only", Lengths({{1, 3}, {1, 0}, {1, 3}, {1, 0}, {1, 3}, {1, 0}})},
+      {"one-byte cells then a wide character", Lengths({{10, 1}, {1, 3}, {1, 0}})},
+      {"two empty cells inside", Lengths({{2, 2}, {2, 0}, {2, 2}})},
+      {"empty cells first", Lengths({{2, 0}, {1, 2}, {1, 0}, {1, 3}})},
+      {"cells of fifteen bytes and more", Lengths({{1, 2}, {1, 15}, {1, 14}, {1, 300}, {8, 1}})},
+      {"a long cell after one-byte cells", Lengths({{8, 1}, {1, 20}, {2, 0}, {1, 1}})},
+      {"the longest run, then one-byte cells", Lengths({{1020, 2}, {8, 1}, {4, 2}})},
+      {"one-byte cells across the longest run", Lengths({{1018, 2}, {9, 1}, {4, 2}})},
+      {"one-byte cells ending the longest run", Lengths({{1016, 2}, {8, 1}, {4, 2}})},
+      {"wide characters past the longest run", Lengths({{700, 3}, {700, 0}})},
+      {"an empty cell at the longest run's end", Lengths({{1023, 2}, {1, 0}, {5, 2}})},
+  };
+  for (const auto& [name, lengths] : cases) {
+    SCOPED_TRACE(name);
+    const std::string bytes = CellBytes(lengths, 3);
+    const int n = static_cast<int>(lengths.size());
+    for (int col : {0, 1, 13}) {
+      CellStore store;
+      Cells model;
+      store.SetCells(col, 4, bytes, lengths);  // a row of its own
+      SetCellsInModel(model, col, 4, bytes, lengths);
+      store.SetRun(0, 5, "row");  // over a row that holds cells
+      for (int i = 0; i < 3; ++i) model[{5, i}] = std::string(1, "row"[i]);
+      store.SetCells(col, 5, bytes, lengths);
+      SetCellsInModel(model, col, 5, bytes, lengths);
+      // In two pieces, the second right after the first or further on.
+      for (int row : {6, 7}) {
+        for (std::size_t cut : {std::size_t{1}, lengths.size() / 2, lengths.size() - 1}) {
+          const int r = row + 10 * static_cast<int>(cut % 7);
+          std::size_t split = 0;
+          for (std::size_t i = 0; i < cut; ++i) split += lengths[i];
+          const std::vector<std::uint32_t> first(lengths.begin(), lengths.begin() + cut);
+          const std::vector<std::uint32_t> second(lengths.begin() + cut, lengths.end());
+          const int next = col + static_cast<int>(cut) + (row == 7 ? 5 : 0);
+          store.SetCells(col, r, std::string_view(bytes).substr(0, split), first);
+          store.SetCells(next, r, std::string_view(bytes).substr(split), second);
+          SetCellsInModel(model, col, r, std::string_view(bytes).substr(0, split), first);
+          SetCellsInModel(model, next, r, std::string_view(bytes).substr(split), second);
+        }
+      }
+      ASSERT_EQ(WalkLaidOut(store), model) << "from column " << col;
+      for (int row : {4, 5}) {
+        for (int c = 0; c < col + n + 2; ++c) {
+          auto it = model.find({row, c});
+          ASSERT_EQ(store.Get(c, row), it == model.end() ? "" : it->second)
+              << "column " << c << ", row " << row;
+        }
+        Cells seen;
+        store.ForEachCell(row, col + n / 3, col + n, [&](int c, std::string_view cell) {
+          seen[{row, c}] = std::string(cell);
+        });
+        ASSERT_EQ(seen,
+                  Cells(model.lower_bound({row, col + n / 3}), model.upper_bound({row, col + n})));
+      }
+    }
+  }
+}
+
+// Loads of laid-out lines as Read File makes them in UTF-8: memory
+// reserved (enough, too little, none), rows set in ascending order, some
+// in pieces, some of one-byte cells alone, with other writes now and then
+// in between and loads over earlier ones.
+TEST(CellStore, LaidOutLoadsMatchAPlainMap) {
+  std::mt19937 rng(1905);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  auto randomLengths = [&](int n) {
+    std::vector<std::uint32_t> lengths;
+    while (static_cast<int>(lengths.size()) < n) {
+      const int k = pick(12);
+      if (k < 4) {
+        lengths.insert(lengths.end(), static_cast<std::size_t>(1 + pick(12)), 1);
+      } else if (k < 8) {
+        lengths.push_back(2);
+      } else if (k < 10) {
+        lengths.insert(lengths.end(), {3, 0});
+      } else if (k < 11) {
+        lengths.push_back(4);
+      } else {
+        lengths.push_back(pick(3) == 0 ? 15 + static_cast<std::uint32_t>(pick(40)) : 0);
+      }
+    }
+    return lengths;
+  };
+  CellStore store;
+  Cells model;
+  for (int load = 0; load < 12; ++load) {
+    const int first = pick(3) == 0 ? pick(600) : 1;
+    const int lines = 200 + pick(3000);
+    const std::uint64_t bytes = std::uint64_t(pick(4)) << 20;
+    if (pick(5) != 0) store.ReserveForAppend(first + lines, bytes);
+    for (int row = first; row < first + lines; ++row) {
+      if (pick(6) == 0) continue;  // an empty line
+      if (pick(5) == 0) {          // a line of one-byte cells
+        const std::string run(std::size_t(1 + pick(200)), static_cast<char>('a' + pick(26)));
+        store.SetRun(1, row, run);
+        for (std::size_t i = 0; i < run.size(); ++i) model[{row, 1 + int(i)}] = run.substr(i, 1);
+        continue;
+      }
+      int at = 1;
+      for (int piece = pick(8) == 0 ? 2 + pick(3) : 1; piece > 0; --piece) {
+        const std::vector<std::uint32_t> lengths =
+            randomLengths(pick(10) == 0 ? 1 + pick(3000) : 1 + pick(120));
+        const std::string cells = CellBytes(lengths, pick(26));
+        store.SetCells(at, row, cells, lengths);
+        SetCellsInModel(model, at, row, cells, lengths);
+        at += static_cast<int>(lengths.size()) + (pick(10) == 0 ? pick(4) : 0);
+      }
+      if (pick(100) == 0) {  // another write in the middle of the load
+        const int c = pick(200), r = first + pick(lines);
+        const std::string v = pick(3) == 0 ? "\xC3\xA9" : pick(2) == 0 ? "" : "v";
+        store.Set(c, r, v);
+        if (v.empty())
+          model.erase({r, c});
+        else
+          model[{r, c}] = v;
+      }
+      if (pick(300) == 0) {
+        const int c = pick(150), r = first + pick(row - first + 1);
+        auto it = model.find({r, c});
+        ASSERT_EQ(store.Get(c, r), it == model.end() ? "" : it->second) << c << ", " << r;
+      }
+    }
+    store.ReserveForAppend(0, 0);
+    ASSERT_EQ(WalkLaidOut(store), model) << "load " << load;
+    std::size_t longCells = 0;
+    for (const auto& [key, s] : model) longCells += s.size() > 1;
+    ASSERT_EQ(store.LongCellCount(), longCells) << "load " << load;
+    // The next load clears its area first, as Read File does.
+    const int row0 = pick(300), row1 = row0 + pick(2000), col1 = pick(2) == 0 ? 60 : 5000;
+    store.ClearRect(1, row0, col1, row1);
+    for (int row = row0; row <= row1; ++row)
+      model.erase(model.lower_bound({row, 1}), model.upper_bound({row, col1}));
+  }
+  ASSERT_EQ(WalkLaidOut(store), model);
 }
 
 }  // namespace
