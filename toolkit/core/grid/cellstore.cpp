@@ -747,16 +747,14 @@ class Block {
 
   // Appends `len` bytes of encoding to row r, when it is the last row stored
   // and ends the pool of a block of run lists; false, doing nothing,
-  // otherwise.
+  // otherwise. A row that grows in pieces may grow huge, so the block
+  // leaves its arena now, while it holds little of it: were the arena to
+  // run out under the row, all that the row took of it would stay taken.
   bool AppendToLastRow(int r, const std::uint8_t* enc, std::size_t len, bool text) {
     if (plain_ || Count() != static_cast<std::size_t>(r) + 1 ||
         EndAt(static_cast<std::size_t>(r)) != PoolSize())
       return false;
     text_ = text_ || text;
-    if (ExtendInArena(enc, len, nullptr, 0)) {
-      SetEnd(static_cast<std::size_t>(r), PoolSize());
-      return true;
-    }
     ToRuns();
     if (!wide_ && PoolSize() + len > 0xFFFF) Widen();
     Heap().pool.insert(Heap().pool.end(), enc, enc + len);
@@ -1140,22 +1138,17 @@ class Block {
     wide_ = true;
   }
 
-  // The bytes a[0, an) then b[0, bn) at the end of the pool of a block of
-  // run lists in an arena, when the arena has room for them right after
-  // it; false, doing nothing, otherwise.
-  bool ExtendInArena(const std::uint8_t* a, std::size_t an, const std::uint8_t* b, std::size_t bn) {
-    if (plain_ || !ext_ || !arena_->Extend(ext_ + extSize_, an + bn)) return false;
-    if (!wide_ && extSize_ + an + bn > 0xFFFF) Widen();
-    std::memcpy(ext_ + extSize_, a, an);
-    if (bn > 0) std::memcpy(ext_ + extSize_ + an, b, bn);
-    extSize_ += an + bn;
-    return true;
-  }
-  // Row r, past every row stored, made of those bytes, the same way.
+  // Row r, past every row stored, of the bytes a[0, an) then b[0, bn), at
+  // the end of the pool of a block of run lists in an arena, when the arena
+  // has room for them right after it; false, doing nothing, otherwise.
   bool AppendInArena(int r, const std::uint8_t* a, std::size_t an, const std::uint8_t* b,
                      std::size_t bn) {
     const std::size_t oldSize = PoolSize();
-    if (!ExtendInArena(a, an, b, bn)) return false;
+    if (plain_ || !ext_ || !arena_->Extend(ext_ + oldSize, an + bn)) return false;
+    if (!wide_ && oldSize + an + bn > 0xFFFF) Widen();
+    std::memcpy(ext_ + oldSize, a, an);
+    if (bn > 0) std::memcpy(ext_ + oldSize + an, b, bn);
+    extSize_ = oldSize + an + bn;
     ReserveEnds(kBlockRows);
     while (Count() < static_cast<std::size_t>(r)) PushEnd(oldSize);
     PushEnd(PoolSize());
