@@ -50,7 +50,9 @@ class CellStore {
   // `bytes` one-byte cells in all, each row one run from one column, through
   // SetRun (a file load): their memory is taken now, in one large block
   // (LoadArena) when there are many bytes. A run that continues the row
-  // appended last goes on in place. Any other write works as ever.
+  // appended last goes on in place. Rows that such a load sets through
+  // SetCells (the cells of UTF-8 lines) go into that block too while it has
+  // room. Any other write works as ever.
   // ReserveForAppend(0, 0) lets go of what the appends have not used.
   void ReserveForAppend(int lastRow, std::uint64_t bytes);
   // A load in parts, each placed apart into a store of its own (on a thread
