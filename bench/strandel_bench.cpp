@@ -308,7 +308,9 @@ int main(int argc, char** argv) {
       return 6;
     }
 
+    // The paste lays the bytes out in the target's script: the same.
     auto target = NewForm(696, 480);
+    SetScript(*target->Grid, mode == "clip" ? ANSI_CHARSET : UTF8_CHARSET);
     double yes = 0;
     WhenModal([&](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
