@@ -111,7 +111,8 @@ class Utf8RowCells {
   // but the last of them, and before byte `end` (at most 64; a character
   // begins there) when each is a cluster by itself: their cells to
   // lengths_ from `count` on and to the sizer. Returns the bytes they
-  // take, 0 (and nothing written) when one of them is not such a cluster.
+  // take, 0 when one of them is not such a cluster (count and the sizer
+  // then as they were; lengths_ past count may have been written).
   std::size_t LayOutRun(RunningMaxSizer& sizer, const unsigned char* q, std::uint32_t end, int cell,
                         std::size_t& count, int& maxW, int& maxH);
 };
