@@ -1,7 +1,8 @@
 # Read File at the edges of memory, in the real program on a real X server:
 # - the whole program under ulimit -v, with room for 64 MiB more than it
-#   takes to start, use the dialog and read a file of 20 MB: a file whose rows need far more gives
-#   the load-error box, the grid is kept, and a small file then loads;
+#   takes to start, use the dialog and read a file of 20 MB: a file whose
+#   rows need far more gives the load-error box, the grid is kept, and a
+#   small file then loads;
 # - a file of one line of 100,000,000 bytes (within the grid's column
 #   limit) loads; its first and last cells copy, and a small file loads
 #   after it.
