@@ -30,32 +30,44 @@ TSize Measure(std::string_view cell) {
 // The load's rule one cell at a time: each cell of each line raises the
 // maxima and sets its column and row; a wide character's cell takes the
 // larger half of its width and the empty cell right of it the rest.
-void Reference(const std::vector<std::string>& lines, Sizes& cols, Sizes& rows) {
+struct ReferenceSizes {
+  Sizes cols, rows;
   int maxW = 0, maxH = 0;
+  // The cell of line `row` after column `column` (which moves past it), of
+  // extent e, across two columns when `wide`.
+  void Put(int row, int& column, TSize e, bool wide) {
+    if (wide) {
+      Raise(row, ++column, e.cx - e.cx / 2, e.cy);
+      Raise(row, ++column, e.cx / 2, e.cy);
+    } else {
+      Raise(row, ++column, e.cx, e.cy);
+    }
+  }
+
+ private:
+  void Raise(int row, int column, int w, int h) {
+    maxW = std::max(maxW, w);
+    maxH = std::max(maxH, h);
+    cols[column] = maxW + 2;
+    rows[row] = maxH + 2;
+  }
+};
+
+ReferenceSizes Reference(const std::vector<std::string>& lines) {
+  ReferenceSizes sizes;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     int column = 0;
-    auto put = [&](int w, int h) {
-      maxW = std::max(maxW, w);
-      maxH = std::max(maxH, h);
-      cols[++column] = maxW + 2;
-      rows[int(n) + 1] = maxH + 2;
-    };
     LayOutUtf8Line(lines[n], [&](std::size_t at, std::size_t length, int columns) {
       const std::string_view cell = std::string_view(lines[n]).substr(at, length);
       if (length == 1) {
         const unsigned char b = static_cast<unsigned char>(cell[0]);
-        put(ByteWidth(b), ByteHeight(b));
-        return;
-      }
-      const TSize e = Measure(cell);
-      if (columns == 2) {
-        put(e.cx - e.cx / 2, e.cy);
-        put(e.cx / 2, e.cy);
+        sizes.Put(int(n) + 1, column, {ByteWidth(b), ByteHeight(b)}, false);
       } else {
-        put(e.cx, e.cy);
+        sizes.Put(int(n) + 1, column, Measure(cell), columns == 2);
       }
     });
   }
+  return sizes;
 }
 
 Sizes Expand(const std::vector<RunningMaxSizer::Span>& spans) {
@@ -109,8 +121,7 @@ TEST(Utf8RowCells, SizesFollowTheRunningMaximaCellByCell) {
     std::vector<std::string> lines(1 + rng() % 12);
     for (std::string& line : lines)
       for (int k = int(rng() % 15); k > 0; --k) line += pool[rng() % std::size(pool)];
-    Sizes cols, rows;
-    Reference(lines, cols, rows);
+    const ReferenceSizes want = Reference(lines);
     // Laid out and sized in two steps, and in one as a load does it, in
     // pieces of cells.
     RunningMaxSizer sizer(widths, heights), placing(widths, heights);
@@ -129,10 +140,10 @@ TEST(Utf8RowCells, SizesFollowTheRunningMaximaCellByCell) {
       EXPECT_EQ(pieces[n],
                 std::vector<std::uint32_t>(cells.Lengths().begin(), cells.Lengths().end()));
     }
-    ASSERT_EQ(Expand(sizer.ColumnWidths()), cols) << round;
-    ASSERT_EQ(Expand(sizer.TakeRowHeights()), rows) << round;
-    ASSERT_EQ(Expand(placing.ColumnWidths()), cols) << round;
-    ASSERT_EQ(Expand(placing.TakeRowHeights()), rows) << round;
+    ASSERT_EQ(Expand(sizer.ColumnWidths()), want.cols) << round;
+    ASSERT_EQ(Expand(sizer.TakeRowHeights()), want.rows) << round;
+    ASSERT_EQ(Expand(placing.ColumnWidths()), want.cols) << round;
+    ASSERT_EQ(Expand(placing.TakeRowHeights()), want.rows) << round;
   }
 }
 
@@ -191,8 +202,7 @@ void ExpectAsClusterByCluster(const std::vector<std::string>& lines, const Font&
   }
   RunningMaxSizer sizer(widths, heights);
   Utf8RowCells cells(table, font.measure);
-  Sizes cols, rows;
-  int maxW = 0, maxH = 0;
+  ReferenceSizes sizes;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const std::string_view line = lines[n];
     const std::vector<RefCell> want = ClusterByCluster(line);
@@ -230,32 +240,22 @@ void ExpectAsClusterByCluster(const std::vector<std::string>& lines, const Font&
     ASSERT_EQ(end, next);
     // The sizes, cell by cell.
     int column = 0;
-    auto put = [&](int w, int h) {
-      maxW = std::max(maxW, w);
-      maxH = std::max(maxH, h);
-      cols[++column] = maxW + 2;
-      rows[int(n) + 1] = maxH + 2;
-    };
     std::size_t at = 0;
     for (std::size_t i = 0; i < want.size(); ++i) {
       const std::string_view cell = line.substr(at, want[i].length);
       at += want[i].length;
       if (cell.size() == 1) {
         const unsigned char b = static_cast<unsigned char>(cell[0]);
-        put(font.width(b), font.height(b));
-      } else if (i + 1 < want.size() && want[i + 1].length == 0) {
-        const TSize e = font.measure(cell);
-        put(e.cx - e.cx / 2, e.cy);
-        put(e.cx / 2, e.cy);
-        ++i;
+        sizes.Put(int(n) + 1, column, {font.width(b), font.height(b)}, false);
       } else {
-        const TSize e = font.measure(cell);
-        put(e.cx, e.cy);
+        const bool wide = i + 1 < want.size() && want[i + 1].length == 0;
+        sizes.Put(int(n) + 1, column, font.measure(cell), wide);
+        if (wide) ++i;
       }
     }
   }
-  ASSERT_EQ(Expand(sizer.ColumnWidths()), cols);
-  ASSERT_EQ(Expand(sizer.TakeRowHeights()), rows);
+  ASSERT_EQ(Expand(sizer.ColumnWidths()), sizes.cols);
+  ASSERT_EQ(Expand(sizer.TakeRowHeights()), sizes.rows);
 }
 
 std::string Times(std::string_view s, std::size_t n) {
