@@ -64,30 +64,29 @@ expect_status() {
     sleep 0.2
   done
 }
-# in_dialog TITLE KEYS TEXT: opens a dialog with KEYS on the main window,
-# types TEXT into it and presses Return; waits until it has closed.
-in_dialog() {
-  local dialog
-  send_keys "$win" "$2"
-  dialog=$(wait_for_window "$1")
+# fill_dialog TITLE KEYS FILL...: opens a dialog with KEYS on the main
+# window, runs the command FILL in it, presses Return and waits until it has
+# closed.
+fill_dialog() {
+  local title=$1 keys=$2 dialog
+  shift 2
+  send_keys "$win" "$keys"
+  dialog=$(wait_for_window "$title")
   activate_window "$dialog"
-  xdotool type --delay 20 "$3"
+  "$@"
   xdotool key --clearmodifiers Return
-  wait_for_no_window "$1"
+  wait_for_no_window "$title"
 }
-# in_dialog_pasting TITLE KEYS TEXT: in_dialog with TEXT pasted into the
+# in_dialog TITLE KEYS TEXT: fill_dialog, TEXT typed into the dialog.
+in_dialog() { fill_dialog "$1" "$2" xdotool type --delay 20 "$3"; }
+# in_dialog_pasting TITLE KEYS TEXT: fill_dialog, TEXT pasted into the
 # dialog from the clipboard (Ctrl+V), for a character the keymap lacks:
 # xdotool types one by mapping it to a spare key for a moment, and on a busy
 # server the program can read that key before it has heard of the mapping,
 # and the character is lost.
 in_dialog_pasting() {
-  local dialog
   clip_set "$3"
-  send_keys "$win" "$2"
-  dialog=$(wait_for_window "$1")
-  activate_window "$dialog"
-  xdotool key --clearmodifiers ctrl+v Return
-  wait_for_no_window "$1"
+  fill_dialog "$1" "$2" xdotool key --clearmodifiers ctrl+v
 }
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
