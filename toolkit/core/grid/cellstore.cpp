@@ -80,12 +80,19 @@ std::uint64_t LongKey(int col, int row) {
   return (static_cast<std::uint64_t>(row) << 32) | static_cast<std::uint32_t>(col);
 }
 
-void PutVarint(std::vector<std::uint8_t>& out, std::uint32_t v) {
+// Writes v at `to` as a varint (at most 5 bytes); returns the byte after it.
+std::uint8_t* PutVarintAt(std::uint8_t* to, std::uint32_t v) {
   while (v >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    *to++ = static_cast<std::uint8_t>(v | 0x80);
     v >>= 7;
   }
-  out.push_back(static_cast<std::uint8_t>(v));
+  *to++ = static_cast<std::uint8_t>(v);
+  return to;
+}
+
+void PutVarint(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  std::uint8_t bytes[5];
+  out.insert(out.end(), bytes, PutVarintAt(bytes, v));
 }
 
 std::uint32_t GetVarint(const std::uint8_t*& p) {
@@ -288,15 +295,6 @@ std::size_t VarintSize(std::uint32_t v) {
     ++n;
   }
   return n;
-}
-
-std::uint8_t* PutVarintAt(std::uint8_t* to, std::uint32_t v) {
-  while (v >= 0x80) {
-    *to++ = static_cast<std::uint8_t>(v | 0x80);
-    v >>= 7;
-  }
-  *to++ = static_cast<std::uint8_t>(v);
-  return to;
 }
 
 // The cells of a laid-out piece of a row in classes, a bit per cell, 64 to
